@@ -1,0 +1,259 @@
+#include "engine/Node.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Button.h"
+#include "engine/FadeGroup.h"
+#include "engine/Image.h"
+#include "engine/ParticleEffect.h"
+#include "engine/ScrollView.h"
+#include "engine/TextInput.h"
+#include "engine/TextLabel.h"
+#include "engine/Tween.h"
+#include "engine/UiTree.h"
+
+namespace engine {
+
+Node::Node(std::string name) : name_(std::move(name)) {}
+
+Node::~Node() {
+  while (!children_.empty()) children_.pop_back();
+  if (tweens && firstTween != kNoSlot) tweens->KillAllOf(*this);
+  if (tree_) tree_->Forget(*this);
+}
+
+Node& Node::AddChild(std::string name) {
+  children_.push_back(std::make_unique<Node>(std::move(name)));
+  Node& child = *children_.back();
+  child.parent_ = this;
+  child.AttachTree(tree_);
+  MarkChanged();
+  return child;
+}
+
+int Node::SiblingIndex() const {
+  if (!parent_) return 0;
+  const auto& siblings = parent_->children_;
+  for (std::size_t i = 0; i < siblings.size(); ++i)
+    if (siblings[i].get() == this) return static_cast<int>(i);
+  return 0;
+}
+
+void Node::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& siblings = parent_->children_;
+  const int from = SiblingIndex();
+  const int to = std::clamp(index, 0, static_cast<int>(siblings.size()) - 1);
+  if (from == to) return;
+  auto self = std::move(siblings[from]);
+  siblings.erase(siblings.begin() + from);
+  siblings.insert(siblings.begin() + to, std::move(self));
+  MarkChanged();
+}
+
+std::unique_ptr<Node> Node::DetachFromParent() {
+  auto& siblings = parent_->children_;
+  auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
+  auto self = std::move(*it);
+  siblings.erase(it);
+  parent_->MarkChanged();
+  parent_ = nullptr;
+  return self;
+}
+
+void Node::SetParent(Node& newParent, bool keepWorldPlace) {
+  if (!parent_ || &newParent == this) return;
+  for (const Node* n = &newParent; n; n = n->parent_)
+    if (n == this) return;  // a node cannot go under its own subtree
+  const Affine world = WorldTransform();
+  auto self = DetachFromParent();
+  newParent.children_.push_back(std::move(self));
+  parent_ = &newParent;
+  AttachTree(newParent.tree_);
+  if (keepWorldPlace) {
+    const Affine local = newParent.WorldTransform().Inverse() * world;
+    const float sx = std::sqrt(local.a * local.a + local.c * local.c);
+    position_ = {local.tx, local.ty};
+    rotation_ = sx > 0 ? std::atan2(local.c, local.a) * 180.0f / 3.14159265358979f : rotation_;
+    scale_ = {sx, sx > 0 ? local.Determinant() / sx : scale_.y};
+  }
+  MarkChanged();
+}
+
+void Node::Destroy(Node& node) {
+  if (node.parent_) node.DetachFromParent();  // the returned owner deletes the subtree
+}
+
+void Node::DestroyChildren() {
+  while (!children_.empty()) children_.pop_back();
+  MarkChanged();
+}
+
+Node* Node::Find(std::string_view path) const {
+  const Node* node = this;
+  while (!path.empty() && node) {
+    const auto slash = path.find('/');
+    const auto part = path.substr(0, slash);
+    const Node* next = nullptr;
+    for (const auto& child : node->children_)
+      if (child->name_ == part) {
+        next = child.get();
+        break;
+      }
+    node = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<Node*>(node);
+}
+
+std::string Node::Path() const {
+  return parent_ ? parent_->Path() + "/" + name_ : name_;
+}
+
+void Node::SetActive(bool active) {
+  if (active_ == active) return;
+  active_ = active;
+  if (tree_) tree_->OnActiveChanged(*this);
+  MarkChanged();
+}
+
+bool Node::ActiveInHierarchy() const {
+  for (const Node* n = this; n; n = n->parent_)
+    if (!n->active_) return false;
+  return true;
+}
+
+void Node::SetLocalPosition(Vec2 position) {
+  position_ = position;
+  MarkChanged();
+}
+void Node::SetSize(Vec2 size) {
+  size_ = size;
+  MarkChanged();
+}
+void Node::SetPivot(Vec2 pivot) {
+  pivot_ = pivot;
+  MarkChanged();
+}
+void Node::SetAnchor(Vec2 anchor) {
+  anchor_ = anchor;
+  MarkChanged();
+}
+void Node::SetScale(Vec2 scale) {
+  scale_ = scale;
+  MarkChanged();
+}
+void Node::SetRotation(float degrees) {
+  rotation_ = degrees;
+  MarkChanged();
+}
+
+Vec2 Node::AnchorOffset() const {
+  if (!parent_) return {};
+  return (anchor_ - parent_->pivot_) * parent_->size_;
+}
+
+Affine Node::WorldTransform() const {
+  return parent_ ? parent_->WorldTransform() * LocalTransform() : LocalTransform();
+}
+
+bool Node::Contains(const Affine& world, Vec2 point) const {
+  bool ok = false;
+  const Vec2 p = world.Inverse(&ok).Apply(point);
+  if (!ok) return false;
+  const float left = -pivot_.x * size_.x, bottom = -pivot_.y * size_.y;
+  return p.x >= left && p.x <= left + size_.x && p.y >= bottom && p.y <= bottom + size_.y;
+}
+
+Image& Node::AddImage(std::string picture) {
+  image_ = std::make_unique<Image>(*this, std::move(picture));
+  MarkChanged();
+  return *image_;
+}
+TextLabel& Node::AddText(std::string text) {
+  text_ = std::make_unique<TextLabel>(*this, std::move(text));
+  MarkChanged();
+  return *text_;
+}
+Button& Node::AddButton() {
+  button_ = std::make_unique<Button>(*this);
+  return *button_;
+}
+FadeGroup& Node::AddFadeGroup(float alpha) {
+  fadeGroup_ = std::make_unique<FadeGroup>(*this, alpha);
+  MarkChanged();
+  return *fadeGroup_;
+}
+TextInput& Node::AddTextInput() {
+  textInput_ = std::make_unique<TextInput>(*this);
+  return *textInput_;
+}
+ScrollView& Node::AddScrollView() {
+  scrollView_ = std::make_unique<ScrollView>(*this);
+  return *scrollView_;
+}
+ParticleEffect& Node::AddParticleEffect(std::string kind) {
+  particles_ = std::make_unique<ParticleEffect>(*this, std::move(kind));
+  return *particles_;
+}
+
+void Node::CopyPartsTo(Node& copy) const {
+  if (image_) {
+    auto& i = copy.AddImage(image_->Picture());
+    i.SetTint(image_->Tint());
+    i.SetBlocksTaps(image_->BlocksTaps());
+  }
+  if (text_) {
+    auto& t = copy.AddText(text_->Text());
+    t.SetFontSize(text_->FontSize());
+    t.SetColor(text_->TextColor());
+    t.SetAlign(text_->Align());
+    t.SetBold(text_->Bold());
+  }
+  if (button_) copy.AddButton().SetInteractable(button_->Interactable());
+  if (fadeGroup_) {
+    auto& f = copy.AddFadeGroup(fadeGroup_->Alpha());
+    f.SetBlocksTaps(fadeGroup_->BlocksTaps());
+    f.SetInteractable(fadeGroup_->Interactable());
+  }
+  if (textInput_) {
+    auto& t = copy.AddTextInput();
+    t.SetText(textInput_->Text());
+    t.SetPlaceholder(textInput_->Placeholder());
+    t.SetCharacterLimit(textInput_->CharacterLimit());
+  }
+  if (particles_) copy.AddParticleEffect(particles_->Kind());
+}
+
+Node& Node::CloneUnder(Node& parent) const {
+  Node& copy = parent.AddChild(name_);
+  copy.active_ = active_;
+  copy.position_ = position_;
+  copy.size_ = size_;
+  copy.pivot_ = pivot_;
+  copy.anchor_ = anchor_;
+  copy.scale_ = scale_;
+  copy.rotation_ = rotation_;
+  CopyPartsTo(copy);
+  for (const auto& child : children_) child->CloneUnder(copy);
+  if (scrollView_) {
+    auto& s = copy.AddScrollView();
+    s.SetClipping(scrollView_->Clipping());
+    if (const Node* content = scrollView_->Content())
+      s.SetContent(copy.Child(static_cast<std::size_t>(content->SiblingIndex())));
+  }
+  return copy;
+}
+
+void Node::MarkChanged() {
+  if (tree_) tree_->MarkChanged();
+}
+
+void Node::AttachTree(UiTree* tree) {
+  if (tree_ == tree) return;
+  tree_ = tree;
+  for (auto& child : children_) child->AttachTree(tree);
+}
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+#include "engine/Scene.h"
+
+#include "engine/Engine.h"
+
+namespace engine {
+
+Scene::Scene(Engine& engine, std::string name)
+    : name_(std::move(name)), root_(&engine.ui.SceneLayer().AddChild(name_)), components_(engine) {
+  root_->SetSize(engine.ui.CanvasSize());
+}
+
+Scene::~Scene() {
+  components_.DestroyAll();
+  Node::Destroy(*root_);
+}
+
+}  // namespace engine

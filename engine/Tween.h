@@ -1,0 +1,124 @@
+#pragma once
+// Tweens: timed changes of a node's position, scale, turn or opacity, with an
+// ease, a delay and a completion. They read like the animation:
+//
+//   tweens.MoveAnchoredY(panel, 1500, 0.75).SetEase(Ease::OutBack).OnComplete([this] { Closed(); });
+//
+// A tween starts from the value its target has when the tween is made and ends
+// exactly on its target value, when its completion runs. Its end is one entry of
+// the event queue, so ends keep their order in every clock mode. In-between
+// values are set by Sample() (once per drawn frame); the fast clock mode skips
+// them. A tween dies with its node, without completing.
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "engine/Ease.h"
+#include "engine/EventQueue.h"
+#include "engine/Math.h"
+#include "engine/Node.h"
+
+namespace engine {
+
+class TweenSystem;
+class FadeGroup;
+class Image;
+
+// A handle to one tween; it goes stale when the tween ends or is killed.
+class Tween {
+ public:
+  Tween() = default;
+  Tween& SetEase(Ease ease);
+  // Starts the tween the given seconds after it was made (the start value is
+  // still the one it was made with).
+  Tween& SetDelay(double seconds);
+  Tween& OnComplete(std::function<void()> done);
+  // Stops the tween where it is now; its completion does not run.
+  void Kill();
+  bool IsActive() const;
+
+ private:
+  friend class TweenSystem;
+  Tween(TweenSystem* system, std::uint32_t slot, std::uint32_t generation)
+      : system_(system), slot_(slot), generation_(generation) {}
+  TweenSystem* system_ = nullptr;
+  std::uint32_t slot_ = kNoSlot;
+  std::uint32_t generation_ = 0;
+};
+
+class TweenSystem final : public DueEventSink {
+ public:
+  explicit TweenSystem(EventQueue& queue) : queue_(queue) {}
+  ~TweenSystem();
+  TweenSystem(const TweenSystem&) = delete;
+  TweenSystem& operator=(const TweenSystem&) = delete;
+
+  // Moves of the anchored position (both axes, or one axis leaving the other free).
+  Tween MoveAnchored(Node& node, Vec2 to, double duration);
+  Tween MoveAnchoredX(Node& node, float x, double duration);
+  Tween MoveAnchoredY(Node& node, float y, double duration);
+  // Moves of the local position.
+  Tween MoveLocal(Node& node, Vec2 to, double duration);
+  Tween MoveLocalX(Node& node, float x, double duration);
+  Tween MoveLocalY(Node& node, float y, double duration);
+  Tween ScaleTo(Node& node, Vec2 to, double duration);
+  Tween ScaleTo(Node& node, float uniform, double duration) { return ScaleTo(node, Vec2{uniform, uniform}, duration); }
+  // Turns to an angle the shortest way round.
+  Tween RotateTo(Node& node, float degrees, double duration);
+  Tween Fade(FadeGroup& group, float alpha, double duration);
+  Tween Fade(Image& image, float alpha, double duration);
+  // Moves the local position along straight segments through the points, at an
+  // even speed along the whole path (the ease applies to the whole).
+  Tween MovePath(Node& node, std::span<const Vec2> points, double duration);
+
+  // Sets the in-between values of every running tween for the given time.
+  void Sample(double time);
+  // Ends the node's tweens without completing them (the node is going away).
+  void KillAllOf(Node& node);
+  std::size_t ActiveCount() const { return active_.size(); }
+
+  void OnDue(std::uint32_t slot, std::uint32_t stamp) override;
+
+ private:
+  friend class Tween;
+  enum class Property : std::uint8_t { X, Y, XY, Scale, Rotation, GroupAlpha, ImageAlpha, Path };
+  struct Slot {
+    Node* target = nullptr;
+    Property property = Property::XY;
+    Ease ease = Ease::Default;
+    bool used = false;
+    Vec2 from{};
+    Vec2 to{};
+    double made = 0;
+    double start = 0;
+    double duration = 0;
+    std::vector<Vec2> path;
+    std::vector<float> pathLengths;
+    std::function<void()> onComplete;
+    std::uint32_t generation = 1;
+    std::uint32_t stamp = 1;
+    std::uint32_t prev = kNoSlot;
+    std::uint32_t next = kNoSlot;
+    std::uint32_t activeIndex = kNoSlot;
+  };
+
+  Tween Make(Node& node, Property property, Vec2 from, Vec2 to, double duration);
+  void Schedule(std::uint32_t slot);
+  void Apply(Slot& slot, float eased);
+  void SampleNode(Node& node, double time);
+  Vec2 PathPoint(const Slot& slot, float eased) const;
+  Vec2 CurrentValue(const Node& node, Property property) const;
+  bool Live(std::uint32_t slot, std::uint32_t generation) const {
+    return slot < slots_.size() && slots_[slot].used && slots_[slot].generation == generation;
+  }
+  void Free(std::uint32_t slot);
+
+  EventQueue& queue_;
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> free_;
+  std::vector<std::uint32_t> active_;
+};
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#pragma once
+// The user-interface tree of the app: a canvas (1920x1080 by default, origin at
+// its centre, y up) with two layers, the current scene's and a persistent
+// overlay for services (advertisements) drawn on top. It routes taps and typed
+// text, and counts visible changes so that a renderer draws only when needed.
+
+#include <cstdint>
+#include <string_view>
+
+#include "engine/Math.h"
+#include "engine/Node.h"
+
+namespace engine {
+
+class Button;
+class TextInput;
+
+class UiTree {
+ public:
+  explicit UiTree(Vec2 canvasSize = {1920, 1080});
+  ~UiTree();
+  UiTree(const UiTree&) = delete;
+  UiTree& operator=(const UiTree&) = delete;
+
+  Node& Canvas() { return canvas_; }
+  // Parent of the current scene's nodes; emptied when a scene unloads.
+  Node& SceneLayer() { return *sceneLayer_; }
+  // Parent of nodes that outlive scenes, drawn above the scene.
+  Node& OverlayLayer() { return *overlayLayer_; }
+  Vec2 CanvasSize() const { return canvas_.Size(); }
+  // The node at a path from the canvas, e.g. "Scene/Table/Hand0", or nullptr.
+  Node* Find(std::string_view path) const { return canvas_.Find(path); }
+
+  // Counts visible changes; a renderer redraws when it moves.
+  std::uint64_t Revision() const { return revision_; }
+  void MarkChanged() { ++revision_; }
+
+  // The node a tap at the canvas point would reach: the topmost active
+  // interactable button or text field under it, unless something that blocks
+  // taps lies above it. Non-interactable buttons let taps through.
+  Node* TapTarget(Vec2 point);
+  // Routes a tap; returns whether it reached a button or text field.
+  bool Tap(Vec2 point);
+  // Taps the centre of a node as a person would (the tap may land elsewhere if
+  // something covers it).
+  bool TapCentreOf(const Node& node) { return Tap(CentreOf(node)); }
+  // Where the centre of a node's rectangle lies on the canvas.
+  static Vec2 CentreOf(const Node& node);
+
+  // Text input: typed text goes to the focused field.
+  TextInput* Focused() const { return focused_; }
+  void Focus(TextInput* field);
+  void TypeText(std::string_view text);
+  void Backspace();
+  // Enter: ends the edit of the focused field.
+  void Submit() { Focus(nullptr); }
+
+  // Called by nodes.
+  void Forget(Node& node);
+  void OnActiveChanged(Node& node);
+
+ private:
+  enum class HitKind { None, Blocked, Target };
+  struct Hit {
+    HitKind kind = HitKind::None;
+    Node* node = nullptr;
+  };
+  Hit HitTest(Node& node, const Affine& parentWorld, Vec2 point, bool interactable);
+
+  Node canvas_;
+  Node* sceneLayer_;
+  Node* overlayLayer_;
+  TextInput* focused_ = nullptr;
+  std::uint64_t revision_ = 0;
+};
+
+}  // namespace engine

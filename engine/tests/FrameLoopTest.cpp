@@ -1,0 +1,145 @@
+// The two clock modes tell the same story: the same events, in the same order,
+// at the same virtual times, with the same end state, on a scene that mixes
+// sequences, timed calls, tween completions, random waits and a scene load.
+
+#include <gtest/gtest.h>
+
+#include "engine/FadeGroup.h"
+#include "engine/FrameLoop.h"
+#include "engine/tests/Probe.h"
+
+namespace engine::testing {
+namespace {
+
+class Dealer : public Probe {
+ public:
+  Dealer(Engine& e, std::vector<Mark>* marks, std::string name) : Probe(e, marks), name_(std::move(name)) {
+    RegisterTimedCall("StartBidding", [this] { Note(name_ + " StartBidding"); StartSequence(Bids()); });
+  }
+  void Start() override { StartSequence(Deal()); }
+
+ private:
+  Sequence Deal() {
+    Node& card = engine_.ui.SceneLayer().Child(0).AddChild("card");
+    for (int i = 0; i < 6; ++i) {
+      co_await Wait(0.25 * engine_.random.Range(1, 5));
+      Note(name_ + " deal " + std::to_string(i));
+      engine_.tweens.MoveAnchored(card, {float(i * 10), -415}, 0.3 + 0.1 * i)
+          .SetEase(i % 2 ? Ease::OutBack : Ease::Default)
+          .OnComplete([this, i] { Note(name_ + " landed " + std::to_string(i)); });
+    }
+    Invoke("StartBidding", 2);
+  }
+  Sequence Bids() {
+    for (int seat = 1; seat <= 3; ++seat) {
+      co_await Wait(0.75 + engine_.random.Range(1, 4));
+      Note(name_ + " bid " + std::to_string(seat));
+    }
+    if (name_ == "table") engine_.scenes.Load("menu");
+  }
+  std::string name_;
+};
+
+class Blinker : public Probe {
+ public:
+  Blinker(Engine& e, std::vector<Mark>* marks) : Probe(e, marks) {}
+  void Start() override {
+    Node& glow = engine_.ui.SceneLayer().Child(0).AddChild("glow");
+    auto& group = glow.AddFadeGroup(0);
+    Pulse(group, 0);
+  }
+
+ private:
+  void Pulse(FadeGroup& group, int n) {
+    if (n == 12) return;
+    engine_.tweens.Fade(group, n % 2 ? 0.0f : 1.0f, 1.0 / 60 * (n + 1)).OnComplete([this, &group, n] {
+      Note("pulse " + std::to_string(n));
+      Pulse(group, n + 1);
+    });
+  }
+};
+
+struct Story {
+  std::vector<Mark> marks;
+  std::vector<std::string> finalState;
+  std::uint64_t frames;
+};
+
+Story Play(ClockMode mode) {
+  Engine engine(42);
+  FrameLoop loop(engine);
+  loop.SetMode(mode);
+  Story story;
+  engine.scenes.Register("table", [&](Scene& s) {
+    s.Add<Dealer>(&story.marks, "table");
+    s.Add<Blinker>(&story.marks);
+  });
+  engine.scenes.Register("menu", [&](Scene& s) { s.Add<Dealer>(&story.marks, "menu"); });
+  engine.scenes.LoadNow("table");
+  loop.Advance(40);
+  engine.tweens.Sample(engine.queue.Now());
+  for (const auto& line : {"Scene/menu/card"}) {
+    const Node* n = engine.ui.Find(line);
+    story.finalState.push_back(n ? std::to_string(n->LocalPosition().x) + "," + std::to_string(n->LocalPosition().y)
+                                 : "missing");
+  }
+  story.finalState.push_back(engine.scenes.ActiveSceneName());
+  story.frames = loop.FrameCount();
+  return story;
+}
+
+TEST(FrameLoopTest, FastModeTellsTheSameStoryAsTheFixedStep) {
+  const Story fixed = Play(ClockMode::FixedStep);
+  const Story fast = Play(ClockMode::Fast);
+  ASSERT_GT(fixed.marks.size(), 40u);
+  ASSERT_EQ(fixed.marks.size(), fast.marks.size());
+  for (std::size_t i = 0; i < fixed.marks.size(); ++i) {
+    EXPECT_EQ(fixed.marks[i].what, fast.marks[i].what) << "event " << i;
+    EXPECT_DOUBLE_EQ(fixed.marks[i].time, fast.marks[i].time) << fixed.marks[i].what;
+  }
+  EXPECT_EQ(fixed.finalState, fast.finalState);
+  EXPECT_EQ(fixed.finalState.back(), "menu");
+  EXPECT_EQ(fixed.frames, 2400u);
+  EXPECT_LT(fast.frames, 10u) << "the fast mode jumps instead of stepping";
+}
+
+TEST(FrameLoopTest, RunUntilStopsWhenTheConditionHolds) {
+  for (ClockMode mode : {ClockMode::FixedStep, ClockMode::Fast}) {
+    Engine engine;
+    FrameLoop loop(engine);
+    loop.SetMode(mode);
+    Probe p(engine);
+    p.RegisterTimedCall("Done", [&] { p.Note("done"); });
+    p.Invoke("Done", 2.5);
+    EXPECT_TRUE(loop.RunUntil([&] { return !p.Marks().empty(); }, 10));
+    EXPECT_NEAR(engine.queue.Now(), 2.5, 1.0 / 60);
+    EXPECT_FALSE(loop.RunUntil([] { return false; }, 1));
+    EXPECT_NEAR(engine.queue.Now(), 3.5, 1.0 / 60);
+  }
+}
+
+class Spinner : public Component, public FrameUpdater {
+ public:
+  explicit Spinner(Engine& e) : Component(e) { e.frameUpdates.Add(*this); }
+  ~Spinner() override { engine_.frameUpdates.Remove(*this); }
+  void Update(double delta) override { turned += delta * 90; }
+  bool NeedsFrames() const override { return spinning; }
+  bool spinning = false;
+  double turned = 0;
+};
+
+TEST(FrameLoopTest, FastModeStepsFramesWhileAnUpdaterNeedsThem) {
+  Engine engine;
+  FrameLoop loop(engine);
+  loop.SetMode(ClockMode::Fast);
+  Spinner spinner(engine);
+  loop.Advance(10);
+  EXPECT_EQ(spinner.turned, 0);
+  spinner.spinning = true;
+  loop.Advance(2);
+  EXPECT_NEAR(spinner.turned, 180, 1.0);
+  EXPECT_GE(loop.FrameCount(), 119u);
+}
+
+}  // namespace
+}  // namespace engine::testing

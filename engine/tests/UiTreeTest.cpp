@@ -1,0 +1,196 @@
+// Tap routing, hierarchy operations, and copies of templates.
+
+#include <gtest/gtest.h>
+
+#include "engine/Button.h"
+#include "engine/FadeGroup.h"
+#include "engine/Image.h"
+#include "engine/ScrollView.h"
+#include "engine/TextInput.h"
+#include "engine/TextLabel.h"
+#include "engine/UiTree.h"
+
+namespace engine::testing {
+namespace {
+
+class UiTreeTest : public ::testing::Test {
+ protected:
+  UiTree ui;
+  std::vector<std::string> clicks;
+  Node& AddButtonNode(Node& parent, const std::string& name, Vec2 at, Vec2 size = {100, 100}) {
+    Node& n = parent.AddChild(name);
+    n.SetLocalPosition(at);
+    n.SetSize(size);
+    n.AddButton().AddListener([this, name] { clicks.push_back(name); });
+    return n;
+  }
+};
+
+TEST_F(UiTreeTest, TheTopmostButtonUnderThePointWins) {
+  Node& root = ui.SceneLayer();
+  AddButtonNode(root, "below", {0, 0});
+  Node& above = AddButtonNode(root, "above", {40, 0});
+  EXPECT_TRUE(ui.Tap({30, 0}));   // both there: "above" was added later
+  EXPECT_TRUE(ui.Tap({-40, 0}));  // only "below"
+  EXPECT_FALSE(ui.Tap({300, 0}));
+  above.SetSiblingIndex(0);       // now drawn first: "below" covers the overlap
+  ui.Tap({30, 0});
+  EXPECT_EQ(clicks, (std::vector<std::string>{"above", "below", "below"}));
+}
+
+TEST_F(UiTreeTest, ChildrenAreAboveTheirParent) {
+  Node& parent = AddButtonNode(ui.SceneLayer(), "parent", {0, 0}, {400, 400});
+  AddButtonNode(parent, "child", {0, 0});
+  ui.Tap({0, 0});
+  ui.Tap({150, 150});
+  EXPECT_EQ(clicks, (std::vector<std::string>{"child", "parent"}));
+}
+
+TEST_F(UiTreeTest, InactiveAndNonInteractableButtonsAreIgnored) {
+  Node& root = ui.SceneLayer();
+  AddButtonNode(root, "below", {0, 0});
+  Node& off = AddButtonNode(root, "inactive", {0, 0});
+  Node& dead = AddButtonNode(root, "disabled", {0, 0});
+  off.SetActive(false);
+  dead.GetButton()->SetInteractable(false);
+  ui.Tap({0, 0});
+  Node& holder = root.AddChild("holder");
+  AddButtonNode(holder, "in inactive parent", {0, 0});
+  holder.SetActive(false);
+  ui.Tap({0, 0});
+  EXPECT_EQ(clicks, (std::vector<std::string>{"below", "below"}));
+}
+
+TEST_F(UiTreeTest, ABlockingOverlayStopsTaps) {
+  Node& root = ui.SceneLayer();
+  AddButtonNode(root, "card", {0, 0});
+  Node& overlay = root.AddChild("blackPanel");
+  overlay.SetSize(ui.CanvasSize());
+  overlay.AddImage("dim").SetTint(Color::Black(0.7f));
+  overlay.AddFadeGroup(0.7f).SetBlocksTaps(true);
+  AddButtonNode(overlay, "yes", {300, 0});
+  EXPECT_FALSE(ui.Tap({0, 0}));
+  EXPECT_TRUE(ui.Tap({300, 0})) << "buttons on the overlay still work";
+  overlay.SetActive(false);
+  EXPECT_TRUE(ui.Tap({0, 0}));
+  EXPECT_EQ(clicks, (std::vector<std::string>{"yes", "card"}));
+}
+
+TEST_F(UiTreeTest, ANonInteractableFadeGroupDisablesItsButtons) {
+  Node& panel = ui.SceneLayer().AddChild("panel");
+  panel.AddFadeGroup().SetInteractable(false);
+  AddButtonNode(panel, "inside", {0, 0});
+  EXPECT_FALSE(ui.Tap({0, 0}));
+}
+
+TEST_F(UiTreeTest, TheOverlayLayerIsAboveTheScene) {
+  AddButtonNode(ui.SceneLayer(), "scene", {0, 0});
+  AddButtonNode(ui.OverlayLayer(), "ad close", {0, 0});
+  ui.Tap({0, 0});
+  EXPECT_EQ(clicks, (std::vector<std::string>{"ad close"}));
+}
+
+TEST_F(UiTreeTest, TapsFollowScaleRotationAndPivot) {
+  Node& card = AddButtonNode(ui.SceneLayer(), "card", {500, 0}, {100, 140});
+  card.SetRotation(90);  // on screen 182 wide and 125 tall
+  card.SetScale({1.25f, 1.3f});
+  EXPECT_TRUE(ui.Tap({500 + 85, 0}));
+  EXPECT_FALSE(ui.Tap({500, 75}));
+  Node& corner = AddButtonNode(ui.SceneLayer(), "corner", {-500, 0}, {100, 100});
+  corner.SetPivot({0, 0});  // the rectangle extends up and right of its position
+  EXPECT_TRUE(ui.Tap({-450, 50}));
+  EXPECT_FALSE(ui.Tap({-550, -50}));
+  EXPECT_EQ(UiTree::CentreOf(corner), (Vec2{-450, 50}));
+}
+
+TEST_F(UiTreeTest, ListenersMayDestroyTheirOwnNode) {
+  Node& n = ui.SceneLayer().AddChild("self-destroying");
+  n.AddButton().AddListener([&n] { Node::Destroy(n); });
+  EXPECT_TRUE(ui.Tap({0, 0}));
+  EXPECT_EQ(ui.SceneLayer().ChildCount(), 0u);
+}
+
+TEST_F(UiTreeTest, ClippedScrollContentCannotBeTappedOutsideTheViewport) {
+  Node& view = ui.SceneLayer().AddChild("scroll");
+  view.SetSize({400, 200});
+  auto& scroll = view.AddScrollView();
+  Node& content = view.AddChild("content");
+  content.SetSize({400, 1200});
+  scroll.SetContent(content);
+  Node& row = AddButtonNode(content, "row 5", {0, -650}, {400, 100});  // far below the viewport
+  EXPECT_FALSE(ui.TapCentreOf(row));
+  scroll.SetScrollOffset(600);
+  EXPECT_TRUE(ui.TapCentreOf(row));
+  scroll.SetScrollOffset(5000);
+  EXPECT_FLOAT_EQ(scroll.ScrollOffset(), 1000) << "kept within the content";
+}
+
+TEST_F(UiTreeTest, TypedTextGoesToTheFocusedField) {
+  Node& field = ui.SceneLayer().AddChild("name");
+  auto& input = field.AddTextInput();
+  input.SetCharacterLimit(5);
+  std::vector<std::string> ended;
+  input.AddEndEditListener([&](const std::string& text) { ended.push_back(text); });
+  ui.TypeText("ignored");
+  ui.Tap({0, 0});
+  EXPECT_TRUE(input.Focused());
+  ui.TypeText("Gue\xc3\xa9st7");  // six characters, one of two bytes
+  EXPECT_EQ(input.Text(), "Gue\xc3\xa9s");
+  ui.Backspace();
+  ui.Backspace();
+  EXPECT_EQ(input.Text(), "Gue");
+  ui.Submit();
+  EXPECT_EQ(ended, (std::vector<std::string>{"Gue"}));
+}
+
+TEST_F(UiTreeTest, FindSiblingOrderAndReparentKeepingThePlace) {
+  Node& table = ui.SceneLayer().AddChild("Table");
+  Node& hand = table.AddChild("Hand1");
+  hand.SetLocalPosition({800, 0});
+  hand.SetRotation(90);
+  Node& card = hand.AddChild("Card");
+  card.SetLocalPosition({0, 100});
+  EXPECT_EQ(ui.Find("Scene/Table/Hand1/Card"), &card);
+  EXPECT_EQ(ui.Find("Scene/Table/Nope"), nullptr);
+  EXPECT_EQ(card.Path(), "Canvas/Scene/Table/Hand1/Card");
+  const Vec2 before = UiTree::CentreOf(card);
+  Node& pile = table.AddChild("Pile");
+  pile.SetLocalPosition({-100, 50});
+  card.SetParent(pile, true);
+  const Vec2 after = UiTree::CentreOf(card);
+  EXPECT_NEAR(after.x, before.x, 1e-3);
+  EXPECT_NEAR(after.y, before.y, 1e-3);
+  EXPECT_NEAR(card.Rotation(), 90, 1e-3);
+  EXPECT_EQ(pile.ChildCount(), 1u);
+  EXPECT_EQ(hand.ChildCount(), 0u);
+}
+
+TEST_F(UiTreeTest, ACopyOfATemplateCopiesPartsAndChildrenButNotListeners) {
+  Node& row = ui.SceneLayer().AddChild("RowTemplate");
+  row.AddImage("row").SetTint(Color::Hex(0x336699));
+  Node& label = row.AddChild("roundText");
+  label.AddText("1/5").SetFontSize(40);
+  row.AddButton().AddListener([] {});
+  Node& container = ui.SceneLayer().AddChild("Rows");
+  Node& copy = row.CloneUnder(container);
+  EXPECT_EQ(copy.GetImage()->Tint(), Color::Hex(0x336699));
+  ASSERT_NE(copy.Find("roundText"), nullptr);
+  EXPECT_EQ(copy.Find("roundText")->GetText()->Text(), "1/5");
+  EXPECT_EQ(copy.GetButton()->ListenerCount(), 0u);
+  copy.Find("roundText")->GetText()->SetText("2/5");
+  EXPECT_EQ(label.GetText()->Text(), "1/5");
+}
+
+TEST_F(UiTreeTest, VisibleChangesMoveTheRevision) {
+  Node& n = ui.SceneLayer().AddChild("n");
+  const auto before = ui.Revision();
+  n.SetLocalPosition({1, 2});
+  EXPECT_GT(ui.Revision(), before);
+  const auto afterMove = ui.Revision();
+  n.AddText("x").SetText("x");  // the same text again changes nothing
+  n.GetText()->SetText("x");
+  EXPECT_EQ(ui.Revision(), afterMove + 1);
+}
+
+}  // namespace
+}  // namespace engine::testing
