@@ -1,0 +1,49 @@
+#include "engine/MemoryStore.h"
+
+#include "engine/StoreMessages.h"
+
+namespace engine {
+
+const MemoryStore::Value* MemoryStore::Find(std::string_view key) const {
+  auto it = values_.find(key);
+  return it == values_.end() ? nullptr : &it->second;
+}
+
+void MemoryStore::Put(std::string_view key, Value value) {
+  auto it = values_.find(key);
+  if (it == values_.end())
+    values_.emplace(std::string(key), std::move(value));
+  else
+    it->second = std::move(value);
+}
+
+bool MemoryStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
+
+std::optional<int> MemoryStore::GetInt(std::string_view key) const {
+  const Value* value = Find(key);
+  if (!value) return std::nullopt;
+  if (const int* number = std::get_if<int>(value)) return *number;
+  log_.Error(WrongTypeMessage(key, "an integer"));
+  return std::nullopt;
+}
+
+std::optional<std::string> MemoryStore::GetString(std::string_view key) const {
+  const Value* value = Find(key);
+  if (!value) return std::nullopt;
+  if (const std::string* text = std::get_if<std::string>(value)) return *text;
+  log_.Error(WrongTypeMessage(key, "a string"));
+  return std::nullopt;
+}
+
+void MemoryStore::SetInt(std::string_view key, int value) { Put(key, value); }
+
+void MemoryStore::SetString(std::string_view key, std::string_view value) {
+  Put(key, std::string(value));
+}
+
+void MemoryStore::DeleteKey(std::string_view key) {
+  auto it = values_.find(key);
+  if (it != values_.end()) values_.erase(it);
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+// A key-value store held in memory: for tests, and the fallback when the
+// device's store file cannot be used. Same type rules as the SQLite store.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <variant>
+
+#include "engine/KeyValueStore.h"
+#include "engine/Log.h"
+
+namespace engine {
+
+class MemoryStore : public KeyValueStore {
+ public:
+  // Wrong-type reads are reported to log.
+  explicit MemoryStore(Log& log) : log_(log) {}
+
+  using KeyValueStore::GetInt;
+  using KeyValueStore::GetString;
+  // Whether any value is stored under the key.
+  bool HasKey(std::string_view key) const override;
+  // The integer under the key; nullopt when absent or a string (logged).
+  std::optional<int> GetInt(std::string_view key) const override;
+  // The string under the key; nullopt when absent or an integer (logged).
+  std::optional<std::string> GetString(std::string_view key) const override;
+  // Stores an integer, replacing any value.
+  void SetInt(std::string_view key, int value) override;
+  // Stores a string, replacing any value.
+  void SetString(std::string_view key, std::string_view value) override;
+  // Removes the key if present.
+  void DeleteKey(std::string_view key) override;
+
+ private:
+  using Value = std::variant<int, std::string>;
+  // The stored value under the key, or null.
+  const Value* Find(std::string_view key) const;
+  // Inserts or replaces the value under the key.
+  void Put(std::string_view key, Value value);
+
+  std::map<std::string, Value, std::less<>> values_;
+  Log& log_;
+};
+
+}  // namespace engine

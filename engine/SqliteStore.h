@@ -1,0 +1,68 @@
+#pragma once
+// The device's key-value store in one SQLite file. Every write is its own
+// transaction, committed and synced (WAL, synchronous=FULL) before the call
+// returns, so a value outlives a killed program or a power cut.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <variant>
+
+#include "engine/KeyValueStore.h"
+#include "engine/Log.h"
+#include "engine/SqliteDatabase.h"
+
+namespace engine {
+
+class SqliteStore : public KeyValueStore {
+ public:
+  // Opens (or creates) the store file. A damaged or unusable file is kept aside
+  // under a new name and a fresh store is made; nullptr (logged) when even that
+  // fails or the file is busy.
+  static std::unique_ptr<SqliteStore> Open(const std::filesystem::path& file, Log& log);
+
+  using KeyValueStore::GetInt;
+  using KeyValueStore::GetString;
+  // Whether any value is stored under the key.
+  bool HasKey(std::string_view key) const override;
+  // The integer under the key; nullopt when absent, not an integer or out of int range (logged).
+  std::optional<int> GetInt(std::string_view key) const override;
+  // The string under the key; nullopt when absent or not text (logged).
+  std::optional<std::string> GetString(std::string_view key) const override;
+  // Stores an integer (as INTEGER), replacing any value; failures are logged.
+  void SetInt(std::string_view key, int value) override;
+  // Stores a string (as TEXT), replacing any value; failures are logged.
+  void SetString(std::string_view key, std::string_view value) override;
+  // Removes the key if present; failures are logged.
+  void DeleteKey(std::string_view key) override;
+
+  // The connection, for other tables kept in the same file.
+  SqliteDatabase& Database() { return db_; }
+
+ private:
+  struct Absent {};
+  struct OtherType {};
+  struct ReadError {};
+  // What a lookup found under a key.
+  using Stored = std::variant<Absent, std::int64_t, std::string, OtherType, ReadError>;
+
+  SqliteStore(SqliteDatabase db, Log& log);
+  // Compiles the cached statements; false when the file's schema does not fit.
+  bool PrepareStatements();
+  // Looks the key up; the statement is reset before returning.
+  Stored Fetch(std::string_view key) const;
+  // Runs the upsert or delete if its binding succeeded, then resets it; logs a failure.
+  void RunWrite(SqliteStatement& statement, bool bound, std::string_view key, const char* action);
+
+  SqliteDatabase db_;
+  mutable SqliteStatement select_;
+  SqliteStatement upsert_;
+  SqliteStatement delete_;
+  Log& log_;
+};
+
+// The store in <dataDir>/store.db, or an in-memory store (logged) when no file
+// can be used, so the game always runs.
+std::unique_ptr<KeyValueStore> OpenStore(const std::filesystem::path& dataDir, Log& log);
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#pragma once
+// Log lines shared by the store implementations, so both say the same thing.
+// They name the key and never the value: values may be private.
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// The error line for a value under key that is not of the expected type.
+inline std::string WrongTypeMessage(std::string_view key, std::string_view expected) {
+  return "store: the value under key '" + std::string(key) + "' is not " + std::string(expected) +
+         "; read as absent";
+}
+
+}  // namespace engine
