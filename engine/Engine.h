@@ -17,6 +17,7 @@
 #include "engine/KeyValueStore.h"
 #include "engine/LocalClock.h"
 #include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
 #include "engine/Network.h"
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
@@ -50,6 +51,8 @@ class Engine {
   FrameUpdates frameUpdates;
   Random random;
   Network network;
+  // Answers and events from other threads, run on the main thread.
+  MainThreadQueue mainThread;
 
   KeyValueStore& Store() { return *store_; }
   void SetStore(std::unique_ptr<KeyValueStore> store) { store_ = std::move(store); }

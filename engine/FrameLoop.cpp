@@ -15,7 +15,11 @@ std::uint64_t FrameLoop::FrameAtOrAfter(double t) const {
   return k;
 }
 
-void FrameLoop::AfterEvent() { engine_.FlushDestroyed(); }
+void FrameLoop::AfterEvent() {
+  engine_.FlushDestroyed();
+  engine_.mainThread.RunPosted();
+  engine_.FlushDestroyed();
+}
 
 void FrameLoop::Frame() {
   // After a jump of the fast mode, frames go on from the clock's time.
@@ -25,6 +29,7 @@ void FrameLoop::Frame() {
   const double previous = FrameTime(frameIndex_);
   const double time = FrameTime(++frameIndex_);
   auto& queue = engine_.queue;
+  AfterEvent();  // what other threads posted since the last frame
   while (queue.NextDue() <= time) {
     queue.RunNext();
     AfterEvent();
@@ -39,6 +44,10 @@ void FrameLoop::Frame() {
 }
 
 bool FrameLoop::FastStep(double until) {
+  if (engine_.mainThread.Pending()) {
+    AfterEvent();
+    return true;
+  }
   if (engine_.frameUpdates.AnyNeedsFrames()) {
     if (FrameTime(frameIndex_ + 1) > until) return false;
     Frame();

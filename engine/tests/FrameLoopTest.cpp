@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "engine/FadeGroup.h"
 #include "engine/FrameLoop.h"
 #include "engine/tests/Probe.h"
@@ -139,6 +141,35 @@ TEST(FrameLoopTest, FastModeStepsFramesWhileAnUpdaterNeedsThem) {
   loop.Advance(2);
   EXPECT_NEAR(spinner.turned, 180, 1.0);
   EXPECT_GE(loop.FrameCount(), 119u);
+}
+
+}  // namespace
+}  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+TEST(FrameLoopTest, WorkPostedFromAnotherThreadRunsOnTheMainThreadInOrder) {
+  for (ClockMode mode : {ClockMode::FixedStep, ClockMode::Fast}) {
+    Engine engine;
+    FrameLoop loop(engine);
+    loop.SetMode(mode);
+    std::vector<int> ran;
+    const auto mainId = std::this_thread::get_id();
+    bool allOnMain = true;
+    std::thread worker([&] {
+      for (int i = 0; i < 3; ++i)
+        engine.mainThread.Post([&, i] {
+          allOnMain &= std::this_thread::get_id() == mainId;
+          ran.push_back(i);
+        });
+    });
+    worker.join();
+    EXPECT_TRUE(ran.empty()) << "nothing runs on the worker";
+    loop.Advance(0.1);
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(allOnMain);
+  }
 }
 
 }  // namespace

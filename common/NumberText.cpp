@@ -1,0 +1,29 @@
+#include "common/NumberText.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace Common {
+
+std::string ShortestNumber(float value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+  char text[32];
+  for (int precision = 1; precision <= 9; ++precision) {
+    std::snprintf(text, sizeof text, "%.*g", precision, static_cast<double>(value));
+    if (std::strtof(text, nullptr) == value) break;
+  }
+  return text;
+}
+
+std::string ShortestNumber(int value) { return std::to_string(value); }
+
+std::string OneDecimal(float value) {
+  const double tenths = std::round(static_cast<double>(value) * 10.0);  // halves away from zero
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", tenths / 10.0 == 0 ? 0.0 : tenths / 10.0);
+  return text;
+}
+
+}  // namespace Common
