@@ -71,6 +71,7 @@ std::string SqliteStatement::ColumnText(int column) const {
 }
 
 void SqliteStatement::Reset() {
+  if (!statement_) return;
   sqlite3_reset(statement_);
   sqlite3_clear_bindings(statement_);
 }

@@ -1,0 +1,86 @@
+#include "common/HouseInterstitial.h"
+
+#include "engine/Button.h"
+#include "engine/Image.h"
+
+namespace Common {
+namespace {
+
+constexpr std::uint16_t kLoadDone = 0;
+
+}  // namespace
+
+HouseInterstitial::HouseInterstitial(engine::Engine& e, std::string adUnitId, HouseAdSettings settings)
+    : engine_(e), adUnitId_(std::move(adUnitId)), settings_(settings) {}
+
+HouseInterstitial::~HouseInterstitial() {
+  RemoveNode();
+  engine_.timedCalls.CancelAllOf(*this);
+}
+
+void HouseInterstitial::LoadAd(const AdRequest&) {
+  if (destroyed_) {
+    engine_.log.Error("ads: a destroyed interstitial cannot load");
+    return;
+  }
+  if (node_) {
+    engine_.log.Error("ads: an interstitial cannot load while it is showing");
+    return;
+  }
+  loaded_ = false;
+  engine_.timedCalls.Cancel(*this, kLoadDone);
+  engine_.timedCalls.Schedule(*this, kLoadDone, settings_.loadSeconds);
+}
+
+std::string HouseInterstitial::LoadFailure() const {
+  if (adUnitId_.empty()) return "interstitial has no ad unit id";
+  if (settings_.failLoads) return "no house interstitial available";
+  return {};
+}
+
+void HouseInterstitial::RunTimedCall(std::uint16_t) {
+  const std::string failure = LoadFailure();
+  loaded_ = failure.empty();
+  if (!loaded_) onAdFailedToLoad.Emit(AdError{failure});
+}
+
+void HouseInterstitial::Show() {
+  if (!loaded_) {
+    engine_.log.Error("ads: the interstitial is not loaded; nothing to show");
+    return;
+  }
+  loaded_ = false;
+  engine::Node& overlay = engine_.ui.OverlayLayer();
+  node_ = &overlay.AddChild(kNodeName);
+  node_->SetSize(overlay.Size());
+  node_->AddImage("ad/interstitial").SetBlocksTaps(true);  // the game behind cannot be tapped
+  engine::Node& close = node_->AddChild(kCloseName);
+  close.SetAnchor({1, 1});
+  close.SetSize({110, 110});
+  close.SetAnchoredPosition({-85, -85});
+  close.AddImage("ui/close");
+  close.AddButton().AddListener([this] { Close(); });
+}
+
+void HouseInterstitial::Close() {
+  RemoveNode();
+  // Told later, from the main-thread queue: the handler replaces (destroys) this ad.
+  engine_.mainThread.Post([this, alive = std::weak_ptr<bool>(alive_)] {
+    if (!alive.expired()) onAdClosed.Emit();
+  });
+}
+
+void HouseInterstitial::Destroy() {
+  destroyed_ = true;
+  loaded_ = false;
+  engine_.timedCalls.CancelAllOf(*this);
+  RemoveNode();
+}
+
+void HouseInterstitial::RemoveNode() {
+  if (!node_) return;
+  engine::Node::Destroy(*node_);
+  node_ = nullptr;
+}
+
+}  // namespace Common

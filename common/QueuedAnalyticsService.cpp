@@ -1,0 +1,104 @@
+#include "common/QueuedAnalyticsService.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace Common {
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS analytics_events ("
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, time INTEGER NOT NULL)";
+
+// The analytics convention: a letter, then letters, digits or underscores, at most 40.
+constexpr std::size_t kMaxNameLength = 40;
+
+bool IsValidName(std::string_view name) {
+  if (name.empty() || name.size() > kMaxNameLength) return false;
+  if (!std::isalpha(static_cast<unsigned char>(name.front()))) return false;
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+
+}  // namespace
+
+QueuedAnalyticsService::QueuedAnalyticsService(engine::Engine& e, engine::SqliteDatabase* database)
+    : engine_(e), database_(database) {
+  if (!database_ || !database_->IsOpen()) {
+    engine_.log.Info("analytics: no database; events are queued in memory for this run");
+    database_ = nullptr;
+    return;
+  }
+  durable_ = PrepareTable(*database_);
+}
+
+bool QueuedAnalyticsService::PrepareTable(engine::SqliteDatabase& database) {
+  if (database.Exec(kSchema)) {
+    insert_ = database.Prepare("INSERT INTO analytics_events (name, time) VALUES (?1, ?2)");
+    selectOldest_ = database.Prepare("SELECT name, time FROM analytics_events ORDER BY id LIMIT ?1");
+    deleteOldest_ = database.Prepare(
+        "DELETE FROM analytics_events WHERE id IN (SELECT id FROM analytics_events ORDER BY id LIMIT ?1)");
+    if (insert_.IsValid() && selectOldest_.IsValid() && deleteOldest_.IsValid()) return true;
+  }
+  engine_.log.Error("analytics: cannot keep the event queue in the database (" + database.ErrorText() +
+                    "); events are queued in memory for this run");
+  return false;
+}
+
+void QueuedAnalyticsService::CheckAndFixDependencies(std::function<void(DependencyStatus)> done) {
+  if (!done) return;
+  // Either queue works, so the service is available.
+  engine_.mainThread.Post([done = std::move(done)] { done(DependencyStatus::Available); });
+}
+
+void QueuedAnalyticsService::LogEvent(std::string_view name) {
+  if (!IsValidName(name)) {
+    engine_.log.Error("analytics: dropped an event with a malformed name '" + std::string(name) + "'");
+    return;
+  }
+  QueuedEvent event{std::string(name), engine_.LocalTime().Now().epochSeconds};
+  if (durable_ && Insert(event)) return;
+  memory_.push_back(std::move(event));
+}
+
+bool QueuedAnalyticsService::Insert(const QueuedEvent& event) {
+  const bool ok = insert_.BindText(1, event.name) && insert_.BindInt64(2, event.epochSeconds) && insert_.Run();
+  const std::string error = ok ? std::string() : insert_.ErrorText();
+  insert_.Reset();
+  if (!ok) FallBackToMemory("cannot queue '" + event.name + "': " + error);
+  return ok;
+}
+
+void QueuedAnalyticsService::FallBackToMemory(const std::string& why) {
+  durable_ = false;
+  engine_.log.Error("analytics: " + why + "; later events are queued in memory for this run");
+}
+
+std::vector<QueuedAnalyticsService::QueuedEvent> QueuedAnalyticsService::PendingEvents(std::size_t limit) const {
+  std::vector<QueuedEvent> events;
+  if (selectOldest_.IsValid()) {
+    if (selectOldest_.BindInt64(1, static_cast<std::int64_t>(limit)))
+      while (events.size() < limit && selectOldest_.Step() == engine::StepResult::Row)
+        events.push_back({selectOldest_.ColumnText(0), selectOldest_.ColumnInt64(1)});
+    selectOldest_.Reset();
+  }
+  for (std::size_t i = 0; i < memory_.size() && events.size() < limit; ++i) events.push_back(memory_[i]);
+  return events;
+}
+
+void QueuedAnalyticsService::RemoveOldest(std::size_t count) {
+  std::size_t fromTable = 0;
+  if (deleteOldest_.IsValid()) {
+    if (deleteOldest_.BindInt64(1, static_cast<std::int64_t>(count)) && deleteOldest_.Run())
+      fromTable = static_cast<std::size_t>(sqlite3_changes(database_->Handle()));
+    else
+      engine_.log.Error("analytics: cannot remove delivered events: " + deleteOldest_.ErrorText());
+    deleteOldest_.Reset();
+  }
+  const std::size_t fromMemory = std::min(memory_.size(), count - std::min(count, fromTable));
+  memory_.erase(memory_.begin(), memory_.begin() + static_cast<std::ptrdiff_t>(fromMemory));
+}
+
+}  // namespace Common

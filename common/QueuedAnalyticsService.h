@@ -1,0 +1,65 @@
+#pragma once
+// Our analytics service: events are appended, in order and with their time, to
+// a queue on the device (a table in the store's SQLite file) for a later
+// upload. Without a usable database the queue is kept in memory for the run.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/AnalyticsService.h"
+#include "engine/Engine.h"
+#include "engine/SqliteDatabase.h"
+
+namespace Common {
+
+class QueuedAnalyticsService final : public AnalyticsService {
+ public:
+  // One queued event.
+  struct QueuedEvent {
+    std::string name;
+    // When it was logged, in seconds since 1970-01-01 UTC.
+    std::int64_t epochSeconds = 0;
+    friend bool operator==(const QueuedEvent&, const QueuedEvent&) = default;
+  };
+
+  // Queues into the database's table (made if missing); database may be null,
+  // and must otherwise outlive the service.
+  QueuedAnalyticsService(engine::Engine& e, engine::SqliteDatabase* database);
+
+  // The queue needs nothing else: reports Available through the main-thread queue.
+  void CheckAndFixDependencies(std::function<void(DependencyStatus)> done) override;
+  // Appends the event; a malformed name is logged and dropped.
+  void LogEvent(std::string_view name) override;
+
+  // The oldest queued events, at most limit, oldest first.
+  std::vector<QueuedEvent> PendingEvents(std::size_t limit) const;
+  // Removes the oldest count events (those an upload has delivered).
+  void RemoveOldest(std::size_t count);
+  // Whether the queue outlives the run.
+  bool IsDurable() const { return durable_; }
+
+ private:
+  // Makes the table and the statements; false (logged) when the file cannot hold them.
+  bool PrepareTable(engine::SqliteDatabase& database);
+  // Appends to the table; false (logged) when the write failed.
+  bool Insert(const QueuedEvent& event);
+  // Stops using the table: later events stay in memory.
+  void FallBackToMemory(const std::string& why);
+
+  // The log and the local time.
+  engine::Engine& engine_;
+  // The store's connection, or nullptr.
+  engine::SqliteDatabase* database_;
+  // Whether new events go to the table.
+  bool durable_ = false;
+  // The table's statements (invalid without a table).
+  engine::SqliteStatement insert_;
+  mutable engine::SqliteStatement selectOldest_;
+  engine::SqliteStatement deleteOldest_;
+  // Events of this run that the table could not take, after the table's.
+  std::vector<QueuedEvent> memory_;
+};
+
+}  // namespace Common

@@ -1,0 +1,31 @@
+#include "common/RecordingAudioOutput.h"
+
+namespace Common {
+
+class RecordingAudioOutput::Source final : public AudioSource {
+ public:
+  explicit Source(std::shared_ptr<std::vector<Played>> plays) : plays_(std::move(plays)) {}
+  void SetClip(std::shared_ptr<const AudioClip> clip) override { clip_ = std::move(clip); }
+  void SetVolume(float volume) override { volume_ = volume; }
+  void Play() override {
+    if (clip_ && !clip_->samples.empty()) plays_->push_back({clip_->name, volume_});
+  }
+
+ private:
+  std::shared_ptr<std::vector<Played>> plays_;
+  std::shared_ptr<const AudioClip> clip_;
+  float volume_ = 1;
+};
+
+std::shared_ptr<AudioSource> RecordingAudioOutput::CreateSource() {
+  ++sources_;
+  return std::make_shared<Source>(plays_);
+}
+
+std::vector<std::string> RecordingAudioOutput::ClipsPlayed() const {
+  std::vector<std::string> names;
+  for (const auto& played : *plays_) names.push_back(played.clip);
+  return names;
+}
+
+}  // namespace Common

@@ -1,0 +1,111 @@
+#include "common/WinningLedger.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <limits>
+
+#include "common/SaturatingAdd.h"
+
+namespace Common {
+
+void WinningLedger::Load() {
+  LoadWaiting();
+  LoadReport();
+}
+
+void WinningLedger::LoadWaiting() {
+  auto& store = engine_.Store();
+  waiting_ = 0;
+  if (!store.HasKey(WaitingKey)) return;
+  const auto stored = store.GetInt(WaitingKey);
+  if (stored && *stored >= 0 && *stored <= WinningReport::MaxAmount) {
+    waiting_ = *stored;
+    return;
+  }
+  engine_.log.Error(stored ? "VelmarWinningAmountKey holds an impossible amount (" + std::to_string(*stored) +
+                                 "); it is dropped"
+                           : std::string("VelmarWinningAmountKey does not hold a number; it is dropped"));
+  store.DeleteKey(WaitingKey);
+}
+
+void WinningLedger::LoadReport() {
+  auto& store = engine_.Store();
+  report_.reset();
+  if (!store.HasKey(ReportKey)) return;
+  std::string problem = "not a text";
+  const auto text = store.GetString(ReportKey);
+  auto report = text ? WinningReport::Parse(*text, problem) : std::nullopt;
+  if (!report) {
+    engine_.log.Error("The stored winnings report is damaged (" + problem + "); its coins wait for a new report");
+    store.DeleteKey(ReportKey);
+    return;
+  }
+  if (report->remainingAfterConfirmation) {
+    engine_.log.Info("Completing the booking of confirmed winnings report " + report->reportId);
+    Complete(*report);
+    return;
+  }
+  if (report->amount > waiting_) {
+    // The report was written after its coins were added, so they are still unconfirmed.
+    engine_.log.Error("The waiting winnings were below the report on its way; raised to " +
+                      std::to_string(report->amount));
+    StoreWaiting(report->amount);
+  }
+  report_ = std::move(report);
+}
+
+void WinningLedger::AddWon(int amount) {
+  const int sum = std::min(SaturatingAdd(waiting_, amount), WinningReport::MaxAmount);
+  if (sum - waiting_ != amount) engine_.log.Error("Waiting winnings reached their limit; the excess is not reported");
+  StoreWaiting(sum);
+}
+
+const WinningReport& WinningLedger::OpenReport(const std::string& statisticName) {
+  WinningReport report;
+  report.reportId = NewReportId();
+  report.amount = waiting_;
+  report.statisticName = statisticName;
+  engine_.Store().SetString(ReportKey, report.Serialise());
+  report_ = std::move(report);
+  return *report_;
+}
+
+bool WinningLedger::Confirm(const std::string& reportId) {
+  if (!report_ || report_->reportId != reportId) return false;
+  if (waiting_ < report_->amount)
+    engine_.log.Error("Fewer coins were waiting than the confirmed report carried; none are left waiting");
+  WinningReport confirmed = *report_;
+  confirmed.remainingAfterConfirmation = std::max(0, waiting_ - confirmed.amount);
+  // Written first, so that a restart between the two writes below finishes the booking
+  // instead of sending the report again or taking its coins off twice.
+  engine_.Store().SetString(ReportKey, confirmed.Serialise());
+  Complete(confirmed);
+  return true;
+}
+
+void WinningLedger::Complete(const WinningReport& confirmed) {
+  StoreWaiting(confirmed.remainingAfterConfirmation.value_or(waiting_));
+  engine_.Store().DeleteKey(ReportKey);
+  report_.reset();
+}
+
+void WinningLedger::StoreWaiting(int amount) {
+  waiting_ = amount;
+  if (amount > 0) engine_.Store().SetInt(WaitingKey, amount);
+  else engine_.Store().DeleteKey(WaitingKey);
+}
+
+std::string WinningLedger::NewReportId() {
+  auto& store = engine_.Store();
+  const int count = std::max(0, store.GetInt(ReportCountKey, 0));
+  const int next = count == std::numeric_limits<int>::max() ? 1 : count + 1;
+  store.SetInt(ReportCountKey, next);
+  // The count alone repeats if the store is lost while the account stays; time and random bits do not.
+  char id[64];
+  std::snprintf(id, sizeof id, "%d-%" PRIx64 "-%016" PRIx64, next,
+                static_cast<std::uint64_t>(engine_.LocalTime().Now().epochSeconds), engine_.random.Next());
+  return id;
+}
+
+}  // namespace Common

@@ -1,0 +1,99 @@
+// The device's analytics queue: durable in the store's file, in order, with
+// the time; in memory when there is no usable table; malformed names dropped.
+
+#include "common/QueuedAnalyticsService.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/FixedLocalClock.h"
+#include "engine/SqliteStore.h"
+#include "engine/testing/EngineTest.h"
+#include "engine/tests/ScratchDir.h"
+
+namespace Common::testing {
+namespace {
+
+using Event = QueuedAnalyticsService::QueuedEvent;
+
+class QueuedAnalyticsServiceTest : public engine::testing::EngineTest {
+ protected:
+  QueuedAnalyticsServiceTest() {
+    auto fixed = std::make_unique<engine::FixedLocalClock>(engine::MakeLocalDateTime(2024, 3, 4, 10, 0, 0));
+    clock = fixed.get();
+    engine.SetLocalClock(std::move(fixed));
+  }
+  std::unique_ptr<engine::SqliteStore> OpenStore() { return engine::SqliteStore::Open(dir.Path() / "store.db", engine.log); }
+
+  engine::scratch::ScratchDir dir;
+  engine::FixedLocalClock* clock = nullptr;
+  const std::int64_t start = engine::MakeLocalDateTime(2024, 3, 4, 10, 0, 0).epochSeconds;
+};
+
+TEST_F(QueuedAnalyticsServiceTest, EventsOutliveTheRunInOrderWithTheirTimes) {
+  {
+    auto store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    QueuedAnalyticsService queue(engine, &store->Database());
+    EXPECT_TRUE(queue.IsDurable());
+    queue.LogEvent("CallBreakGameStart");
+    clock->Advance(90);
+    queue.LogEvent("CallBreakWin");
+    queue.LogEvent("CallBreakGameEnd");
+  }
+  auto store = OpenStore();
+  QueuedAnalyticsService queue(engine, &store->Database());
+  EXPECT_EQ(queue.PendingEvents(10), (std::vector<Event>{{"CallBreakGameStart", start},
+                                                         {"CallBreakWin", start + 90},
+                                                         {"CallBreakGameEnd", start + 90}}));
+  EXPECT_EQ(queue.PendingEvents(1), (std::vector<Event>{{"CallBreakGameStart", start}}));
+  queue.RemoveOldest(2);
+  EXPECT_EQ(queue.PendingEvents(10), (std::vector<Event>{{"CallBreakGameEnd", start + 90}}));
+}
+
+TEST_F(QueuedAnalyticsServiceTest, WithoutADatabaseTheQueueIsKeptInMemory) {
+  QueuedAnalyticsService queue(engine, nullptr);
+  EXPECT_FALSE(queue.IsDurable());
+  EXPECT_TRUE(engine.log.Mentions("in memory"));
+  queue.LogEvent("CallBridgeGameStart");
+  queue.LogEvent("CallBridgeLose");
+  queue.RemoveOldest(1);
+  EXPECT_EQ(queue.PendingEvents(10), (std::vector<Event>{{"CallBridgeLose", start}}));
+}
+
+TEST_F(QueuedAnalyticsServiceTest, ATableThatDoesNotFitFallsBackToMemory) {
+  auto store = OpenStore();
+  ASSERT_TRUE(store->Database().Exec("CREATE TABLE analytics_events (something_else TEXT)"));
+  QueuedAnalyticsService queue(engine, &store->Database());
+  EXPECT_FALSE(queue.IsDurable());
+  EXPECT_TRUE(engine.log.Mentions("cannot keep the event queue in the database"));
+  queue.LogEvent("CallBreakLose");
+  EXPECT_EQ(queue.PendingEvents(10), (std::vector<Event>{{"CallBreakLose", start}}));
+}
+
+TEST_F(QueuedAnalyticsServiceTest, MalformedNamesAreLoggedAndDropped) {
+  struct Case {
+    std::string name;
+    bool kept;
+  };
+  const Case cases[] = {{"RateButtonClick", true},  {"a_1", true},          {"", false},
+                        {"1stPlace", false},        {"with space", false},  {"semi;colon", false},
+                        {std::string(40, 'a'), true}, {std::string(41, 'a'), false}};
+  for (const auto& c : cases) {
+    QueuedAnalyticsService queue(engine, nullptr);
+    queue.LogEvent(c.name);
+    EXPECT_EQ(queue.PendingEvents(10).size(), c.kept ? 1u : 0u) << "'" << c.name << "'";
+  }
+  EXPECT_TRUE(engine.log.Mentions("malformed name 'with space'"));
+}
+
+TEST_F(QueuedAnalyticsServiceTest, TheCheckAnswersAvailableOnTheMainThread) {
+  QueuedAnalyticsService queue(engine, nullptr);
+  std::optional<DependencyStatus> answer;
+  queue.CheckAndFixDependencies([&](DependencyStatus s) { answer = s; });
+  EXPECT_FALSE(answer) << "not from inside the call";
+  Advance(1.0 / 60);
+  EXPECT_EQ(answer, DependencyStatus::Available);
+}
+
+}  // namespace
+}  // namespace Common::testing

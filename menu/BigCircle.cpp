@@ -1,0 +1,34 @@
+#include "menu/BigCircle.h"
+
+#include "engine/Engine.h"
+#include "engine/Layout.h"
+
+namespace Mainmenu {
+
+BigCircle::BigCircle(engine::Engine& e, engine::Node& circleImage) : Component(e), bigCircleImage(circleImage) {}
+
+void BigCircle::Awake() { ClaimInstance(this); }
+
+void BigCircle::BigCircleShrink(std::function<void()> callBack) { ScaleTo(0, kShrinkSeconds, std::move(callBack)); }
+
+void BigCircle::BigCircleExplode(std::function<void()> callBack) {
+  ScaleTo(kCoverScale, kExplodeSeconds, std::move(callBack));
+}
+
+void BigCircle::ScaleTo(float scale, double seconds, std::function<void()> callBack) {
+  // The circle goes one way at a time; two scalings at once would fight.
+  transition_.Kill();
+  transition_ = engine_.tweens.ScaleTo(bigCircleImage, scale, seconds).SetEase(engine::Ease::Linear);
+  if (callBack) transition_.OnComplete(std::move(callBack));
+}
+
+BigCircle& AddBigCircle(engine::Scene& scene, engine::Node& parent) {
+  // 100 units at scale 30 is wider than the screen's diagonal.
+  engine::Node& circle = engine::layout::Box(parent, "BigCircle", {0, 0}, {100, 100}, "ui/circle");
+  circle.GetImage()->SetTint(engine::Color::Black());
+  circle.GetImage()->SetBlocksTaps(true);  // nothing can be tapped while the screen is covered
+  circle.SetScale({BigCircle::kCoverScale, BigCircle::kCoverScale});
+  return scene.Add<BigCircle>(circle);
+}
+
+}  // namespace Mainmenu

@@ -1,0 +1,42 @@
+#pragma once
+// The rules panel: the game's rules over a dimmed screen.
+
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/FadeGroup.h"
+#include "engine/Scene.h"
+#include "menu/PanelMotion.h"
+
+namespace Mainmenu {
+
+class ShowRulePanel final : public engine::Component {
+ public:
+  // Where the body rests while closed, and where it shows.
+  static constexpr float kHiddenY = 1500;
+  static constexpr float kShownY = -80;
+
+  // A panel with its dimming overlay and the body holding the rules.
+  ShowRulePanel(engine::Engine& e, engine::FadeGroup& overlay, engine::Node& body);
+
+  // Opens the panel.
+  void ShowPanel();
+  // Closes the panel.
+  void HidePanel();
+
+ private:
+  // The dimming overlay.
+  engine::FadeGroup& background;
+  // The panel body holding the rules.
+  engine::Node& allElements;
+  // Moves the overlay and the body.
+  PanelMotion motion_;
+};
+
+// Lays out the rules panel with the title and lines under a full-screen parent,
+// closed (body at 1500, overlay off); its button is RulePanel/Body/Close.
+ShowRulePanel& AddRulePanel(engine::Scene& scene, engine::Node& parent, const std::string& title,
+                            const std::vector<std::string>& rules);
+
+}  // namespace Mainmenu
