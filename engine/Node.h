@@ -45,6 +45,8 @@ class Node {
   // Position among the parent's children; 0 is drawn first.
   int SiblingIndex() const;
   void SetSiblingIndex(int index);
+  // Draws the node over all its siblings.
+  void SetAsLastSibling() { SetSiblingIndex(parent_ ? static_cast<int>(parent_->children_.size()) - 1 : 0); }
   // Moves the node under another parent, as its last child; with keepWorldPlace
   // its place, turn and size on screen stay as they were.
   void SetParent(Node& newParent, bool keepWorldPlace = true);

@@ -5,7 +5,7 @@
 namespace engine {
 
 Scene::Scene(Engine& engine, std::string name)
-    : name_(std::move(name)), root_(&engine.ui.SceneLayer().AddChild(name_)), components_(engine) {
+    : engine_(engine), name_(std::move(name)), root_(&engine.ui.SceneLayer().AddChild(name_)), components_(engine) {
   root_->SetSize(engine.ui.CanvasSize());
 }
 

@@ -19,6 +19,7 @@ class Scene {
   Scene& operator=(const Scene&) = delete;
 
   const std::string& Name() const { return name_; }
+  Engine& GetEngine() const { return engine_; }
   // The scene's root node, full canvas size.
   Node& Root() const { return *root_; }
   // Adds a screen component, built as T(engine, args...), and wakes it.
@@ -29,6 +30,7 @@ class Scene {
   ComponentList& Components() { return components_; }
 
  private:
+  Engine& engine_;
   std::string name_;
   Node* root_;
   ComponentList components_;

@@ -1,5 +1,7 @@
 #include "engine/UiTree.h"
 
+#include <cmath>
+
 #include "engine/Button.h"
 #include "engine/FadeGroup.h"
 #include "engine/Image.h"
@@ -28,6 +30,7 @@ UiTree::Hit UiTree::HitTest(Node& node, const Affine& parentWorld, Vec2 point, b
   const Affine world = parentWorld * node.LocalTransform();
   const bool inside = node.Contains(world, point);
   const FadeGroup* group = node.GetFadeGroup();
+  if (group && group->Alpha() <= 0) return {};  // what cannot be seen cannot be tapped
   const bool groupInteractable = interactable && (!group || group->Interactable());
   const ScrollView* scroll = node.GetScrollView();
   if (!(scroll && scroll->Clipping() && !inside)) {
@@ -51,11 +54,30 @@ Node* UiTree::TapTarget(Vec2 point) {
 }
 
 bool UiTree::Tap(Vec2 point) {
-  Node* target = TapTarget(point);
+  const Vec2 half = CanvasSize() * 0.5f;
+  Node* target = std::fabs(point.x) <= half.x && std::fabs(point.y) <= half.y ? TapTarget(point) : nullptr;
   Focus(target ? target->GetTextInput() : nullptr);
   if (!target) return false;
   if (const Button* button = target->GetButton()) button->Click();
   return true;
+}
+
+std::optional<Vec2> UiTree::TapPointOf(const Node& node) {
+  if (!node.ActiveInHierarchy()) return std::nullopt;
+  const Affine world = node.WorldTransform();
+  const Vec2 size = node.Size(), pivot = node.Pivot();
+  const Vec2 half = CanvasSize() * 0.5f;
+  // The centre first, then across the rectangle: a card fanned under its
+  // neighbour shows only its left strip.
+  static constexpr float kFractions[] = {0.5f, 0.15f, 0.85f, 0.3f, 0.7f};
+  for (float fy : kFractions) {
+    for (float fx : kFractions) {
+      const Vec2 point = world.Apply({(fx - pivot.x) * size.x, (fy - pivot.y) * size.y});
+      if (std::fabs(point.x) > half.x || std::fabs(point.y) > half.y) continue;
+      if (TapTarget(point) == &node) return point;
+    }
+  }
+  return std::nullopt;
 }
 
 Vec2 UiTree::CentreOf(const Node& node) {

@@ -5,6 +5,7 @@
 // text, and counts visible changes so that a renderer draws only when needed.
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "engine/Math.h"
@@ -37,10 +38,15 @@ class UiTree {
 
   // The node a tap at the canvas point would reach: the topmost active
   // interactable button or text field under it, unless something that blocks
-  // taps lies above it. Non-interactable buttons let taps through.
+  // taps lies above it. Non-interactable buttons, and subtrees faded to
+  // nothing, let taps through.
   Node* TapTarget(Vec2 point);
-  // Routes a tap; returns whether it reached a button or text field.
+  // Routes a tap; returns whether it reached a button or text field. Points
+  // off the canvas reach nothing: a person can only tap the screen.
   bool Tap(Vec2 point);
+  // A point of the canvas where a tap would reach the node (its centre when
+  // that is free), or nothing when the node cannot be tapped now.
+  std::optional<Vec2> TapPointOf(const Node& node);
   // Taps the centre of a node as a person would (the tap may land elsewhere if
   // something covers it).
   bool TapCentreOf(const Node& node) { return Tap(CentreOf(node)); }

@@ -1,0 +1,110 @@
+#include "table/Autoplayer.h"
+
+#include <vector>
+
+#include "engine/Button.h"
+#include "engine/Image.h"
+#include "engine/Node.h"
+#include "table/BiddingSystem.h"
+#include "table/CBGame.h"
+#include "table/CBPlayer.h"
+#include "table/CBPlayerCards.h"
+#include "table/CBScoreboardUiManager.h"
+#include "table/InGameAmounManager.h"
+#include "table/Rules.h"
+
+namespace table {
+namespace {
+
+template <class Rules>
+CBPlayerCardsT<Rules>* HumanHand() {
+  auto* game = CBGameT<Rules>::instance.get();
+  return game && !game->players.empty() ? game->players[0]->playerCards : nullptr;
+}
+
+bool Ready(const engine::Node* button) {
+  return button && button->ActiveInHierarchy() && button->GetButton() && button->GetButton()->Interactable();
+}
+
+}  // namespace
+
+template <class Rules>
+engine::Node* AutoplayerT<Rules>::Find(const char* path) const {
+  const auto* scene = engine_.scenes.Current();
+  if (!scene || scene->Name() != Rules::kSceneName) return nullptr;
+  return scene->Root().Find(path);
+}
+
+template <class Rules>
+bool AutoplayerT<Rules>::TapNode(engine::Node* node) {
+  if (!node || !node->ActiveInHierarchy()) return false;
+  const auto point = engine_.ui.TapPointOf(*node);
+  if (!point) return false;
+  ++taps_;
+  return engine_.ui.Tap(*point);
+}
+
+template <class Rules>
+bool AutoplayerT<Rules>::CardTurn() const {
+  const auto* hand = HumanHand<Rules>();
+  return hand && !hand->clickDone;
+}
+
+template <class Rules>
+bool AutoplayerT<Rules>::BidTurn() const {
+  const auto* bidding = BiddingSystemT<Rules>::instance.get();
+  // The panel must have come in before its buttons can be tapped.
+  return bidding && bidding->AwaitingBid() && bidding->elements->AnchoredPosition().y == 10;
+}
+
+template <class Rules>
+bool AutoplayerT<Rules>::PlayCard() {
+  auto* hand = HumanHand<Rules>();
+  std::vector<Card*> playable;
+  for (Card* card : hand->allCardsInfo)
+    if (card->background->Tint() == engine::Color::White()) playable.push_back(card);
+  while (!playable.empty()) {
+    const auto pick = static_cast<std::size_t>(random_.Range(0, static_cast<int>(playable.size())));
+    if (TapNode(&playable[pick]->Node())) return true;
+    playable.erase(playable.begin() + static_cast<std::ptrdiff_t>(pick));
+  }
+  return false;
+}
+
+template <class Rules>
+bool AutoplayerT<Rules>::CanAct() {
+  if (CardTurn() || BidTurn()) return true;
+  const auto* entry = InGameAmounManagerT<Rules>::instance.get();
+  if (entry && !entry->Dismissed()) return true;
+  const auto* board = CBScoreboardUiManagerT<Rules>::instance.get();
+  return board && board->AwaitingNextHand();
+}
+
+template <class Rules>
+bool AutoplayerT<Rules>::Act() {
+  if (CardTurn()) return PlayCard();
+  if (BidTurn()) return TapNode(Find("BidPanel/Hint")) && TapNode(Find("BidPanel/Bid"));
+  if (const auto* entry = InGameAmounManagerT<Rules>::instance.get(); entry && !entry->Dismissed()) {
+    if (Find("EntryPanel/Body/Resume")->ActiveInHierarchy())
+      return TapNode(Find(resumeSavedGames ? "EntryPanel/Body/Resume/Box/ResumeGame" : "EntryPanel/Body/Resume/Box/NewGame"));
+    return TapNode(Find("EntryPanel/Body/Content/Start"));
+  }
+  const auto* board = CBScoreboardUiManagerT<Rules>::instance.get();
+  if (board && board->AwaitingNextHand()) return TapNode(Find("Scoreboard/Body/NextHand"));
+  return false;
+}
+
+template <class Rules>
+bool AutoplayerT<Rules>::GameOver() {
+  return Ready(Find("Scoreboard/Body/NewGame"));
+}
+
+template <class Rules>
+bool AutoplayerT<Rules>::StartNewGame() {
+  return GameOver() && TapNode(Find("Scoreboard/Body/NewGame"));
+}
+
+template class AutoplayerT<CallBreakRules>;
+template class AutoplayerT<CallBridgeRules>;
+
+}  // namespace table

@@ -1,0 +1,49 @@
+#pragma once
+// Plays seat 0 the way a person would, only by tapping the screen: the entry
+// panel's start (or resume) button, the bid panel (hint, then bid), a random
+// playable card of the hand, the scoreboard's next-hand button. Tests, the
+// benchmarks and the simulator use it.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/Random.h"
+
+namespace engine {
+class Node;
+}
+
+namespace table {
+
+template <class Rules>
+class AutoplayerT {
+ public:
+  AutoplayerT(engine::Engine& engine, std::uint64_t seed) : engine_(engine), random_(seed) {}
+
+  // Whether there is something to tap now.
+  bool CanAct();
+  // Taps it; false when there was nothing to do.
+  bool Act();
+  // The game is over and the scoreboard offers a new game.
+  bool GameOver();
+  // Taps the scoreboard's new-game button.
+  bool StartNewGame();
+  // Resume a saved Call Bridge game when offered (otherwise start a new one).
+  bool resumeSavedGames = true;
+  // Taps made so far.
+  std::uint64_t Taps() const { return taps_; }
+
+ private:
+  engine::Node* Find(const char* path) const;
+  bool TapNode(engine::Node* node);
+  bool PlayCard();
+  bool CardTurn() const;
+  bool BidTurn() const;
+
+  engine::Engine& engine_;
+  engine::Random random_;
+  std::uint64_t taps_ = 0;
+};
+
+}  // namespace table

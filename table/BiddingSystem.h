@@ -1,0 +1,49 @@
+#pragma once
+// The human's bid panel: one button per bid, a hint button that selects the
+// hand's estimate, and the bid button that confirms the chosen bid.
+
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Instance.h"
+#include "engine/Math.h"
+
+namespace engine {
+class Image;
+class Node;
+}  // namespace engine
+
+namespace table {
+
+template <class Rules>
+class CBPlayerT;
+
+template <class Rules>
+class BiddingSystemT : public engine::Component, public engine::ScreenInstance<BiddingSystemT<Rules>> {
+ public:
+  using Number = typename Rules::Number;
+  BiddingSystemT(engine::Engine& e, CBPlayerT<Rules>& human, engine::Node& panel, std::vector<engine::Image*> images);
+  void Awake() override { this->ClaimInstance(this); }
+
+  CBPlayerT<Rules>* player;
+  engine::Node* elements;
+  engine::Color selectedColor = engine::Color::Hex(0xffd54a);
+  engine::Color deSelectedColor = engine::Color::White();
+  std::vector<engine::Image*> bidImages;
+  Number bidCount = Rules::kLowestBid;
+
+  void OnBidNumberButtonClick(int bidNo);
+  void SelectBid(int bidNo);
+  void OnHintButtonClick();
+  void OnBidButtonClick();
+  // Preselects the lowest bid and slides the panel in.
+  void ShowBidPanel();
+  void HideBidPanel();
+  // Whether the panel is open for a bid not yet confirmed.
+  bool AwaitingBid() const { return awaitingBid_; }
+
+ private:
+  bool awaitingBid_ = false;
+};
+
+}  // namespace table

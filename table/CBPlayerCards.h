@@ -1,0 +1,117 @@
+#pragma once
+// A seat's hand: the dealt cards in hand order and the values of each suit;
+// the human's layout and sorting, the legal-play rule and its taps, the bots'
+// choice of card, and the card motions whose ends drive the play.
+
+#include <array>
+#include <vector>
+
+#include "common/IndivisualCardInfo.h"
+#include "engine/Component.h"
+#include "engine/Instance.h"
+#include "engine/Math.h"
+#include "engine/Sequence.h"
+
+namespace engine {
+class Node;
+}
+
+namespace table {
+
+using Card = Common::IndivisualCardInfo;
+// The cards of the current trick in playing order.
+using Board = std::vector<Card*>;
+// The cards of a trick by the seat that played them (nullptr: not yet played).
+using TrickCards = std::array<Card*, 4>;
+
+// Where a seat's cards wait, land and are swept to; laid out with the scene.
+struct SeatPlaces {
+  engine::Vec2 cardInititalPosition;
+  engine::Vec2 cardPlayingPosition;
+  engine::Vec2 cardPlayingScale{1, 1};
+  std::array<engine::Vec2, 4> cardTakeAwayAnimPosition{};
+};
+
+template <class Rules>
+class CBPlayerCardsT : public engine::Component {
+ public:
+  CBPlayerCardsT(engine::Engine& e, int seat, engine::Node& hand, engine::Node& takeAwayContainer,
+                 const SeatPlaces& places);
+
+  int playerIndex;
+  std::vector<engine::Node*> allCards;
+  std::vector<Card*> allCardsInfo;
+  std::vector<float> spadeCards;
+  std::vector<float> diamondCards;
+  std::vector<float> clubCards;
+  std::vector<float> heartCards;
+  float firstCardXPosition = -660;
+  float twoCardXPositionDifference = 110;
+  float fixedYPosition = -415;
+  float cardScaleX = 1.25f;
+  float cardScaleY = 1.3f;
+  int TrumphCard = 0;
+  engine::Vec2 cardInititalPosition;
+  engine::Vec2 cardPlayingPosition;
+  engine::Vec2 cardPlayingScale;
+  std::array<engine::Vec2, 4> cardTakeAwayAnimPosition;
+  // True while a tap on a card must be ignored.
+  bool clickDone = true;
+  engine::Node* cardTakeAwayAnimContainer;
+
+  // Hand model.
+  void InitializePlayerCards(Card& card);
+  void InsertingCardValueColorWise(int cardType, float cardValue);
+  int GetCurrentCardTypeCardsInHandCount(int cardType) const;
+  // Stable insertion sort into descending keys, then the layout.
+  void Sort(std::vector<float> input, int startIndex, int endIndex);
+  void ChangeCardPositions(float animDuration);
+  void RemovePlayedCardFromList(int playCardIndex);
+  void StartBidding();
+  void ResetEverythingForNextRound();
+
+  // The human's legal plays and taps.
+  void WhichCardsAreValidForPlaying(int currentRoundCardType, const Board& cardsInBoard, int roundCount);
+  void MakeCardClickable(const std::vector<int>& indexes, bool makeAllClickable);
+  void OnCardClicked(int index);
+  void MakeAllCardsActive();
+  bool IfCurrentBoardHasTrumphCard(const Board& board) const;
+  float FindBiggestTrumphInCurrentBorad(const Board& board) const;
+  float FindBiggestCardInCurrentBorad(const Board& board, int currentRoundCardType) const;
+  // Hand positions the human may play now (all cards when every card may be played).
+  std::vector<int> PlayableCards(int currentRoundCardType, const Board& board) const;
+
+  // The bots' choice.
+  void PlayCards(int currentRoundCardType, const Board& currentRoundCardsInBoard);
+  // The hand position the bot plays, without playing it (marks suits and sets the led suit).
+  int ChooseCard(int currentRoundCardType, const Board& board);
+  int FindMyBiggestCardIndexInSpecificCardType(int cardType) const;
+  int FindMyLowestCardInSpecificCardType(int cardType) const;
+  int FindImediateBiggestCardInSpecificCardType(float currentBoardHighestValue, int cardType) const;
+  bool IsSafeToPlayMyBigCard(const Board& board, float myBiggestCardValue, int cardType) const;
+  bool IsSafeToPlayMyBigCardInCurrentBoard(const Board& board, float myBiggestCardValue, int cardType) const;
+
+  // Card motion.
+  engine::Sequence RoundStartCardAnim();
+  engine::Sequence SortPlayerCards();
+  void StartCardPlayingAnim(int playCardIndex);
+  engine::Sequence CardTakeAwayAnim(TrickCards playedCards, int winnerIndex);
+  engine::Sequence FadeAwayCards(TrickCards playedCards);
+  static std::vector<int> CardTakeAwayAnimSequence(int winnerIndex);
+  static std::vector<int> MoveCardSequence(int winnerIndex);
+
+ private:
+  std::vector<float>& SuitList(int cardType);
+  const std::vector<float>& SuitList(int cardType) const;
+  // The suit with the most cards (ties to the higher suit), or -1; optionally skipping trumps.
+  int LongestSuit(bool skipTrumps) const;
+  int Lead();
+  int Follow(int ledSuit, const Board& board);
+  int NotSafe(int ledSuit, const Board& board) const;
+  int Void(int ledSuit, const Board& board);
+  void Landed(int playCardIndex);
+
+  engine::Node& hand_;
+};
+
+}  // namespace table

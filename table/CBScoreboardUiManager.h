@@ -1,0 +1,88 @@
+#pragma once
+// The scoreboard: opened by the trick engine at the end of every deal, it runs
+// the deal's scoring, writes the totals and a new row, crowns the leader and,
+// when the game is over, has the prizes paid and celebrates a win. Its buttons
+// start the next deal, a new game at the same table, or go home. It can also be
+// looked at during play.
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Instance.h"
+#include "engine/Sequence.h"
+#include "engine/Tween.h"
+#include "table/RoundScoreListing.h"
+
+namespace engine {
+class FadeGroup;
+class Node;
+class TextLabel;
+}  // namespace engine
+
+namespace table {
+
+// The scene objects the scoreboard works on.
+struct ScoreboardNodes {
+  engine::FadeGroup* blackPanel = nullptr;
+  engine::Node* allElements = nullptr;
+  std::array<engine::TextLabel*, 4> playersTotalPointTexts{};
+  engine::Node* rowTemplate = nullptr;
+  engine::Node* scrollView = nullptr;
+  std::array<engine::Node*, 4> playersCrown{};
+  engine::Node* scoreboardText = nullptr;
+  engine::Node* youWinText = nullptr;
+  engine::Node* youLoseText = nullptr;
+  std::vector<engine::Node*> gameWinParticle;
+  engine::Node* nextHandButton = nullptr;
+  engine::Node* newGameButton = nullptr;
+  engine::Node* homeButton = nullptr;
+  engine::Node* closeButton = nullptr;
+};
+
+template <class Rules>
+class CBScoreboardUiManagerT : public engine::Component,
+                               public engine::ScreenInstance<CBScoreboardUiManagerT<Rules>>,
+                               public ScoreboardNodes {
+ public:
+  static constexpr float kRowHeight = 120;
+  CBScoreboardUiManagerT(engine::Engine& e, const ScoreboardNodes& nodes);
+  void Awake() override { this->ClaimInstance(this); }
+
+  int AllCardPlayCount = 0;
+  std::string sceneName;
+
+  void ShowScoreboard();
+  void _ShowScoreboard();
+  void HideScoreboard();
+  void NewRoundStart();
+  void _ShowScoreboardInGame();
+  void HideScoreboardInGame();
+  void LoadLeaderboard();
+  void LoadPlayerTotalScore();
+  void LoadPlayerRoundScore();
+  void ShowCrown(int playerIndex);
+  void ShowWinParticle() { StartSequence(_ShowWinParticle()); }
+  engine::Sequence _ShowWinParticle();
+  void LoadScene();
+  void OnPlayAgainButtonClick();
+  void OnHomeButtonClick();
+  void LoadAllCardPlayCount();
+  std::size_t RowCount() const { return rows_.size(); }
+  // The end-of-deal view is in and its next-hand button not yet pressed.
+  bool AwaitingNextHand() const;
+
+ private:
+  void ShowBody();
+  void HideBody(double seconds, std::function<void()> done);
+  void SetButtons(bool next, bool newGame, bool home, bool close);
+
+  std::vector<std::unique_ptr<RoundScoreListingT<Rules>>> rows_;
+  engine::Tween bodyMove_;
+  bool nextHandPressed_ = false;
+  bool leaving_ = false;
+};
+
+}  // namespace table

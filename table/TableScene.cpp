@@ -1,0 +1,316 @@
+#include "table/TableScene.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/Button.h"
+#include "engine/FadeGroup.h"
+#include "engine/Image.h"
+#include "engine/Layout.h"
+#include "engine/ParticleEffect.h"
+#include "engine/ScrollView.h"
+#include "engine/TextLabel.h"
+#include "menu/BackPanel.h"
+#include "menu/BigCircle.h"
+#include "menu/ToastNotification.h"
+#include "table/BiddingSystem.h"
+#include "table/CBGame.h"
+#include "table/CBGameManager.h"
+#include "table/CBPlayer.h"
+#include "table/CBPlayerCards.h"
+#include "table/CBScore.h"
+#include "table/CBScoreboardUiManager.h"
+#include "table/CBUiManager.h"
+#include "table/CallBridgeSaveSystem.h"
+#include "table/Deck.h"
+#include "table/EmojiController.h"
+#include "table/InGameAmounManager.h"
+#include "table/RandomBotProfile.h"
+#include "table/Rules.h"
+
+namespace table {
+namespace {
+
+using engine::Color;
+using engine::Node;
+using engine::Vec2;
+namespace layout = engine::layout;
+
+constexpr Vec2 kCanvas{1920, 1080};
+constexpr Vec2 kCardSize{140, 190};
+const Color kDeactivateColor{0.55f, 0.55f, 0.55f, 1};
+const char* const kSeatNames[] = {"You", "Right", "Top", "Left"};
+
+// Where each seat's cards wait, land and are swept, in the shared space of the hands.
+const std::array<Vec2, 4> kPlayed{Vec2{0, -130}, Vec2{200, 10}, Vec2{0, 160}, Vec2{-200, 10}};
+const std::array<Vec2, 4> kWaiting{Vec2{0, -640}, Vec2{820, 100}, Vec2{0, 360}, Vec2{-820, 100}};
+const std::array<Vec2, 4> kGlowAt{Vec2{0, -420}, Vec2{820, 100}, Vec2{0, 360}, Vec2{-820, 100}};
+const std::array<Vec2, 4> kGlowSize{Vec2{1600, 300}, Vec2{260, 260}, Vec2{260, 260}, Vec2{260, 260}};
+const std::array<Vec2, 4> kLabelAt{Vec2{-830, -250}, Vec2{820, -10}, Vec2{160, 360}, Vec2{-820, -10}};
+const std::array<Vec2, 4> kEmojiAt{Vec2{-560, -180}, Vec2{640, 250}, Vec2{-230, 360}, Vec2{-640, 250}};
+constexpr int kEmojiCount = 16;
+constexpr int kBotPictures = 10;
+
+template <class Rules>
+struct Built {
+  std::array<CBPlayerCardsT<Rules>*, 4> hands{};
+  std::array<CBPlayerT<Rules>*, 4> players{};
+  std::array<engine::TextLabel*, 4> seatLabels{};
+  std::array<Node*, 4> glows{};
+  std::vector<engine::Image*> botImages;
+};
+
+template <class Rules>
+void AddSeats(engine::Scene& scene, Node& root, Built<Rules>& built) {
+  for (int seat = 0; seat < 4; ++seat) {
+    const auto s = static_cast<std::size_t>(seat);
+    Node& glow = layout::Box(root, "Glow" + std::to_string(seat), kGlowAt[s], kGlowSize[s]);
+    glow.AddParticleEffect("glow").Play(0);
+    glow.SetActive(false);
+    built.glows[s] = &glow;
+  }
+  for (int seat = 1; seat < 4; ++seat) {
+    Node& avatar = layout::Box(root, "Avatar" + std::to_string(seat), kWaiting[static_cast<std::size_t>(seat)],
+                               {150, 150}, "bot/0");
+    built.botImages.push_back(avatar.GetImage());
+    layout::Box(avatar, "Frame", {0, 0}, {170, 170}, "ui/avatar-frame");
+  }
+  for (int seat = 0; seat < 4; ++seat) {
+    const auto s = static_cast<std::size_t>(seat);
+    Node& plate = layout::Box(root, "Score" + std::to_string(seat), kLabelAt[s], {170, 64}, "ui/plate");
+    built.seatLabels[s] = &layout::Label(plate, "Text", "0/0", {0, 0}, {170, 64}, 38);
+  }
+  for (int seat = 0; seat < 4; ++seat) {
+    const auto s = static_cast<std::size_t>(seat);
+    Node& hand = layout::Box(root, "Hand" + std::to_string(seat), {0, 0}, kCanvas);
+    Node& trick = layout::Box(hand, "Trick", {0, 0}, kCanvas);
+    SeatPlaces places{kWaiting[s], kPlayed[s], {1, 1}, kPlayed};
+    built.hands[s] = &scene.Add<CBPlayerCardsT<Rules>>(seat, hand, trick, places);
+    built.players[s] = &scene.Add<CBPlayerT<Rules>>(seat, *built.hands[s]);
+  }
+}
+
+template <class Rules>
+void AddCards(engine::Scene& scene, Node& root, DeckT<Rules>& deck) {
+  Node& pack = layout::Box(root, "Deck", {0, 0}, kCanvas);
+  pack.SetActive(false);  // undealt cards are not shown
+  for (int suit = 0; suit < 4; ++suit) {
+    for (int value = 2; value <= 14; ++value) {
+      const std::string code = std::string(1, Common::SuitLetter(suit)) + std::to_string(value);
+      Node& node = layout::Box(pack, code, {0, 0}, kCardSize, "card/" + code);
+      node.AddFadeGroup(1);
+      auto& card = scene.Add<Common::IndivisualCardInfo>(node, static_cast<float>(value), suit, kDeactivateColor);
+      node.AddButton().AddListener([&card] { card.OnClick(); });
+      deck.allCards.push_back(&card);
+    }
+  }
+}
+
+template <class Rules>
+BiddingSystemT<Rules>& AddBidPanel(engine::Scene& scene, Node& root, CBPlayerT<Rules>& human) {
+  Node& panel = layout::Box(root, "BidPanel", {0, 1500}, {1180, 460}, "ui/panel");
+  layout::Label(panel, "Title", "Your bid", {0, 170}, {600, 70}, 48);
+  std::vector<engine::Image*> images;
+  const int count = 13 - Rules::kLowestBid + 1;
+  std::vector<Node*> buttons;
+  for (int i = 0; i < count; ++i) {
+    const int bid = Rules::kLowestBid + i;
+    const Vec2 at{-480.0f + static_cast<float>(i % 7) * 160.0f, 60.0f - static_cast<float>(i / 7) * 130.0f};
+    Node& button = layout::ButtonBox(panel, "Bid" + std::to_string(bid), at, {130, 110}, "ui/bid-button",
+                                     std::to_string(bid), nullptr, 52);
+    images.push_back(button.GetImage());
+    buttons.push_back(&button);
+  }
+  Node& hint = layout::ButtonBox(panel, "Hint", {-250, -175}, {260, 90}, "ui/button-blue", "Hint", nullptr);
+  Node& confirm = layout::ButtonBox(panel, "Bid", {250, -175}, {260, 90}, "ui/button-green", "Bid", nullptr);
+  auto& bidding = scene.Add<BiddingSystemT<Rules>>(human, panel, images);
+  for (int i = 0; i < count; ++i)
+    buttons[static_cast<std::size_t>(i)]->GetButton()->AddListener(
+        [&bidding, bid = Rules::kLowestBid + i] { bidding.OnBidNumberButtonClick(bid); });
+  hint.GetButton()->AddListener([&bidding] { bidding.OnHintButtonClick(); });
+  confirm.GetButton()->AddListener([&bidding] { bidding.OnBidButtonClick(); });
+  return bidding;
+}
+
+EmojiController& AddEmoji(engine::Scene& scene, Node& root) {
+  std::array<Node*, 4> anchors{};
+  for (std::size_t seat = 0; seat < 4; ++seat)
+    anchors[seat] = &layout::Box(root, "EmojiSeat" + std::to_string(seat), kEmojiAt[seat], {170, 170});
+  Node& templates = layout::Box(root, "EmojiTemplates", {0, 0}, {1, 1});
+  templates.SetActive(false);
+  std::vector<Node*> emojis;
+  for (int i = 0; i < kEmojiCount; ++i) {
+    Node& emoji = layout::Box(templates, "Emoji" + std::to_string(i), {0, 0}, {1, 1}, "emoji/" + std::to_string(i));
+    emoji.AddFadeGroup(1);
+    emojis.push_back(&emoji);
+  }
+  Node& panel = layout::Box(root, "EmojiPanel", {0, -240}, {1400, 200}, "ui/panel");
+  panel.SetAnchor({0.5f, 0});
+  panel.SetPivot({0.5f, 0});
+  panel.SetAnchoredPosition({0, -240});
+  std::vector<engine::Button*> buttons;
+  for (int i = 0; i < kEmojiCount; ++i) {
+    const Vec2 at{-560.0f + static_cast<float>(i % 8) * 160.0f, 145.0f - static_cast<float>(i / 8) * 90.0f};
+    Node& button = layout::ButtonBox(panel, "Emoji" + std::to_string(i), at, {80, 80},
+                                     "emoji/" + std::to_string(i), {}, nullptr);
+    buttons.push_back(button.GetButton());
+  }
+  auto& controller = scene.Add<EmojiController>(emojis, anchors, buttons, panel);
+  layout::ButtonBox(root, "EmojiButton", {880, -300}, {110, 110}, "ui/emoji-button", {}, [&controller] {
+    if (controller.PanelShown()) controller.HideEmojiPanel();
+    else controller.ShowEmojiPanel();
+  });
+  return controller;
+}
+
+ScoreboardNodes AddScoreboardNodes(Node& root, float restingY) {
+  ScoreboardNodes n;
+  Node& holder = layout::Box(root, "Scoreboard", {0, 0}, kCanvas);
+  n.blackPanel = &layout::Dimmer(holder, "Dim", kCanvas);
+  Node& body = layout::Box(holder, "Body", {0, restingY}, {1500, 880}, "ui/panel");
+  n.allElements = &body;
+  n.scoreboardText = &layout::Label(body, "ScoreboardText", "Scoreboard", {0, 370}, {800, 90}, 60).GetNode();
+  n.youWinText = &layout::Label(body, "YouWinText", "You Win", {0, 370}, {800, 90}, 64, Color::Hex(0xffd54a)).GetNode();
+  n.youLoseText = &layout::Label(body, "YouLoseText", "You Lose", {0, 370}, {800, 90}, 64, Color::Hex(0xff7a6b)).GetNode();
+  for (std::size_t seat = 0; seat < 4; ++seat) {
+    const float x = -330.0f + static_cast<float>(seat) * 250.0f;
+    layout::Label(body, "Name" + std::to_string(seat), kSeatNames[seat], {x, 280}, {230, 60}, 40);
+    n.playersTotalPointTexts[seat] = &layout::Label(body, "Total" + std::to_string(seat), "0", {x, 215}, {230, 60}, 46);
+    Node& crown = layout::Box(body, "Crown" + std::to_string(seat), {x + 90, 300}, {60, 50}, "ui/crown");
+    crown.SetActive(false);
+    n.playersCrown[seat] = &crown;
+  }
+  Node& rows = layout::Box(body, "Rows", {0, -30}, {1300, 420});
+  auto& scroll = rows.AddScrollView();
+  Node& content = layout::Box(rows, "Content", {0, 0}, {1300, 0});
+  scroll.SetContent(content);
+  n.scrollView = &content;
+  Node& row = layout::Box(body, "RowTemplate", {0, 0}, {1300, 120}, "ui/row");
+  row.SetActive(false);
+  layout::Label(row, "Round", "1", {-520, 0}, {200, 100}, 40);
+  for (std::size_t seat = 0; seat < 4; ++seat)
+    layout::Label(row, "Score" + std::to_string(seat), "0", {-330.0f + static_cast<float>(seat) * 250.0f, 0},
+                  {230, 100}, 40);
+  n.rowTemplate = &row;
+  for (int i = 0; i < 4; ++i) {
+    Node& burst = layout::Box(holder, "WinParticle" + std::to_string(i), {-600.0f + 400.0f * static_cast<float>(i), 200},
+                              {500, 500});
+    burst.AddParticleEffect(i == 0 ? "glitter" : "confetti");
+    burst.SetActive(false);
+    n.gameWinParticle.push_back(&burst);
+  }
+  return n;
+}
+
+template <class Rules>
+void AddScoreboardButtons(const ScoreboardNodes& n, CBScoreboardUiManagerT<Rules>& board) {
+  Node& body = *n.allElements;
+  layout::ButtonBox(body, "NextHand", {0, -360}, {320, 100}, "ui/button-green", "Next Hand", [&board] {
+    board.HideScoreboard();
+  });
+  layout::ButtonBox(body, "NewGame", {-200, -360}, {320, 100}, "ui/button-green", "New Game", [&board] {
+    board.OnPlayAgainButtonClick();
+  });
+  layout::ButtonBox(body, "Home", {200, -360}, {320, 100}, "ui/button-blue", "Home", [&board] {
+    board.OnHomeButtonClick();
+  });
+  layout::ButtonBox(body, "Close", {690, 380}, {90, 90}, "ui/close", {}, [&board] { board.HideScoreboardInGame(); });
+}
+
+template <class Rules>
+void AddEntryPanel(engine::Scene& scene, Node& root) {
+  EntryPanelNodes n;
+  Node& holder = layout::Box(root, "EntryPanel", {0, 0}, kCanvas);
+  Node& background = layout::Box(holder, "Background", {0, 0}, kCanvas);
+  n.gameAmountPanelBackground = &background;
+  n.blackPanel = &layout::Dimmer(background, "Dim", kCanvas);
+  n.blackPanel->GetNode().SetActive(true);
+  n.blackPanel->SetAlpha(0.7f);
+  Node& body = layout::Box(holder, "Body", {0, 0}, {1000, 640});
+  n.parentObject = &body;
+  Node& content = layout::Box(body, "Content", {0, 0}, {1000, 640}, "ui/panel");
+  n.gameAmountPanelContentHolder = &content;
+  n.callBreak = &layout::Label(content, "CallBreakTitle", "Call Break", {0, 230}, {700, 100}, 72).GetNode();
+  n.callBridge = &layout::Label(content, "CallBridgeTitle", "Call Bridge", {0, 230}, {700, 100}, 72).GetNode();
+  layout::Label(content, "FirstPrizeCaption", "1st Prize", {-220, 90}, {360, 60}, 40);
+  n.firstPriceText = &layout::Label(content, "FirstPrize", "0", {-220, 20}, {360, 80}, 56, Color::Hex(0xffd54a));
+  layout::Label(content, "SecondPrizeCaption", "2nd Prize", {220, 90}, {360, 60}, 40);
+  n.secondPriceText = &layout::Label(content, "SecondPrize", "0", {220, 20}, {360, 80}, 56, Color::Hex(0xffd54a));
+  Node& resume = layout::Box(body, "Resume", {0, 0}, kCanvas);
+  n.resumePanel = &resume;
+  resume.SetActive(false);
+  Node& resumeDim = layout::Box(resume, "Dim", {0, 0}, kCanvas, "ui/dim");
+  resumeDim.GetImage()->SetTint(Color::Black(0.7f));
+  resumeDim.GetImage()->SetBlocksTaps(true);
+  Node& box = layout::Box(resume, "Box", {0, 0}, {1000, 500}, "ui/panel");
+  layout::Label(box, "Question", "Continue your last game?", {0, 120}, {900, 90}, 50);
+  auto& panel = scene.Add<InGameAmounManagerT<Rules>>(n);
+  layout::ButtonBox(content, "Start", {0, -190}, {360, 110}, "ui/button-green", "Play", [&panel] {
+    panel.HideGameAmountPanel();
+  });
+  layout::ButtonBox(box, "ResumeGame", {-200, -110}, {340, 110}, "ui/button-green", "Resume", [&panel] {
+    panel.OnResume();
+  });
+  layout::ButtonBox(box, "NewGame", {200, -110}, {340, 110}, "ui/button-blue", "New Game", [&panel] {
+    panel.OnNewGame();
+  });
+}
+
+std::vector<std::string> BotPictures() {
+  std::vector<std::string> pictures;
+  for (int i = 0; i < kBotPictures; ++i) pictures.push_back("bot/" + std::to_string(i));
+  return pictures;
+}
+
+}  // namespace
+
+template <class Rules>
+void BuildTableScene(engine::Scene& scene) {
+  Node& root = scene.Root();
+  engine::Image& background = *layout::Box(root, "Background", {0, 0}, kCanvas, "table/Default").GetImage();
+  Built<Rules> built;
+  AddSeats(scene, root, built);
+  auto& deck = scene.Add<DeckT<Rules>>();
+  AddCards(scene, root, deck);
+
+  Node& status = layout::Box(root, "Notification", {0, 270}, {900, 90}, "ui/status");
+  auto& statusText = layout::Label(status, "Text", "", {0, 0}, {880, 90}, 44);
+  status.SetActive(false);
+
+  auto& ui = scene.Add<CBUiManagerT<Rules>>(status, statusText, built.glows, background);
+  scene.Add<RandomBotProfile>(BotPictures(), built.botImages);
+  auto& game = scene.Add<CBGameT<Rules>>();
+  auto& manager = scene.Add<CBGameManagerT<Rules>>(deck);
+  auto& score = scene.Add<CBScoreT<Rules>>();
+  for (std::size_t seat = 0; seat < 4; ++seat) {
+    game.players.push_back(built.players[seat]);
+    manager.allPlayers.push_back(built.players[seat]);
+    score.currentRoundScoreTexts[seat] = built.seatLabels[seat];
+  }
+  if constexpr (Rules::kSavesGame) scene.Add<CallBridgeSaveSystem>();
+
+  AddEmoji(scene, root);
+  AddBidPanel(scene, root, *built.players[0]);
+  ScoreboardNodes nodes = AddScoreboardNodes(root, 1500);
+  auto& board = scene.Add<CBScoreboardUiManagerT<Rules>>(nodes);
+  AddScoreboardButtons(nodes, board);
+  layout::ButtonBox(root, "BackButton", {-880, 380}, {110, 110}, "ui/back", {}, [&ui] { ui.ShowBackPanel(); });
+  layout::ButtonBox(root, "ScoreboardButton", {880, 380}, {110, 110}, "ui/scoreboard", {}, [&board] {
+    board._ShowScoreboardInGame();
+  });
+  AddEntryPanel<Rules>(scene, root);
+  Mainmenu::AddBackPanel(scene, root);
+  Mainmenu::AddToastNotification(scene, root);
+  Mainmenu::AddBigCircle(scene, root);
+}
+
+void RegisterTableScenes(engine::Engine& engine) {
+  engine.scenes.Register(CallBreakRules::kSceneName, [](engine::Scene& s) { BuildTableScene<CallBreakRules>(s); });
+  engine.scenes.Register(CallBridgeRules::kSceneName, [](engine::Scene& s) { BuildTableScene<CallBridgeRules>(s); });
+}
+
+template void BuildTableScene<CallBreakRules>(engine::Scene&);
+template void BuildTableScene<CallBridgeRules>(engine::Scene&);
+
+}  // namespace table

@@ -1,0 +1,36 @@
+#pragma once
+// Writes what a table observer is told as JSON Lines, one object per event, in
+// the order the events happen. Cards are written as suit letter and value
+// ("S14", "H10"), numbers as they are held (3.2, 13, -4).
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "table/TableObserver.h"
+
+namespace table {
+
+class TraceWriter : public TableObserver {
+ public:
+  // Writes to an open file; the caller closes it.
+  explicit TraceWriter(std::FILE* out) : out_(out) {}
+
+  void GameStarted(const std::string& game, int table, int cost, int coins, int trophies) override;
+  void Dealt(int dealer, int passes, const std::array<std::vector<const Common::IndivisualCardInfo*>, 4>& hands) override;
+  void BidMade(int seat, float bid) override;
+  void CardLanded(int seat, const Common::IndivisualCardInfo& card) override;
+  void TrickWon(int winner) override;
+  void DealScored(const std::array<int, 4>& tricks, const SeatNumbers& points, const SeatNumbers& totals) override;
+  void GameEnded(const SeatNumbers& totals, int leader, const std::string& place, int coins, int trophies) override;
+
+ private:
+  void Line(const std::string& text);
+  int deal_ = 0;
+  int trick_ = 1;
+  SeatNumbers bids_{};
+  std::FILE* out_;
+};
+
+}  // namespace table
