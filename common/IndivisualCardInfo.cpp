@@ -11,7 +11,13 @@ IndivisualCardInfo::IndivisualCardInfo(engine::Engine& e, engine::Node& node, fl
       node_(node) {}
 
 void IndivisualCardInfo::OnClick() {
-  const auto handlers = OnClickEvent;  // a handler may rebind the event
+  // A handler may rebind the event: run copies.
+  if (OnClickEvent.size() == 1) {
+    const auto handler = OnClickEvent.front();
+    handler();
+    return;
+  }
+  const auto handlers = OnClickEvent;
   for (const auto& handler : handlers) handler();
 }
 

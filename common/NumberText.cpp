@@ -9,6 +9,7 @@ namespace Common {
 std::string ShortestNumber(float value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+  if (value == std::trunc(value) && std::fabs(value) < 1e7f) return std::to_string(static_cast<int>(value));
   char text[32];
   for (int precision = 1; precision <= 9; ++precision) {
     std::snprintf(text, sizeof text, "%.*g", precision, static_cast<double>(value));

@@ -4,22 +4,24 @@ namespace Common {
 
 class RecordingAudioOutput::Source final : public AudioSource {
  public:
-  explicit Source(std::shared_ptr<std::vector<Played>> plays) : plays_(std::move(plays)) {}
+  Source(std::shared_ptr<std::vector<Played>> plays, const engine::EventQueue* clock)
+      : plays_(std::move(plays)), clock_(clock) {}
   void SetClip(std::shared_ptr<const AudioClip> clip) override { clip_ = std::move(clip); }
   void SetVolume(float volume) override { volume_ = volume; }
   void Play() override {
-    if (clip_ && !clip_->samples.empty()) plays_->push_back({clip_->name, volume_});
+    if (clip_ && !clip_->samples.empty()) plays_->push_back({clip_->name, volume_, clock_ ? clock_->Now() : 0});
   }
 
  private:
   std::shared_ptr<std::vector<Played>> plays_;
+  const engine::EventQueue* clock_;
   std::shared_ptr<const AudioClip> clip_;
   float volume_ = 1;
 };
 
 std::shared_ptr<AudioSource> RecordingAudioOutput::CreateSource() {
   ++sources_;
-  return std::make_shared<Source>(plays_);
+  return std::make_shared<Source>(plays_, clock_);
 }
 
 std::vector<std::string> RecordingAudioOutput::ClipsPlayed() const {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/AudioOutput.h"
+#include "engine/EventQueue.h"
 
 namespace Common {
 
@@ -16,8 +17,13 @@ class RecordingAudioOutput final : public AudioOutput {
   struct Played {
     std::string clip;
     float volume = 1;
+    // Virtual time of the playback, when the output was given a clock.
+    double time = 0;
     friend bool operator==(const Played&, const Played&) = default;
   };
+
+  // With a clock, each playback also records when it happened.
+  explicit RecordingAudioOutput(const engine::EventQueue* clock = nullptr) : clock_(clock) {}
 
   // A source whose playbacks are recorded here.
   std::shared_ptr<AudioSource> CreateSource() override;
@@ -34,6 +40,7 @@ class RecordingAudioOutput final : public AudioOutput {
  private:
   // A source that records into plays_.
   class Source;
+  const engine::EventQueue* clock_;
   // Shared with the sources, which may outlive this output.
   std::shared_ptr<std::vector<Played>> plays_ = std::make_shared<std::vector<Played>>();
   // Sources made so far.

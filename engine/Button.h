@@ -23,6 +23,11 @@ class Button final : public NodePart {
   std::size_t ListenerCount() const { return listeners_.size(); }
   // Runs the listeners; they may replace the listeners or destroy the node meanwhile.
   void Click() const {
+    if (listeners_.size() == 1) {
+      const auto listener = listeners_.front();  // small listeners are copied without allocating
+      listener();
+      return;
+    }
     const auto listeners = listeners_;
     for (const auto& listener : listeners) listener();
   }

@@ -17,9 +17,15 @@ class FadeGroup final : public NodePart {
     Changed();
   }
   bool BlocksTaps() const { return blocksTaps_; }
-  void SetBlocksTaps(bool blocks) { blocksTaps_ = blocks; }
+  void SetBlocksTaps(bool blocks) {
+    blocksTaps_ = blocks;
+    Changed();
+  }
   bool Interactable() const { return interactable_; }
-  void SetInteractable(bool interactable) { interactable_ = interactable; }
+  void SetInteractable(bool interactable) {
+    interactable_ = interactable;
+    Changed();
+  }
 
  private:
   float alpha_;

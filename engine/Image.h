@@ -29,7 +29,10 @@ class Image final : public NodePart {
   }
   // A picture that catches taps stops them from reaching what lies behind it.
   bool BlocksTaps() const { return blocksTaps_; }
-  void SetBlocksTaps(bool blocks) { blocksTaps_ = blocks; }
+  void SetBlocksTaps(bool blocks) {
+    blocksTaps_ = blocks;
+    Changed();
+  }
 
  private:
   std::string picture_;

@@ -43,6 +43,7 @@ struct Affine {
 
   // Translate, then rotate (degrees), then scale: the transform of a node.
   static Affine Make(Vec2 position, float degrees, Vec2 scale) {
+    if (degrees == 0) return {scale.x, 0, position.x, 0, scale.y, position.y};
     const float rad = degrees * 3.14159265358979f / 180.0f;
     const float cs = std::cos(rad), sn = std::sin(rad);
     return {cs * scale.x, -sn * scale.y, position.x, sn * scale.x, cs * scale.y, position.y};

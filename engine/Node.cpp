@@ -62,17 +62,35 @@ std::unique_ptr<Node> Node::DetachFromParent() {
   return self;
 }
 
+Affine Node::TransformTo(const Node* ancestor) const {
+  Affine result;
+  for (const Node* n = parent_; n && n != ancestor; n = n->parent_) result = n->LocalTransform() * result;
+  return result;
+}
+
 void Node::SetParent(Node& newParent, bool keepWorldPlace) {
   if (!parent_ || &newParent == this) return;
   for (const Node* n = &newParent; n; n = n->parent_)
     if (n == this) return;  // a node cannot go under its own subtree
-  const Affine world = WorldTransform();
+  // Only the chains below the nearest common ancestor matter for the place on screen.
+  const Node* common = parent_;
+  for (; common; common = common->parent_) {
+    bool isAncestor = false;
+    for (const Node* n = &newParent; n && !isAncestor; n = n->parent_) isAncestor = n == common;
+    if (isAncestor) break;
+  }
+  const Affine from = TransformTo(common);
+  Affine to = newParent.LocalTransform();
+  for (const Node* n = newParent.parent_; n && n != common; n = n->parent_) to = n->LocalTransform() * to;
+  if (common == &newParent) to = Affine{};
   auto self = DetachFromParent();
   newParent.children_.push_back(std::move(self));
   parent_ = &newParent;
   AttachTree(newParent.tree_);
-  if (keepWorldPlace) {
-    const Affine local = newParent.WorldTransform().Inverse() * world;
+  const bool same = from.a == to.a && from.b == to.b && from.c == to.c && from.d == to.d && from.tx == to.tx &&
+                    from.ty == to.ty;
+  if (keepWorldPlace && !same) {
+    const Affine local = to.Inverse() * from * LocalTransform();
     const float sx = std::sqrt(local.a * local.a + local.c * local.c);
     position_ = {local.tx, local.ty};
     rotation_ = sx > 0 ? std::atan2(local.c, local.a) * 180.0f / 3.14159265358979f : rotation_;
@@ -159,10 +177,17 @@ Affine Node::WorldTransform() const {
 }
 
 bool Node::Contains(const Affine& world, Vec2 point) const {
+  const float left = -pivot_.x * size_.x, bottom = -pivot_.y * size_.y;
+  if (world.b == 0 && world.c == 0) {  // not turned: compare on screen, no inverse needed
+    if (world.a == 0 || world.d == 0) return false;
+    const float x0 = world.tx + left * world.a, x1 = world.tx + (left + size_.x) * world.a;
+    const float y0 = world.ty + bottom * world.d, y1 = world.ty + (bottom + size_.y) * world.d;
+    return point.x >= std::min(x0, x1) && point.x <= std::max(x0, x1) && point.y >= std::min(y0, y1) &&
+           point.y <= std::max(y0, y1);
+  }
   bool ok = false;
   const Vec2 p = world.Inverse(&ok).Apply(point);
   if (!ok) return false;
-  const float left = -pivot_.x * size_.x, bottom = -pivot_.y * size_.y;
   return p.x >= left && p.x <= left + size_.x && p.y >= bottom && p.y <= bottom + size_.y;
 }
 
@@ -229,6 +254,7 @@ void Node::CopyPartsTo(Node& copy) const {
 Node& Node::CloneUnder(Node& parent) const {
   Node& copy = parent.AddChild(name_);
   copy.active_ = active_;
+  copy.holdsTapsInside_ = holdsTapsInside_;
   copy.position_ = position_;
   copy.size_ = size_;
   copy.pivot_ = pivot_;

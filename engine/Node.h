@@ -86,8 +86,18 @@ class Node {
   void SetRotation(float degrees);
   Affine LocalTransform() const { return Affine::Make(position_, rotation_, scale_); }
   Affine WorldTransform() const;
+  // The transform from the parent's space into the space of an ancestor (nullptr: the root's).
+  Affine TransformTo(const Node* ancestor) const;
   // Whether a point of the root's space lies inside the node's rectangle.
   bool Contains(const Affine& world, Vec2 point) const;
+
+  // Declares that the node's children lie within its rectangle (a panel), so a
+  // tap outside it need not look at them.
+  void SetHoldsTapsInside(bool inside) {
+    holdsTapsInside_ = inside;
+    MarkChanged();
+  }
+  bool HoldsTapsInside() const { return holdsTapsInside_; }
 
   // Parts; Add* replaces a part of the same kind.
   Image& AddImage(std::string picture = {});
@@ -127,6 +137,7 @@ class Node {
   UiTree* tree_ = nullptr;
   std::vector<std::unique_ptr<Node>> children_;
   bool active_ = true;
+  bool holdsTapsInside_ = false;
   Vec2 position_{};
   Vec2 size_{100, 100};
   Vec2 pivot_{0.5f, 0.5f};

@@ -22,7 +22,10 @@ class ScrollView final : public NodePart {
   void ScrollBy(float delta) { SetScrollOffset(offset_ + delta); }
   float MaxScrollOffset() const;
   bool Clipping() const { return clipping_; }
-  void SetClipping(bool clipping) { clipping_ = clipping; }
+  void SetClipping(bool clipping) {
+    clipping_ = clipping;
+    Changed();
+  }
 
  private:
   Node* content_ = nullptr;

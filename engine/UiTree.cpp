@@ -26,29 +26,37 @@ UiTree::~UiTree() {
 }
 
 UiTree::Hit UiTree::HitTest(Node& node, const Affine& parentWorld, Vec2 point, bool interactable) {
-  if (!node.ActiveSelf()) return {};
-  const Affine world = parentWorld * node.LocalTransform();
-  const bool inside = node.Contains(world, point);
+  if (!node.ActiveSelf() || node.Scale().x == 0 || node.Scale().y == 0) return {};
   const FadeGroup* group = node.GetFadeGroup();
   if (group && group->Alpha() <= 0) return {};  // what cannot be seen cannot be tapped
   const bool groupInteractable = interactable && (!group || group->Interactable());
+  // The rectangle is tested only where it matters: most nodes merely hold others.
+  const Button* button = node.GetButton();
+  const Image* image = node.GetImage();
+  const bool target = groupInteractable && ((button && button->Interactable()) || node.GetTextInput());
+  const bool blocks = (group && group->BlocksTaps()) || (image && image->BlocksTaps());
+  if (!target && !blocks && node.ChildCount() == 0) return {};
+  const bool untransformed = node.LocalPosition() == Vec2{} && node.Scale() == Vec2{1, 1} && node.Rotation() == 0;
+  const Affine world = untransformed ? parentWorld : parentWorld * node.LocalTransform();
   const ScrollView* scroll = node.GetScrollView();
-  if (!(scroll && scroll->Clipping() && !inside)) {
+  const bool clips = (scroll && scroll->Clipping()) || node.HoldsTapsInside();
+  int inside = -1;  // not yet known
+  const auto isInside = [&] {
+    if (inside < 0) inside = node.Contains(world, point) ? 1 : 0;
+    return inside == 1;
+  };
+  if (!clips || isInside()) {
     for (std::size_t i = node.ChildCount(); i-- > 0;) {
       const Hit hit = HitTest(node.Child(i), world, point, groupInteractable);
       if (hit.kind != HitKind::None) return hit;
     }
   }
-  if (!inside) return {};
-  const Button* button = node.GetButton();
-  if ((button && button->Interactable() && groupInteractable) || (node.GetTextInput() && groupInteractable))
-    return {HitKind::Target, &node};
-  const Image* image = node.GetImage();
-  if ((group && group->BlocksTaps()) || (image && image->BlocksTaps())) return {HitKind::Blocked, &node};
-  return {};
+  if (!(target || blocks) || !isInside()) return {};
+  return {target ? HitKind::Target : HitKind::Blocked, &node};
 }
 
 Node* UiTree::TapTarget(Vec2 point) {
+  if (probe_.target && probe_.revision == revision_ && probe_.point == point) return probe_.target;
   const Hit hit = HitTest(canvas_, Affine{}, point, true);
   return hit.kind == HitKind::Target ? hit.node : nullptr;
 }
@@ -67,14 +75,17 @@ std::optional<Vec2> UiTree::TapPointOf(const Node& node) {
   const Affine world = node.WorldTransform();
   const Vec2 size = node.Size(), pivot = node.Pivot();
   const Vec2 half = CanvasSize() * 0.5f;
-  // The centre first, then across the rectangle: a card fanned under its
-  // neighbour shows only its left strip.
-  static constexpr float kFractions[] = {0.5f, 0.15f, 0.85f, 0.3f, 0.7f};
-  for (float fy : kFractions) {
+  // Near the left edge first (a card fanned under its right neighbour shows only
+  // its left strip; any other button is as good there), then across the rectangle.
+  static constexpr float kFractions[] = {0.15f, 0.5f, 0.85f, 0.3f, 0.7f};
+  for (float fy : {0.5f, 0.15f, 0.85f, 0.3f, 0.7f}) {
     for (float fx : kFractions) {
       const Vec2 point = world.Apply({(fx - pivot.x) * size.x, (fy - pivot.y) * size.y});
       if (std::fabs(point.x) > half.x || std::fabs(point.y) > half.y) continue;
-      if (TapTarget(point) == &node) return point;
+      if (TapTarget(point) == &node) {
+        probe_ = {point, revision_, const_cast<Node*>(&node)};
+        return point;
+      }
     }
   }
   return std::nullopt;
@@ -103,6 +114,7 @@ void UiTree::Backspace() {
 }
 
 void UiTree::Forget(Node& node) {
+  if (probe_.target == &node) probe_.target = nullptr;
   if (focused_ && &focused_->GetNode() == &node) focused_ = nullptr;
 }
 

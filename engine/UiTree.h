@@ -44,8 +44,8 @@ class UiTree {
   // Routes a tap; returns whether it reached a button or text field. Points
   // off the canvas reach nothing: a person can only tap the screen.
   bool Tap(Vec2 point);
-  // A point of the canvas where a tap would reach the node (its centre when
-  // that is free), or nothing when the node cannot be tapped now.
+  // A point of the canvas where a tap would reach the node, or nothing when the
+  // node cannot be tapped now.
   std::optional<Vec2> TapPointOf(const Node& node);
   // Taps the centre of a node as a person would (the tap may land elsewhere if
   // something covers it).
@@ -73,11 +73,20 @@ class UiTree {
   };
   Hit HitTest(Node& node, const Affine& parentWorld, Vec2 point, bool interactable);
 
+  // The last point found by TapPointOf, so that the tap which follows it need
+  // not search again while nothing has changed.
+  struct Probe {
+    Vec2 point;
+    std::uint64_t revision = 0;
+    Node* target = nullptr;
+  };
+
   Node canvas_;
   Node* sceneLayer_;
   Node* overlayLayer_;
   TextInput* focused_ = nullptr;
   std::uint64_t revision_ = 0;
+  Probe probe_;
 };
 
 }  // namespace engine

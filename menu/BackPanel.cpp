@@ -41,6 +41,7 @@ BackPanel& AddBackPanel(engine::Scene& scene, engine::Node& parent) {
   engine::Node& layer = layout::Box(parent, "BackPanel", {0, 0}, parent.Size());
   engine::FadeGroup& overlay = layout::Dimmer(layer, "Overlay", layer.Size());
   engine::Node& body = layout::Box(layer, "Body", {0, BackPanel::kHiddenY}, {900, 520}, "ui/panel");
+  body.SetHoldsTapsInside(true);
   engine::TextLabel& question = layout::Label(body, "Question", "", {0, 90}, {820, 200}, 52);
   BackPanel& panel = scene.Add<BackPanel>(overlay, body, question);
   layout::ButtonBox(body, "Yes", {-200, -150}, {300, 120}, "ui/button", "Yes", [&panel] { panel.OnYesButtonClick(); });

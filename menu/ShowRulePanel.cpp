@@ -25,6 +25,7 @@ ShowRulePanel& AddRulePanel(engine::Scene& scene, engine::Node& parent, const st
   engine::Node& layer = layout::Box(parent, "RulePanel", {0, 0}, parent.Size());
   engine::FadeGroup& overlay = layout::Dimmer(layer, "Overlay", layer.Size());
   engine::Node& body = layout::Box(layer, "Body", {0, ShowRulePanel::kHiddenY}, {1500, 900}, "ui/panel");
+  body.SetHoldsTapsInside(true);
   layout::Label(body, "Title", title, {0, 380}, {1200, 80}, 56).SetBold(true);
   engine::Node& lines = layout::Box(body, "Rules", {0, -40}, {1400, 700});
   constexpr float kLineHeight = 48;

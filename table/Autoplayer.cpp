@@ -22,10 +22,6 @@ CBPlayerCardsT<Rules>* HumanHand() {
   return game && !game->players.empty() ? game->players[0]->playerCards : nullptr;
 }
 
-bool Ready(const engine::Node* button) {
-  return button && button->ActiveInHierarchy() && button->GetButton() && button->GetButton()->Interactable();
-}
-
 }  // namespace
 
 template <class Rules>
@@ -54,7 +50,7 @@ template <class Rules>
 bool AutoplayerT<Rules>::BidTurn() const {
   const auto* bidding = BiddingSystemT<Rules>::instance.get();
   // The panel must have come in before its buttons can be tapped.
-  return bidding && bidding->AwaitingBid() && bidding->elements->AnchoredPosition().y == 10;
+  return bidding && bidding->AwaitingBid() && bidding->PanelIn();
 }
 
 template <class Rules>
@@ -72,23 +68,39 @@ bool AutoplayerT<Rules>::PlayCard() {
 }
 
 template <class Rules>
-bool AutoplayerT<Rules>::CanAct() {
-  if (CardTurn() || BidTurn()) return true;
+engine::Node* AutoplayerT<Rules>::Advertisement() const {
+  // The advertisement is the last of the overlay's nodes while it shows.
+  engine::Node& overlay = engine_.ui.OverlayLayer();
+  if (overlay.ChildCount() == 0) return nullptr;
+  engine::Node& last = overlay.Child(overlay.ChildCount() - 1);
+  return last.Name() == std::string_view("Interstitial") && last.ActiveSelf() ? last.Find("Close") : nullptr;
+}
+
+template <class Rules>
+engine::Node* AutoplayerT<Rules>::EntryButton() {
   const auto* entry = InGameAmounManagerT<Rules>::instance.get();
-  if (entry && !entry->Dismissed()) return true;
+  if (!entry || entry->Dismissed()) return nullptr;
+  engine::Node* button = Find("EntryPanel/Body/Resume")->ActiveInHierarchy()
+                             ? Find(resumeSavedGames ? "EntryPanel/Body/Resume/Box/ResumeGame"
+                                                     : "EntryPanel/Body/Resume/Box/NewGame")
+                             : Find("EntryPanel/Body/Content/Start");
+  // Not before the table has been uncovered.
+  return engine_.ui.TapPointOf(*button) ? button : nullptr;
+}
+
+template <class Rules>
+bool AutoplayerT<Rules>::CanAct() {
+  if (CardTurn() || BidTurn() || Advertisement()) return true;
   const auto* board = CBScoreboardUiManagerT<Rules>::instance.get();
-  return board && board->AwaitingNextHand();
+  return (board && board->AwaitingNextHand()) || EntryButton();
 }
 
 template <class Rules>
 bool AutoplayerT<Rules>::Act() {
+  if (engine::Node* close = Advertisement()) return TapNode(close);
   if (CardTurn()) return PlayCard();
   if (BidTurn()) return TapNode(Find("BidPanel/Hint")) && TapNode(Find("BidPanel/Bid"));
-  if (const auto* entry = InGameAmounManagerT<Rules>::instance.get(); entry && !entry->Dismissed()) {
-    if (Find("EntryPanel/Body/Resume")->ActiveInHierarchy())
-      return TapNode(Find(resumeSavedGames ? "EntryPanel/Body/Resume/Box/ResumeGame" : "EntryPanel/Body/Resume/Box/NewGame"));
-    return TapNode(Find("EntryPanel/Body/Content/Start"));
-  }
+  if (engine::Node* button = EntryButton()) return TapNode(button);
   const auto* board = CBScoreboardUiManagerT<Rules>::instance.get();
   if (board && board->AwaitingNextHand()) return TapNode(Find("Scoreboard/Body/NextHand"));
   return false;
@@ -96,7 +108,8 @@ bool AutoplayerT<Rules>::Act() {
 
 template <class Rules>
 bool AutoplayerT<Rules>::GameOver() {
-  return Ready(Find("Scoreboard/Body/NewGame"));
+  const auto* board = CBScoreboardUiManagerT<Rules>::instance.get();
+  return board && board->AwaitingNewGame();
 }
 
 template <class Rules>

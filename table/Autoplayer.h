@@ -1,7 +1,8 @@
 #pragma once
 // Plays seat 0 the way a person would, only by tapping the screen: the entry
 // panel's start (or resume) button, the bid panel (hint, then bid), a random
-// playable card of the hand, the scoreboard's next-hand button. Tests, the
+// playable card of the hand, the scoreboard's next-hand button, and the close
+// button of an advertisement. Tests, the
 // benchmarks and the simulator use it.
 
 #include <cstdint>
@@ -38,6 +39,10 @@ class AutoplayerT {
   engine::Node* Find(const char* path) const;
   bool TapNode(engine::Node* node);
   bool PlayCard();
+  // The close button of an advertisement on screen, if one is.
+  engine::Node* Advertisement() const;
+  // The entry panel's button to tap (start, resume or new game) once it can be tapped.
+  engine::Node* EntryButton();
   bool CardTurn() const;
   bool BidTurn() const;
 

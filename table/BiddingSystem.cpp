@@ -55,12 +55,13 @@ void BiddingSystemT<Rules>::OnBidButtonClick() {
 template <class Rules>
 void BiddingSystemT<Rules>::ShowBidPanel() {
   OnBidNumberButtonClick(Rules::kLowestBid);
-  engine_.tweens.MoveAnchoredY(*elements, 10, 1);
+  engine_.tweens.MoveAnchoredY(*elements, 10, 1).OnComplete([this] { panelIn_ = true; });
   awaitingBid_ = true;
 }
 
 template <class Rules>
 void BiddingSystemT<Rules>::HideBidPanel() {
+  panelIn_ = false;
   engine_.tweens.MoveAnchoredY(*elements, 1500, 0.75);
 }
 

@@ -41,9 +41,12 @@ class BiddingSystemT : public engine::Component, public engine::ScreenInstance<B
   void HideBidPanel();
   // Whether the panel is open for a bid not yet confirmed.
   bool AwaitingBid() const { return awaitingBid_; }
+  // Whether the panel has come to rest on screen.
+  bool PanelIn() const { return panelIn_; }
 
  private:
   bool awaitingBid_ = false;
+  bool panelIn_ = false;
 };
 
 }  // namespace table

@@ -71,6 +71,7 @@ void CBScoreboardUiManagerT<Rules>::ShowBody() {
 
 template <class Rules>
 void CBScoreboardUiManagerT<Rules>::HideBody(double seconds, std::function<void()> done) {
+  dealViewIn_ = false;
   engine_.tweens.Fade(*blackPanel, 0, 0.5).OnComplete([this] { blackPanel->GetNode().SetActive(false); });
   bodyMove_.Kill();
   bodyMove_ = engine_.tweens.MoveAnchoredY(*allElements, 1500, seconds).OnComplete(std::move(done));
@@ -85,6 +86,7 @@ void CBScoreboardUiManagerT<Rules>::_ShowScoreboard() {
     ++AllCardPlayCount;
     CBScoreT<Rules>::instance->ResetEveryThing();
     if (auto* next = nextHandButton->GetButton()) next->SetInteractable(true);
+    dealViewIn_ = true;
   });
 }
 
@@ -98,9 +100,12 @@ void CBScoreboardUiManagerT<Rules>::HideScoreboard() {
 
 template <class Rules>
 bool CBScoreboardUiManagerT<Rules>::AwaitingNextHand() const {
-  const auto* button = nextHandButton->GetButton();
-  return !nextHandPressed_ && nextHandButton->ActiveInHierarchy() && button && button->Interactable() &&
-         allElements->AnchoredPosition().y == Rules::kScoreboardShownY;
+  return dealViewIn_ && !nextHandPressed_ && nextHandButton->ActiveSelf();
+}
+
+template <class Rules>
+bool CBScoreboardUiManagerT<Rules>::AwaitingNewGame() const {
+  return dealViewIn_ && !leaving_ && newGameButton->ActiveSelf();
 }
 
 template <class Rules>

@@ -73,6 +73,8 @@ class CBScoreboardUiManagerT : public engine::Component,
   std::size_t RowCount() const { return rows_.size(); }
   // The end-of-deal view is in and its next-hand button not yet pressed.
   bool AwaitingNextHand() const;
+  // The game-over view is in and neither new game nor home has been pressed.
+  bool AwaitingNewGame() const;
 
  private:
   void ShowBody();
@@ -83,6 +85,8 @@ class CBScoreboardUiManagerT : public engine::Component,
   engine::Tween bodyMove_;
   bool nextHandPressed_ = false;
   bool leaving_ = false;
+  // The end-of-deal view has come in and not yet been hidden.
+  bool dealViewIn_ = false;
 };
 
 }  // namespace table

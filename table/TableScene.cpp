@@ -110,6 +110,7 @@ void AddCards(engine::Scene& scene, Node& root, DeckT<Rules>& deck) {
 template <class Rules>
 BiddingSystemT<Rules>& AddBidPanel(engine::Scene& scene, Node& root, CBPlayerT<Rules>& human) {
   Node& panel = layout::Box(root, "BidPanel", {0, 1500}, {1180, 460}, "ui/panel");
+  panel.SetHoldsTapsInside(true);
   layout::Label(panel, "Title", "Your bid", {0, 170}, {600, 70}, 48);
   std::vector<engine::Image*> images;
   const int count = 13 - Rules::kLowestBid + 1;
@@ -146,6 +147,7 @@ EmojiController& AddEmoji(engine::Scene& scene, Node& root) {
     emojis.push_back(&emoji);
   }
   Node& panel = layout::Box(root, "EmojiPanel", {0, -240}, {1400, 200}, "ui/panel");
+  panel.SetHoldsTapsInside(true);
   panel.SetAnchor({0.5f, 0});
   panel.SetPivot({0.5f, 0});
   panel.SetAnchoredPosition({0, -240});
@@ -169,6 +171,7 @@ ScoreboardNodes AddScoreboardNodes(Node& root, float restingY) {
   Node& holder = layout::Box(root, "Scoreboard", {0, 0}, kCanvas);
   n.blackPanel = &layout::Dimmer(holder, "Dim", kCanvas);
   Node& body = layout::Box(holder, "Body", {0, restingY}, {1500, 880}, "ui/panel");
+  body.SetHoldsTapsInside(true);
   n.allElements = &body;
   n.scoreboardText = &layout::Label(body, "ScoreboardText", "Scoreboard", {0, 370}, {800, 90}, 60).GetNode();
   n.youWinText = &layout::Label(body, "YouWinText", "You Win", {0, 370}, {800, 90}, 64, Color::Hex(0xffd54a)).GetNode();
@@ -193,6 +196,10 @@ ScoreboardNodes AddScoreboardNodes(Node& root, float restingY) {
     layout::Label(row, "Score" + std::to_string(seat), "0", {-330.0f + static_cast<float>(seat) * 250.0f, 0},
                   {230, 100}, 40);
   n.rowTemplate = &row;
+  n.nextHandButton = &layout::ButtonBox(body, "NextHand", {0, -360}, {320, 100}, "ui/button-green", "Next Hand", nullptr);
+  n.newGameButton = &layout::ButtonBox(body, "NewGame", {-200, -360}, {320, 100}, "ui/button-green", "New Game", nullptr);
+  n.homeButton = &layout::ButtonBox(body, "Home", {200, -360}, {320, 100}, "ui/button-blue", "Home", nullptr);
+  n.closeButton = &layout::ButtonBox(body, "Close", {690, 380}, {90, 90}, "ui/close", {}, nullptr);
   for (int i = 0; i < 4; ++i) {
     Node& burst = layout::Box(holder, "WinParticle" + std::to_string(i), {-600.0f + 400.0f * static_cast<float>(i), 200},
                               {500, 500});
@@ -204,18 +211,11 @@ ScoreboardNodes AddScoreboardNodes(Node& root, float restingY) {
 }
 
 template <class Rules>
-void AddScoreboardButtons(const ScoreboardNodes& n, CBScoreboardUiManagerT<Rules>& board) {
-  Node& body = *n.allElements;
-  layout::ButtonBox(body, "NextHand", {0, -360}, {320, 100}, "ui/button-green", "Next Hand", [&board] {
-    board.HideScoreboard();
-  });
-  layout::ButtonBox(body, "NewGame", {-200, -360}, {320, 100}, "ui/button-green", "New Game", [&board] {
-    board.OnPlayAgainButtonClick();
-  });
-  layout::ButtonBox(body, "Home", {200, -360}, {320, 100}, "ui/button-blue", "Home", [&board] {
-    board.OnHomeButtonClick();
-  });
-  layout::ButtonBox(body, "Close", {690, 380}, {90, 90}, "ui/close", {}, [&board] { board.HideScoreboardInGame(); });
+void BindScoreboardButtons(const ScoreboardNodes& n, CBScoreboardUiManagerT<Rules>& board) {
+  n.nextHandButton->GetButton()->AddListener([&board] { board.HideScoreboard(); });
+  n.newGameButton->GetButton()->AddListener([&board] { board.OnPlayAgainButtonClick(); });
+  n.homeButton->GetButton()->AddListener([&board] { board.OnHomeButtonClick(); });
+  n.closeButton->GetButton()->AddListener([&board] { board.HideScoreboardInGame(); });
 }
 
 template <class Rules>
@@ -230,6 +230,7 @@ void AddEntryPanel(engine::Scene& scene, Node& root) {
   Node& body = layout::Box(holder, "Body", {0, 0}, {1000, 640});
   n.parentObject = &body;
   Node& content = layout::Box(body, "Content", {0, 0}, {1000, 640}, "ui/panel");
+  content.SetHoldsTapsInside(true);
   n.gameAmountPanelContentHolder = &content;
   n.callBreak = &layout::Label(content, "CallBreakTitle", "Call Break", {0, 230}, {700, 100}, 72).GetNode();
   n.callBridge = &layout::Label(content, "CallBridgeTitle", "Call Bridge", {0, 230}, {700, 100}, 72).GetNode();
@@ -244,6 +245,7 @@ void AddEntryPanel(engine::Scene& scene, Node& root) {
   resumeDim.GetImage()->SetTint(Color::Black(0.7f));
   resumeDim.GetImage()->SetBlocksTaps(true);
   Node& box = layout::Box(resume, "Box", {0, 0}, {1000, 500}, "ui/panel");
+  box.SetHoldsTapsInside(true);
   layout::Label(box, "Question", "Continue your last game?", {0, 120}, {900, 90}, 50);
   auto& panel = scene.Add<InGameAmounManagerT<Rules>>(n);
   layout::ButtonBox(content, "Start", {0, -190}, {360, 110}, "ui/button-green", "Play", [&panel] {
@@ -294,7 +296,7 @@ void BuildTableScene(engine::Scene& scene) {
   AddBidPanel(scene, root, *built.players[0]);
   ScoreboardNodes nodes = AddScoreboardNodes(root, 1500);
   auto& board = scene.Add<CBScoreboardUiManagerT<Rules>>(nodes);
-  AddScoreboardButtons(nodes, board);
+  BindScoreboardButtons(nodes, board);
   layout::ButtonBox(root, "BackButton", {-880, 380}, {110, 110}, "ui/back", {}, [&ui] { ui.ShowBackPanel(); });
   layout::ButtonBox(root, "ScoreboardButton", {880, 380}, {110, 110}, "ui/scoreboard", {}, [&board] {
     board._ShowScoreboardInGame();

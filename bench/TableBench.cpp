@@ -1,0 +1,69 @@
+// One whole deal of either game, headless in the fast clock mode, through the
+// real table scene with an autoplayer in seat 0 that acts only through taps
+// (the scene reload of a new game, every few deals, is not timed).
+
+#include <benchmark/benchmark.h>
+
+#include "common/GameProfileSystem.h"
+#include "common/ScriptedBackendClient.h"
+#include "common/SilentAudioOutput.h"
+#include "engine/Engine.h"
+#include "engine/FrameLoop.h"
+#include "engine/Instance.h"
+#include "menu/AppServices.h"
+#include "table/Autoplayer.h"
+#include "table/TableScene.h"
+#include "table/Tables.h"
+
+namespace {
+
+template <class Rules>
+void BM_Deal(benchmark::State& state) {
+  engine::ResetAllInstances();
+  {
+    engine::Engine engine(99);
+    engine.log.SetCapacity(0);
+    engine::FrameLoop loop(engine);
+    loop.SetMode(engine::ClockMode::Fast);
+    Mainmenu::AddAppServices(engine, Mainmenu::DeviceServices(engine, std::make_unique<Common::ScriptedBackendClient>(engine),
+                                                              std::make_unique<Common::SilentAudioOutput>()));
+    table::RegisterTableScenes(engine);
+    engine.scenes.Register("Mainmenu", [](engine::Scene&) {});
+    auto& profiles = *Common::GameProfileSystem::instance;
+    profiles.SetCurrentGameProfile(0);
+    profiles.GetCurrentGameProfile()->isCallBreak = Rules::kDealsPerGame > 0;
+    engine.scenes.LoadNow(Rules::kSceneName);
+    table::AutoplayerT<Rules> player(engine, 5);
+    player.resumeSavedGames = false;
+    long deals = 0;
+    for (auto _ : state) {
+      auto* board = table::CBScoreboardUiManagerT<Rules>::instance.get();
+      int before = board->AllCardPlayCount;
+      while (board->AllCardPlayCount == before) {
+        loop.RunUntil([&] { return player.CanAct() || player.GameOver() || board->AllCardPlayCount > before; }, 600);
+        if (board->AllCardPlayCount > before) break;
+        if (player.GameOver()) {
+          // A new game reloads the table scene: not part of a deal.
+          state.PauseTiming();
+          player.StartNewGame();
+          loop.RunUntil([&] { return table::CBScoreboardUiManagerT<Rules>::instance.get() != board; }, 10);
+          board = table::CBScoreboardUiManagerT<Rules>::instance.get();
+          before = board->AllCardPlayCount;
+          state.ResumeTiming();
+          continue;
+        }
+        if (!player.Act()) {
+          state.SkipWithError("the autoplayer found nothing to do");
+          return;
+        }
+      }
+      ++deals;
+    }
+    state.counters["deals/s"] = benchmark::Counter(static_cast<double>(deals), benchmark::Counter::kIsRate);
+  }
+  engine::ResetAllInstances();
+}
+BENCHMARK(BM_Deal<table::CallBreakRules>)->Name("BM_Deal/callbreak");
+BENCHMARK(BM_Deal<table::CallBridgeRules>)->Name("BM_Deal/callbridge");
+
+}  // namespace

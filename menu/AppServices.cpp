@@ -1,0 +1,49 @@
+#include "menu/AppServices.h"
+
+#include "common/AdManager.h"
+#include "common/AnalyticsManager.h"
+#include "common/AudioManager.h"
+#include "common/AvatarProfileSystem.h"
+#include "common/BackendManager.h"
+#include "common/CoinSystem.h"
+#include "common/GameProfileSystem.h"
+#include "common/GeneratedSounds.h"
+#include "common/HouseAdService.h"
+#include "common/NotificationController.h"
+#include "common/NotificationSchedule.h"
+#include "common/QueuedAnalyticsService.h"
+#include "common/ReminderList.h"
+#include "common/TrophySystem.h"
+#include "engine/SqliteStore.h"
+#include "menu/SceneOpener.h"
+
+namespace Mainmenu {
+
+OutsideServices DeviceServices(engine::Engine& engine, std::unique_ptr<Common::BackendClient> backend,
+                               std::unique_ptr<Common::AudioOutput> audio) {
+  auto* sqlite = dynamic_cast<engine::SqliteStore*>(&engine.Store());
+  OutsideServices outside;
+  outside.backend = std::move(backend);
+  outside.ads = std::make_unique<Common::HouseAdService>(engine);
+  outside.analytics = std::make_unique<Common::QueuedAnalyticsService>(engine, sqlite ? &sqlite->Database() : nullptr);
+  outside.notifications = std::make_unique<Common::NotificationSchedule>(engine);
+  outside.audio = std::move(audio);
+  return outside;
+}
+
+void AddAppServices(engine::Engine& engine, OutsideServices outside) {
+  auto& services = engine.services;
+  services.Add<Common::CoinSystem>();
+  services.Add<Common::TrophySystem>();
+  services.Add<Common::GameProfileSystem>();
+  services.Add<Common::AvatarProfileSystem>();
+  services.Add<Common::BackendManager>(std::move(outside.backend));
+  services.Add<Common::AnalyticsManager>(std::move(outside.analytics));
+  services.Add<Common::AdManager>(std::move(outside.ads));
+  services.Add<Common::AudioManager>(std::move(outside.audio), Common::GeneratedSounds());
+  services.Add<Common::NotificationController>(std::move(outside.notifications), Common::ReminderList());
+  services.Add<SceneOpener>();
+  services.StartAll();
+}
+
+}  // namespace Mainmenu
