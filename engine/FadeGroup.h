@@ -19,6 +19,7 @@ class FadeGroup final : public NodePart {
   bool BlocksTaps() const { return blocksTaps_; }
   void SetBlocksTaps(bool blocks) {
     blocksTaps_ = blocks;
+    if (blocks) GetNode().MarkMayTakeTaps();
     Changed();
   }
   bool Interactable() const { return interactable_; }

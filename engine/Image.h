@@ -31,6 +31,7 @@ class Image final : public NodePart {
   bool BlocksTaps() const { return blocksTaps_; }
   void SetBlocksTaps(bool blocks) {
     blocksTaps_ = blocks;
+    if (blocks) GetNode().MarkMayTakeTaps();
     Changed();
   }
 

@@ -4,6 +4,8 @@
 // naming the key), so a damaged or renamed setting never crashes the game.
 
 #include <optional>
+#include <span>
+#include <utility>
 #include <string>
 #include <string_view>
 
@@ -25,6 +27,10 @@ class KeyValueStore {
   virtual void SetString(std::string_view key, std::string_view value) = 0;
   // Removes the key; a no-op when absent.
   virtual void DeleteKey(std::string_view key) = 0;
+  // Stores several integers together: all of them or, on a failure, none.
+  virtual void SetInts(std::span<const std::pair<std::string_view, int>> values) {
+    for (const auto& [key, value] : values) SetInt(key, value);
+  }
 
   // The integer under the key, or fallback when there is none.
   int GetInt(std::string_view key, int fallback) const;

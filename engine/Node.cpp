@@ -27,6 +27,7 @@ Node& Node::AddChild(std::string name) {
   children_.push_back(std::make_unique<Node>(std::move(name)));
   Node& child = *children_.back();
   child.parent_ = this;
+  if (child.mayTakeTaps_) MarkMayTakeTaps();
   child.AttachTree(tree_);
   MarkChanged();
   return child;
@@ -73,19 +74,27 @@ void Node::SetParent(Node& newParent, bool keepWorldPlace) {
   for (const Node* n = &newParent; n; n = n->parent_)
     if (n == this) return;  // a node cannot go under its own subtree
   // Only the chains below the nearest common ancestor matter for the place on screen.
-  const Node* common = parent_;
-  for (; common; common = common->parent_) {
-    bool isAncestor = false;
-    for (const Node* n = &newParent; n && !isAncestor; n = n->parent_) isAncestor = n == common;
-    if (isAncestor) break;
+  const auto depth = [](const Node* n) {
+    int d = 0;
+    for (; n; n = n->parent_) ++d;
+    return d;
+  };
+  const Node* a = parent_;
+  const Node* b = &newParent;
+  int da = depth(a), db = depth(b);
+  for (; da > db; --da) a = a->parent_;
+  for (; db > da; --db) b = b->parent_;
+  while (a != b) {
+    a = a->parent_;
+    b = b->parent_;
   }
+  const Node* common = a;
   const Affine from = TransformTo(common);
-  Affine to = newParent.LocalTransform();
-  for (const Node* n = newParent.parent_; n && n != common; n = n->parent_) to = n->LocalTransform() * to;
-  if (common == &newParent) to = Affine{};
+  const Affine to = common == &newParent ? Affine{} : newParent.TransformTo(common) * newParent.LocalTransform();
   auto self = DetachFromParent();
   newParent.children_.push_back(std::move(self));
   parent_ = &newParent;
+  if (mayTakeTaps_) newParent.MarkMayTakeTaps();
   AttachTree(newParent.tree_);
   const bool same = from.a == to.a && from.b == to.b && from.c == to.c && from.d == to.d && from.tx == to.tx &&
                     from.ty == to.ty;
@@ -201,7 +210,12 @@ TextLabel& Node::AddText(std::string text) {
   MarkChanged();
   return *text_;
 }
+void Node::MarkMayTakeTaps() {
+  for (Node* n = this; n && !n->mayTakeTaps_; n = n->parent_) n->mayTakeTaps_ = true;
+}
+
 Button& Node::AddButton() {
+  MarkMayTakeTaps();
   button_ = std::make_unique<Button>(*this);
   return *button_;
 }
@@ -211,6 +225,7 @@ FadeGroup& Node::AddFadeGroup(float alpha) {
   return *fadeGroup_;
 }
 TextInput& Node::AddTextInput() {
+  MarkMayTakeTaps();
   textInput_ = std::make_unique<TextInput>(*this);
   return *textInput_;
 }

@@ -99,6 +99,11 @@ class Node {
   }
   bool HoldsTapsInside() const { return holdsTapsInside_; }
 
+  // Whether something in this subtree can take or stop a tap (a button, a text
+  // field, something that blocks taps); set on adding such a part, never cleared.
+  bool MayTakeTaps() const { return mayTakeTaps_; }
+  void MarkMayTakeTaps();
+
   // Parts; Add* replaces a part of the same kind.
   Image& AddImage(std::string picture = {});
   TextLabel& AddText(std::string text = {});
@@ -138,6 +143,7 @@ class Node {
   std::vector<std::unique_ptr<Node>> children_;
   bool active_ = true;
   bool holdsTapsInside_ = false;
+  bool mayTakeTaps_ = false;
   Vec2 position_{};
   Vec2 size_{100, 100};
   Vec2 pivot_{0.5f, 0.5f};

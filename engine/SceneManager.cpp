@@ -25,11 +25,15 @@ void SceneManager::ApplyPendingLoad() {
   const std::string name = std::exchange(pending_, {});
   Unload();
   current_ = std::make_unique<Scene>(engine_, name);
+  ++loads_;
   builders_.find(name)->second(*current_);
   current_->Components().StartAll();
   sceneLoaded.Emit(name);
 }
 
-void SceneManager::Unload() { current_.reset(); }
+void SceneManager::Unload() {
+  if (current_) ++loads_;
+  current_.reset();
+}
 
 }  // namespace engine

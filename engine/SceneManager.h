@@ -4,6 +4,7 @@
 // components, nodes, sequences, timed calls and tweens are destroyed, then the
 // new scene is built, its components wake and then start.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -39,6 +40,8 @@ class SceneManager {
   void Unload();
 
   Scene* Current() const { return current_.get(); }
+  // Counts the scenes loaded so far: tells a new scene from one that took the old one's memory.
+  std::uint64_t LoadCount() const { return loads_; }
   // The active scene's name; empty when none is loaded.
   std::string ActiveSceneName() const { return current_ ? current_->Name() : std::string(); }
   // Told the name of each scene once it has started.
@@ -50,6 +53,7 @@ class SceneManager {
   std::unique_ptr<Scene> current_;
   std::string pending_;
   double requestedAt_ = 0;
+  std::uint64_t loads_ = 0;
 };
 
 }  // namespace engine

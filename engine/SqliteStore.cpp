@@ -192,6 +192,27 @@ void SqliteStore::SetInt(std::string_view key, int value) {
   RunWrite(upsert_, bound, key, "save");
 }
 
+void SqliteStore::SetInts(std::span<const std::pair<std::string_view, int>> values) {
+  if (!db_.Exec("BEGIN IMMEDIATE")) {
+    log_.Error("store: cannot begin a write: " + db_.ErrorText());
+    return;
+  }
+  for (const auto& [key, value] : values) {
+    const bool bound = upsert_.BindText(1, key) && upsert_.BindInt64(2, value);
+    const bool written = bound && upsert_.Run();
+    if (!written) log_.Error("store: cannot save key '" + std::string(key) + "': " + upsert_.ErrorText());
+    upsert_.Reset();
+    if (!written) {
+      db_.Exec("ROLLBACK");
+      return;
+    }
+  }
+  if (!db_.Exec("COMMIT")) {
+    log_.Error("store: cannot commit a write: " + db_.ErrorText());
+    db_.Exec("ROLLBACK");
+  }
+}
+
 void SqliteStore::SetString(std::string_view key, std::string_view value) {
   bool bound = upsert_.BindText(1, key) && upsert_.BindText(2, value);
   RunWrite(upsert_, bound, key, "save");

@@ -31,6 +31,8 @@ class SqliteStore : public KeyValueStore {
   std::optional<std::string> GetString(std::string_view key) const override;
   // Stores an integer (as INTEGER), replacing any value; failures are logged.
   void SetInt(std::string_view key, int value) override;
+  // One transaction, synced once.
+  void SetInts(std::span<const std::pair<std::string_view, int>> values) override;
   // Stores a string (as TEXT), replacing any value; failures are logged.
   void SetString(std::string_view key, std::string_view value) override;
   // Removes the key if present; failures are logged.

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "engine/Button.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
 #include "table/BiddingSystem.h"
@@ -14,21 +13,27 @@
 #include "table/Rules.h"
 
 namespace table {
-namespace {
 
 template <class Rules>
-CBPlayerCardsT<Rules>* HumanHand() {
+const typename AutoplayerT<Rules>::Table& AutoplayerT<Rules>::Look() {
+  const auto load = engine_.scenes.LoadCount();
+  if (load == table_.load) return table_;
+  const engine::Scene* scene = engine_.scenes.Current();
+  table_ = {};
+  table_.load = load;
+  table_.scene = scene;
   auto* game = CBGameT<Rules>::instance.get();
-  return game && !game->players.empty() ? game->players[0]->playerCards : nullptr;
+  if (!scene || scene->Name() != Rules::kSceneName || !game || game->players.empty()) return table_;
+  table_.hand = game->players[0]->playerCards;
+  table_.bidding = BiddingSystemT<Rules>::instance.get();
+  table_.board = CBScoreboardUiManagerT<Rules>::instance.get();
+  table_.entry = InGameAmounManagerT<Rules>::instance.get();
+  return table_;
 }
-
-}  // namespace
 
 template <class Rules>
 engine::Node* AutoplayerT<Rules>::Find(const char* path) const {
-  const auto* scene = engine_.scenes.Current();
-  if (!scene || scene->Name() != Rules::kSceneName) return nullptr;
-  return scene->Root().Find(path);
+  return table_.scene ? table_.scene->Root().Find(path) : nullptr;
 }
 
 template <class Rules>
@@ -41,23 +46,20 @@ bool AutoplayerT<Rules>::TapNode(engine::Node* node) {
 }
 
 template <class Rules>
-bool AutoplayerT<Rules>::CardTurn() const {
-  const auto* hand = HumanHand<Rules>();
-  return hand && !hand->clickDone;
+bool AutoplayerT<Rules>::CardTurn(const Table& t) const {
+  return !t.hand->clickDone;
 }
 
 template <class Rules>
-bool AutoplayerT<Rules>::BidTurn() const {
-  const auto* bidding = BiddingSystemT<Rules>::instance.get();
+bool AutoplayerT<Rules>::BidTurn(const Table& t) const {
   // The panel must have come in before its buttons can be tapped.
-  return bidding && bidding->AwaitingBid() && bidding->PanelIn();
+  return t.bidding->AwaitingBid() && t.bidding->PanelIn();
 }
 
 template <class Rules>
-bool AutoplayerT<Rules>::PlayCard() {
-  auto* hand = HumanHand<Rules>();
+bool AutoplayerT<Rules>::PlayCard(const Table& t) {
   std::vector<Card*> playable;
-  for (Card* card : hand->allCardsInfo)
+  for (Card* card : t.hand->allCardsInfo)
     if (card->background->Tint() == engine::Color::White()) playable.push_back(card);
   while (!playable.empty()) {
     const auto pick = static_cast<std::size_t>(random_.Range(0, static_cast<int>(playable.size())));
@@ -77,9 +79,8 @@ engine::Node* AutoplayerT<Rules>::Advertisement() const {
 }
 
 template <class Rules>
-engine::Node* AutoplayerT<Rules>::EntryButton() {
-  const auto* entry = InGameAmounManagerT<Rules>::instance.get();
-  if (!entry || entry->Dismissed()) return nullptr;
+engine::Node* AutoplayerT<Rules>::EntryButton(const Table& t) {
+  if (!t.entry || t.entry->Dismissed()) return nullptr;
   engine::Node* button = Find("EntryPanel/Body/Resume")->ActiveInHierarchy()
                              ? Find(resumeSavedGames ? "EntryPanel/Body/Resume/Box/ResumeGame"
                                                      : "EntryPanel/Body/Resume/Box/NewGame")
@@ -90,26 +91,27 @@ engine::Node* AutoplayerT<Rules>::EntryButton() {
 
 template <class Rules>
 bool AutoplayerT<Rules>::CanAct() {
-  if (CardTurn() || BidTurn() || Advertisement()) return true;
-  const auto* board = CBScoreboardUiManagerT<Rules>::instance.get();
-  return (board && board->AwaitingNextHand()) || EntryButton();
+  const Table& t = Look();
+  if (!t.hand) return false;
+  return CardTurn(t) || BidTurn(t) || t.board->AwaitingNextHand() || Advertisement() || EntryButton(t);
 }
 
 template <class Rules>
 bool AutoplayerT<Rules>::Act() {
+  const Table& t = Look();
+  if (!t.hand) return false;
   if (engine::Node* close = Advertisement()) return TapNode(close);
-  if (CardTurn()) return PlayCard();
-  if (BidTurn()) return TapNode(Find("BidPanel/Hint")) && TapNode(Find("BidPanel/Bid"));
-  if (engine::Node* button = EntryButton()) return TapNode(button);
-  const auto* board = CBScoreboardUiManagerT<Rules>::instance.get();
-  if (board && board->AwaitingNextHand()) return TapNode(Find("Scoreboard/Body/NextHand"));
+  if (CardTurn(t)) return PlayCard(t);
+  if (BidTurn(t)) return TapNode(Find("BidPanel/Hint")) && TapNode(Find("BidPanel/Bid"));
+  if (engine::Node* button = EntryButton(t)) return TapNode(button);
+  if (t.board->AwaitingNextHand()) return TapNode(Find("Scoreboard/Body/NextHand"));
   return false;
 }
 
 template <class Rules>
 bool AutoplayerT<Rules>::GameOver() {
-  const auto* board = CBScoreboardUiManagerT<Rules>::instance.get();
-  return board && board->AwaitingNewGame();
+  const Table& t = Look();
+  return t.board && t.board->AwaitingNewGame();
 }
 
 template <class Rules>

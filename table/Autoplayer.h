@@ -13,9 +13,19 @@
 
 namespace engine {
 class Node;
-}
+class Scene;
+}  // namespace engine
 
 namespace table {
+
+template <class Rules>
+class CBPlayerCardsT;
+template <class Rules>
+class BiddingSystemT;
+template <class Rules>
+class CBScoreboardUiManagerT;
+template <class Rules>
+class InGameAmounManagerT;
 
 template <class Rules>
 class AutoplayerT {
@@ -36,17 +46,28 @@ class AutoplayerT {
   std::uint64_t Taps() const { return taps_; }
 
  private:
+  // The table's components, looked up once per scene.
+  struct Table {
+    std::uint64_t load = ~std::uint64_t{0};
+    const engine::Scene* scene = nullptr;
+    CBPlayerCardsT<Rules>* hand = nullptr;
+    BiddingSystemT<Rules>* bidding = nullptr;
+    CBScoreboardUiManagerT<Rules>* board = nullptr;
+    InGameAmounManagerT<Rules>* entry = nullptr;
+  };
+  const Table& Look();
   engine::Node* Find(const char* path) const;
   bool TapNode(engine::Node* node);
-  bool PlayCard();
+  bool PlayCard(const Table& t);
   // The close button of an advertisement on screen, if one is.
   engine::Node* Advertisement() const;
   // The entry panel's button to tap (start, resume or new game) once it can be tapped.
-  engine::Node* EntryButton();
-  bool CardTurn() const;
-  bool BidTurn() const;
+  engine::Node* EntryButton(const Table& t);
+  bool CardTurn(const Table& t) const;
+  bool BidTurn(const Table& t) const;
 
   engine::Engine& engine_;
+  Table table_;
   engine::Random random_;
   std::uint64_t taps_ = 0;
 };

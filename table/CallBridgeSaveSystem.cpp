@@ -5,9 +5,11 @@
 namespace table {
 
 void CallBridgeSaveSystem::SaveRoundData(const std::array<int, 4>& playerTotalScores, int rounCount) {
-  auto& store = engine_.Store();
-  for (std::size_t i = 0; i < playerTotalScores.size(); ++i) store.SetInt(playerScoreKey[i], playerTotalScores[i]);
-  store.SetInt(roundCountKey, rounCount);  // written last: its presence alone says a saved game exists
+  // One write for the five values: a crash never leaves a half-saved game.
+  std::array<std::pair<std::string_view, int>, 5> values;
+  for (std::size_t i = 0; i < playerTotalScores.size(); ++i) values[i] = {playerScoreKey[i], playerTotalScores[i]};
+  values[4] = {roundCountKey, rounCount};
+  engine_.Store().SetInts(values);
 }
 
 void CallBridgeSaveSystem::DeleteKey() {

@@ -1,0 +1,158 @@
+// callbreak-sim: plays whole games headless in the fast clock mode, through the
+// same scenes, components and timed sequences as the game, with an autoplayer
+// in seat 0 that acts only through taps. Prints a summary; --trace writes every
+// event of the games as JSON Lines.
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "app/SimOptions.h"
+#include "common/CoinSystem.h"
+#include "common/GameProfileSystem.h"
+#include "common/ScriptedBackendClient.h"
+#include "common/SilentAudioOutput.h"
+#include "common/TrophySystem.h"
+#include "engine/DataDir.h"
+#include "engine/DeviceId.h"
+#include "engine/Engine.h"
+#include "engine/FrameLoop.h"
+#include "engine/SqliteStore.h"
+#include "menu/AppServices.h"
+#include "table/Autoplayer.h"
+#include "table/TableScene.h"
+#include "table/TableWatch.h"
+#include "table/Tables.h"
+#include "table/TraceWriter.h"
+
+namespace {
+
+// Counts games, deals and seat 0's places as the tables tell them.
+class Tally : public table::TableObserver {
+ public:
+  void GameStarted(const std::string&, int, int, int, int) override {}
+  void Dealt(int, int, const std::array<std::vector<const Common::IndivisualCardInfo*>, 4>&) override { ++deals; }
+  void BidMade(int, float) override {}
+  void CardLanded(int, const Common::IndivisualCardInfo&) override {}
+  void TrickWon(int) override {}
+  void DealScored(const std::array<int, 4>&, const table::SeatNumbers&, const table::SeatNumbers&) override {}
+  void GameEnded(const table::SeatNumbers&, int, const std::string& place, int, int) override {
+    ++games;
+    (place == "first" ? first : place == "second" ? second : lower)++;
+  }
+  long games = 0, deals = 0, first = 0, second = 0, lower = 0;
+};
+
+// A fresh folder for a run that names none; removed at the end.
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    std::string name = (std::filesystem::temp_directory_path() / "callbreak-sim-XXXXXX").string();
+    if (mkdtemp(name.data())) path_ = name;
+  }
+  ~TemporaryFolder() {
+    std::error_code error;
+    if (!path_.empty()) std::filesystem::remove_all(path_, error);
+  }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+template <class Rules>
+int Play(const app::SimOptions& options, engine::Engine& engine, Tally& tally) {
+  engine::FrameLoop loop(engine);
+  loop.SetMode(engine::ClockMode::Fast);
+  auto& profiles = *Common::GameProfileSystem::instance;
+  profiles.SetCurrentGameProfile(options.table);
+  profiles.GetCurrentGameProfile()->isCallBreak = Rules::kDealsPerGame > 0;
+  engine.scenes.LoadNow(Rules::kSceneName);
+  table::AutoplayerT<Rules> player(engine, options.seed ^ 0x5eed);
+  while (tally.games < options.games) {
+    const long played = tally.games;
+    if (!loop.RunUntil([&] { return player.CanAct() || player.GameOver() || tally.games > played; }, 3600)) {
+      std::fprintf(stderr, "callbreak-sim: the table stalled at %.2f s of virtual time\n", engine.queue.Now());
+      return 1;
+    }
+    if (tally.games >= options.games) break;
+    if (player.GameOver()) {
+      const auto* board = table::CBScoreboardUiManagerT<Rules>::instance.get();
+      player.StartNewGame();
+      loop.RunUntil([&] { return table::CBScoreboardUiManagerT<Rules>::instance.get() != board; }, 10);
+    } else if (!player.Act()) {
+      loop.Advance(0.1);  // nothing could be tapped yet (something covers it): let time pass
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  app::SimOptions options;
+  std::string error;
+  if (!app::ParseSimOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "callbreak-sim: %s\n%s", error.c_str(), app::SimUsage());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(app::SimUsage(), stdout);
+    return 0;
+  }
+  TemporaryFolder scratch;
+  engine::Engine engine(options.seed);
+  engine.log.SetCapacity(200);
+  engine.log.SetEcho(options.verbose);
+  const auto dataDir = engine::PrepareDataDir(options.dataDir.empty() ? scratch.Path() : std::filesystem::path(options.dataDir), engine.log);
+  if (dataDir.empty()) {
+    std::fprintf(stderr, "callbreak-sim: cannot use the data folder\n");
+    return 1;
+  }
+  engine.SetStore(engine::OpenStore(dataDir, engine.log));
+  engine.SetDeviceId(engine::DeviceId::LoadOrCreate(dataDir, engine.log));
+  Mainmenu::AddAppServices(engine, Mainmenu::DeviceServices(engine, std::make_unique<Common::ScriptedBackendClient>(engine),
+                                                            std::make_unique<Common::SilentAudioOutput>()));
+  if (options.table < 0 || options.table >= static_cast<int>(Common::GameProfileSystem::instance->allGameProfile.size())) {
+    std::fprintf(stderr, "callbreak-sim: no table %d (there are %zu)\n", options.table,
+                 Common::GameProfileSystem::instance->allGameProfile.size());
+    return 2;
+  }
+  auto& watch = engine.services.Add<table::TableWatch>();
+  Tally tally;
+  watch.Add(tally);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> traceFile(nullptr, std::fclose);
+  std::unique_ptr<table::TraceWriter> trace;
+  if (!options.trace.empty()) {
+    traceFile.reset(std::fopen(options.trace.c_str(), "w"));
+    if (!traceFile) {
+      std::fprintf(stderr, "callbreak-sim: cannot write %s: %s\n", options.trace.c_str(), std::strerror(errno));
+      return 1;
+    }
+    trace = std::make_unique<table::TraceWriter>(traceFile.get());
+    watch.Add(*trace);
+  }
+  table::RegisterTableScenes(engine);
+  engine.scenes.Register("Mainmenu", [](engine::Scene&) {});
+
+  const int coinsBefore = Common::CoinSystem::instance->GetCurrentBalance();
+  const int trophiesBefore = Common::TrophySystem::instance->GetCurrentTrophy();
+  const auto started = std::chrono::steady_clock::now();
+  const int status = options.callBreak ? Play<table::CallBreakRules>(options, engine, tally)
+                                       : Play<table::CallBridgeRules>(options, engine, tally);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::printf("game: %s, table %d, seed %llu\n", options.callBreak ? "callbreak" : "callbridge", options.table,
+              static_cast<unsigned long long>(options.seed));
+  std::printf("games: %ld, deals: %ld\n", tally.games, tally.deals);
+  std::printf("seat 0 places: first %ld, second %ld, lower %ld\n", tally.first, tally.second, tally.lower);
+  std::printf("coins: %d -> %d, trophies: %d -> %d\n", coinsBefore, Common::CoinSystem::instance->GetCurrentBalance(),
+              trophiesBefore, Common::TrophySystem::instance->GetCurrentTrophy());
+  std::printf("wall time: %.3f s, %.0f games/s\n", wall, wall > 0 ? static_cast<double>(tally.games) / wall : 0.0);
+  return status;
+}
