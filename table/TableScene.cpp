@@ -153,7 +153,7 @@ EmojiController& AddEmoji(engine::Scene& scene, Node& root) {
   panel.SetAnchoredPosition({0, -240});
   std::vector<engine::Button*> buttons;
   for (int i = 0; i < kEmojiCount; ++i) {
-    const Vec2 at{-560.0f + static_cast<float>(i % 8) * 160.0f, 145.0f - static_cast<float>(i / 8) * 90.0f};
+    const Vec2 at{-560.0f + static_cast<float>(i % 8) * 160.0f, 45.0f - static_cast<float>(i / 8) * 90.0f};
     Node& button = layout::ButtonBox(panel, "Emoji" + std::to_string(i), at, {80, 80},
                                      "emoji/" + std::to_string(i), {}, nullptr);
     buttons.push_back(button.GetButton());
