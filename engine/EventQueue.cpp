@@ -8,7 +8,35 @@ namespace engine {
 void EventQueue::Schedule(double due, DueEventSink* sink, std::uint32_t slot, std::uint32_t stamp) {
   if (!(due >= now_)) due = now_;  // also catches NaN
   heap_.push_back({due, nextOrder_++, sink, slot, stamp});
-  std::push_heap(heap_.begin(), heap_.end(), Later);
+  SiftUp(heap_.size() - 1);
+}
+
+void EventQueue::SiftUp(std::size_t i) {
+  const Entry moving = heap_[i];
+  while (i > 0) {
+    const std::size_t parent = (i - 1) / 4;
+    if (!Earlier(moving, heap_[parent])) break;
+    heap_[i] = heap_[parent];
+    i = parent;
+  }
+  heap_[i] = moving;
+}
+
+void EventQueue::SiftDown(std::size_t i) {
+  const std::size_t n = heap_.size();
+  const Entry moving = heap_[i];
+  for (;;) {
+    const std::size_t first = 4 * i + 1;
+    if (first >= n) break;
+    std::size_t best = first;
+    const std::size_t last = std::min(first + 4, n);
+    for (std::size_t c = first + 1; c < last; ++c)
+      if (Earlier(heap_[c], heap_[best])) best = c;
+    if (!Earlier(heap_[best], moving)) break;
+    heap_[i] = heap_[best];
+    i = best;
+  }
+  heap_[i] = moving;
 }
 
 double EventQueue::NextDue() const {
@@ -16,9 +44,10 @@ double EventQueue::NextDue() const {
 }
 
 void EventQueue::RunNext() {
-  std::pop_heap(heap_.begin(), heap_.end(), Later);
-  const Entry entry = heap_.back();
+  const Entry entry = heap_.front();
+  heap_.front() = heap_.back();
   heap_.pop_back();
+  if (!heap_.empty()) SiftDown(0);
   SetNow(entry.due);
   entry.sink->OnDue(entry.slot, entry.stamp);
 }

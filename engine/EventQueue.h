@@ -46,9 +46,12 @@ class EventQueue {
     std::uint32_t slot;
     std::uint32_t stamp;
   };
-  static bool Later(const Entry& l, const Entry& r) {
-    return l.due > r.due || (l.due == r.due && l.order > r.order);
+  static bool Earlier(const Entry& l, const Entry& r) {
+    return l.due < r.due || (l.due == r.due && l.order < r.order);
   }
+  // A four-way heap: half as deep as a binary one, so fewer entries move per event.
+  void SiftUp(std::size_t i);
+  void SiftDown(std::size_t i);
   std::vector<Entry> heap_;
   std::uint64_t nextOrder_ = 0;
   double now_ = 0;

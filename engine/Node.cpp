@@ -270,6 +270,7 @@ Node& Node::CloneUnder(Node& parent) const {
   Node& copy = parent.AddChild(name_);
   copy.active_ = active_;
   copy.holdsTapsInside_ = holdsTapsInside_;
+  copy.ignoresTaps_ = ignoresTaps_;
   copy.position_ = position_;
   copy.size_ = size_;
   copy.pivot_ = pivot_;

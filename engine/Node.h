@@ -99,6 +99,14 @@ class Node {
   }
   bool HoldsTapsInside() const { return holdsTapsInside_; }
 
+  // Makes the node and its subtree transparent to taps (what lies there is
+  // never for tapping, like the cards of a won trick).
+  void SetIgnoresTaps(bool ignores) {
+    ignoresTaps_ = ignores;
+    MarkChanged();
+  }
+  bool IgnoresTaps() const { return ignoresTaps_; }
+
   // Whether something in this subtree can take or stop a tap (a button, a text
   // field, something that blocks taps); set on adding such a part, never cleared.
   bool MayTakeTaps() const { return mayTakeTaps_; }
@@ -144,6 +152,7 @@ class Node {
   bool active_ = true;
   bool holdsTapsInside_ = false;
   bool mayTakeTaps_ = false;
+  bool ignoresTaps_ = false;
   Vec2 position_{};
   Vec2 size_{100, 100};
   Vec2 pivot_{0.5f, 0.5f};

@@ -26,7 +26,8 @@ UiTree::~UiTree() {
 }
 
 UiTree::Hit UiTree::HitTest(Node& node, const Affine& parentWorld, Vec2 point, bool interactable) {
-  if (!node.ActiveSelf() || !node.MayTakeTaps() || node.Scale().x == 0 || node.Scale().y == 0) return {};
+  if (!node.ActiveSelf() || !node.MayTakeTaps() || node.IgnoresTaps() || node.Scale().x == 0 || node.Scale().y == 0)
+    return {};
   const FadeGroup* group = node.GetFadeGroup();
   if (group && group->Alpha() <= 0) return {};  // what cannot be seen cannot be tapped
   const bool groupInteractable = interactable && (!group || group->Interactable());

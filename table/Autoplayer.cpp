@@ -15,20 +15,17 @@
 namespace table {
 
 template <class Rules>
-const typename AutoplayerT<Rules>::Table& AutoplayerT<Rules>::Look() {
-  const auto load = engine_.scenes.LoadCount();
-  if (load == table_.load) return table_;
+void AutoplayerT<Rules>::LookAgain(std::uint64_t load) {
   const engine::Scene* scene = engine_.scenes.Current();
   table_ = {};
   table_.load = load;
   table_.scene = scene;
   auto* game = CBGameT<Rules>::instance.get();
-  if (!scene || scene->Name() != Rules::kSceneName || !game || game->players.empty()) return table_;
+  if (!scene || scene->Name() != Rules::kSceneName || !game || game->players.empty()) return;
   table_.hand = game->players[0]->playerCards;
   table_.bidding = BiddingSystemT<Rules>::instance.get();
   table_.board = CBScoreboardUiManagerT<Rules>::instance.get();
   table_.entry = InGameAmounManagerT<Rules>::instance.get();
-  return table_;
 }
 
 template <class Rules>
@@ -46,17 +43,6 @@ bool AutoplayerT<Rules>::TapNode(engine::Node* node) {
 }
 
 template <class Rules>
-bool AutoplayerT<Rules>::CardTurn(const Table& t) const {
-  return !t.hand->clickDone;
-}
-
-template <class Rules>
-bool AutoplayerT<Rules>::BidTurn(const Table& t) const {
-  // The panel must have come in before its buttons can be tapped.
-  return t.bidding->AwaitingBid() && t.bidding->PanelIn();
-}
-
-template <class Rules>
 bool AutoplayerT<Rules>::PlayCard(const Table& t) {
   std::vector<Card*> playable;
   for (Card* card : t.hand->allCardsInfo)
@@ -70,30 +56,13 @@ bool AutoplayerT<Rules>::PlayCard(const Table& t) {
 }
 
 template <class Rules>
-engine::Node* AutoplayerT<Rules>::Advertisement() const {
-  // The advertisement is the last of the overlay's nodes while it shows.
-  engine::Node& overlay = engine_.ui.OverlayLayer();
-  if (overlay.ChildCount() == 0) return nullptr;
-  engine::Node& last = overlay.Child(overlay.ChildCount() - 1);
-  return last.Name() == std::string_view("Interstitial") && last.ActiveSelf() ? last.Find("Close") : nullptr;
-}
-
-template <class Rules>
-engine::Node* AutoplayerT<Rules>::EntryButton(const Table& t) {
-  if (!t.entry || t.entry->Dismissed()) return nullptr;
+engine::Node* AutoplayerT<Rules>::EntryButtonNow() {
   engine::Node* button = Find("EntryPanel/Body/Resume")->ActiveInHierarchy()
                              ? Find(resumeSavedGames ? "EntryPanel/Body/Resume/Box/ResumeGame"
                                                      : "EntryPanel/Body/Resume/Box/NewGame")
                              : Find("EntryPanel/Body/Content/Start");
   // Not before the table has been uncovered.
   return engine_.ui.TapPointOf(*button) ? button : nullptr;
-}
-
-template <class Rules>
-bool AutoplayerT<Rules>::CanAct() {
-  const Table& t = Look();
-  if (!t.hand) return false;
-  return CardTurn(t) || BidTurn(t) || t.board->AwaitingNextHand() || Advertisement() || EntryButton(t);
 }
 
 template <class Rules>
@@ -106,12 +75,6 @@ bool AutoplayerT<Rules>::Act() {
   if (engine::Node* button = EntryButton(t)) return TapNode(button);
   if (t.board->AwaitingNextHand()) return TapNode(Find("Scoreboard/Body/NextHand"));
   return false;
-}
-
-template <class Rules>
-bool AutoplayerT<Rules>::GameOver() {
-  const Table& t = Look();
-  return t.board && t.board->AwaitingNewGame();
 }
 
 template <class Rules>

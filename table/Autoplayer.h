@@ -10,6 +10,11 @@
 
 #include "engine/Engine.h"
 #include "engine/Random.h"
+#include "engine/UiTree.h"
+#include "table/BiddingSystem.h"
+#include "table/CBPlayerCards.h"
+#include "table/CBScoreboardUiManager.h"
+#include "table/InGameAmounManager.h"
 
 namespace engine {
 class Node;
@@ -32,12 +37,18 @@ class AutoplayerT {
  public:
   AutoplayerT(engine::Engine& engine, std::uint64_t seed) : engine_(engine), random_(seed) {}
 
-  // Whether there is something to tap now.
-  bool CanAct();
+  // Whether there is something to tap now (asked after every event: kept cheap).
+  bool CanAct() {
+    const Table& t = Look();
+    return t.hand && (CardTurn(t) || BidTurn(t) || t.board->AwaitingNextHand() || Advertisement() || EntryButton(t));
+  }
   // Taps it; false when there was nothing to do.
   bool Act();
   // The game is over and the scoreboard offers a new game.
-  bool GameOver();
+  bool GameOver() {
+    const Table& t = Look();
+    return t.board && t.board->AwaitingNewGame();
+  }
   // Taps the scoreboard's new-game button.
   bool StartNewGame();
   // Resume a saved Call Bridge game when offered (otherwise start a new one).
@@ -55,16 +66,28 @@ class AutoplayerT {
     CBScoreboardUiManagerT<Rules>* board = nullptr;
     InGameAmounManagerT<Rules>* entry = nullptr;
   };
-  const Table& Look();
+  const Table& Look() {
+    const auto load = engine_.scenes.LoadCount();
+    if (load != table_.load) LookAgain(load);
+    return table_;
+  }
+  void LookAgain(std::uint64_t load);
   engine::Node* Find(const char* path) const;
   bool TapNode(engine::Node* node);
   bool PlayCard(const Table& t);
-  // The close button of an advertisement on screen, if one is.
-  engine::Node* Advertisement() const;
+  // The close button of an advertisement on screen, if one is: the last of the overlay's nodes.
+  engine::Node* Advertisement() const {
+    engine::Node& overlay = engine_.ui.OverlayLayer();
+    if (overlay.ChildCount() == 0) return nullptr;
+    engine::Node& last = overlay.Child(overlay.ChildCount() - 1);
+    return last.Name() == std::string_view("Interstitial") && last.ActiveSelf() ? last.Find("Close") : nullptr;
+  }
   // The entry panel's button to tap (start, resume or new game) once it can be tapped.
-  engine::Node* EntryButton(const Table& t);
-  bool CardTurn(const Table& t) const;
-  bool BidTurn(const Table& t) const;
+  engine::Node* EntryButton(const Table& t) { return t.entry && !t.entry->Dismissed() ? EntryButtonNow() : nullptr; }
+  engine::Node* EntryButtonNow();
+  bool CardTurn(const Table& t) const { return !t.hand->clickDone; }
+  // The panel must have come in before its buttons can be tapped.
+  bool BidTurn(const Table& t) const { return t.bidding->AwaitingBid() && t.bidding->PanelIn(); }
 
   engine::Engine& engine_;
   Table table_;

@@ -99,16 +99,6 @@ void CBScoreboardUiManagerT<Rules>::HideScoreboard() {
 }
 
 template <class Rules>
-bool CBScoreboardUiManagerT<Rules>::AwaitingNextHand() const {
-  return dealViewIn_ && !nextHandPressed_ && nextHandButton->ActiveSelf();
-}
-
-template <class Rules>
-bool CBScoreboardUiManagerT<Rules>::AwaitingNewGame() const {
-  return dealViewIn_ && !leaving_ && newGameButton->ActiveSelf();
-}
-
-template <class Rules>
 void CBScoreboardUiManagerT<Rules>::NewRoundStart() {
   CBGameManagerT<Rules>::instance->RoundStartWaitTime();
 }

@@ -12,6 +12,7 @@
 
 #include "engine/Component.h"
 #include "engine/Instance.h"
+#include "engine/Node.h"
 #include "engine/Sequence.h"
 #include "engine/Tween.h"
 #include "table/RoundScoreListing.h"
@@ -72,9 +73,9 @@ class CBScoreboardUiManagerT : public engine::Component,
   void LoadAllCardPlayCount();
   std::size_t RowCount() const { return rows_.size(); }
   // The end-of-deal view is in and its next-hand button not yet pressed.
-  bool AwaitingNextHand() const;
+  bool AwaitingNextHand() const { return dealViewIn_ && !nextHandPressed_ && nextHandButton->ActiveSelf(); }
   // The game-over view is in and neither new game nor home has been pressed.
-  bool AwaitingNewGame() const;
+  bool AwaitingNewGame() const { return dealViewIn_ && !leaving_ && newGameButton->ActiveSelf(); }
 
  private:
   void ShowBody();

@@ -85,6 +85,8 @@ void AddSeats(engine::Scene& scene, Node& root, Built<Rules>& built) {
     const auto s = static_cast<std::size_t>(seat);
     Node& hand = layout::Box(root, "Hand" + std::to_string(seat), {0, 0}, kCanvas);
     Node& trick = layout::Box(hand, "Trick", {0, 0}, kCanvas);
+    trick.SetIgnoresTaps(true);  // a won trick's cards are not for tapping
+    if (seat != 0) hand.SetIgnoresTaps(true);  // nor are a bot's
     SeatPlaces places{kWaiting[s], kPlayed[s], {1, 1}, kPlayed};
     built.hands[s] = &scene.Add<CBPlayerCardsT<Rules>>(seat, hand, trick, places);
     built.players[s] = &scene.Add<CBPlayerT<Rules>>(seat, *built.hands[s]);

@@ -76,6 +76,15 @@ TEST_F(UiTreeTest, ABlockingOverlayStopsTaps) {
   EXPECT_EQ(clicks, (std::vector<std::string>{"yes", "card"}));
 }
 
+TEST_F(UiTreeTest, ASubtreeThatIgnoresTapsLetsThemThrough) {
+  AddButtonNode(ui.SceneLayer(), "below", {0, 0});
+  Node& pile = ui.SceneLayer().AddChild("pile");
+  AddButtonNode(pile, "parked card", {0, 0});
+  pile.SetIgnoresTaps(true);
+  ui.Tap({0, 0});
+  EXPECT_EQ(clicks, (std::vector<std::string>{"below"}));
+}
+
 TEST_F(UiTreeTest, ANonInteractableFadeGroupDisablesItsButtons) {
   Node& panel = ui.SceneLayer().AddChild("panel");
   panel.AddFadeGroup().SetInteractable(false);
