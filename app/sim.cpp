@@ -49,11 +49,16 @@ class Tally : public table::TableObserver {
   long games = 0, deals = 0, first = 0, second = 0, lower = 0;
 };
 
-// A fresh folder for a run that names none; removed at the end.
+// A fresh folder for a run that names none; removed at the end. Without a
+// TMPDIR it is made in memory (/dev/shm) where there is one: a throwaway store
+// need not wait for a disk.
 class TemporaryFolder {
  public:
   TemporaryFolder() {
-    std::string name = (std::filesystem::temp_directory_path() / "callbreak-sim-XXXXXX").string();
+    std::error_code error;
+    const bool shm = !std::getenv("TMPDIR") && std::filesystem::is_directory("/dev/shm", error);
+    const std::filesystem::path base = shm ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    std::string name = (base / "callbreak-sim-XXXXXX").string();
     if (mkdtemp(name.data())) path_ = name;
   }
   ~TemporaryFolder() {
@@ -147,8 +152,8 @@ int main(int argc, char** argv) {
   const int status = options.callBreak ? Play<table::CallBreakRules>(options, engine, tally)
                                        : Play<table::CallBridgeRules>(options, engine, tally);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::printf("game: %s, table %d, seed %llu\n", options.callBreak ? "callbreak" : "callbridge", options.table,
-              static_cast<unsigned long long>(options.seed));
+  std::printf("game: %s, table %d, seed %llu, store %s\n", options.callBreak ? "callbreak" : "callbridge",
+              options.table, static_cast<unsigned long long>(options.seed), (dataDir / "store.db").c_str());
   std::printf("games: %ld, deals: %ld\n", tally.games, tally.deals);
   std::printf("seat 0 places: first %ld, second %ld, lower %ld\n", tally.first, tally.second, tally.lower);
   std::printf("coins: %d -> %d, trophies: %d -> %d\n", coinsBefore, Common::CoinSystem::instance->GetCurrentBalance(),
