@@ -7,6 +7,9 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config
   libsqlite3-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
+  fonts-dejavu-core fonts-noto-color-emoji
+  xvfb xdotool imagemagick
 )
 
 missing=()
