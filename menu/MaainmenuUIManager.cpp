@@ -1,0 +1,76 @@
+#include "menu/MaainmenuUIManager.h"
+
+#include "common/AdManager.h"
+#include "common/AudioManager.h"
+#include "common/CoinSystem.h"
+#include "common/SoundName.h"
+#include "common/TrophySystem.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "engine/ParticleEffect.h"
+#include "engine/TextLabel.h"
+#include "menu/BackPanel.h"
+#include "menu/BigCircle.h"
+
+namespace Mainmenu {
+
+MaainmenuUIManager::MaainmenuUIManager(engine::Engine& e, const MenuNodes& nodes) : Component(e), MenuNodes(nodes) {
+  RegisterTimedCall("HideDailyGiftPanel", [this] { HideDailyGiftPanel(); });
+}
+
+void MaainmenuUIManager::Start() {
+  // Until the start-up animation exists, the menu uncovers itself as on a return from a table.
+  if (auto* circle = BigCircle::instance.get()) circle->BigCircleShrink();
+  LoadCoinInUi();
+  LoadTrophyInUi();
+  Common::AdManager::instance->DestroyBannerAd();
+  ShowDailyBonusAmountPanel();
+  backKey_ = engine_.input.backKey.Connect([this] { ShowBackPanel(); });
+}
+
+void MaainmenuUIManager::LoadCoinInUi() { LoadCoinInUi(Common::CoinSystem::instance->GetCurrentBalance()); }
+
+void MaainmenuUIManager::LoadCoinInUi(int coinAmount) { coinInMainMenu->SetText(std::to_string(coinAmount)); }
+
+void MaainmenuUIManager::LoadTrophyInUi() {
+  trophyInMainMenu->SetText(std::to_string(Common::TrophySystem::instance->GetCurrentTrophy()));
+}
+
+int MaainmenuUIManager::DailyGift() const {
+  const auto& trophies = *Common::TrophySystem::instance;
+  return trophies.playerDailyGift[static_cast<std::size_t>(trophies.GetCurrentLeagueNo())];
+}
+
+void MaainmenuUIManager::ShowDailyBonusAmountPanel() {
+  const auto last = engine_.Store().GetInt(DailyBonusAmountKey);
+  if (last && *last == engine_.LocalTime().Now().day) return;  // collected on a day with this number
+  dailyBonus->SetActive(true);
+  dailyBonusAmountText->SetText(std::to_string(DailyGift()));
+}
+
+void MaainmenuUIManager::OnDailyGiftCollectButtonClick() {
+  if (dailyBonusCollect) return;
+  dailyBonusCollect = true;
+  engine_.Store().SetInt(DailyBonusAmountKey, engine_.LocalTime().Now().day);
+  Common::CoinSystem::instance->AddCoin(DailyGift(), false);
+  const auto burst = [this](engine::Node* node) {
+    node->SetActive(true);
+    if (auto* effect = node->GetParticleEffect()) effect->Play(engine_.queue.Now());
+  };
+  burst(coinBlast);
+  if (auto* audio = Common::AudioManager::instance.get()) audio->Play(Common::SoundName::CollectCoin);
+  burst(chestBlast);
+  dailyBonusAmountText->SetText("0");
+  LoadCoinInUi();
+  Invoke("HideDailyGiftPanel", 2);
+}
+
+void MaainmenuUIManager::HideDailyGiftPanel() { engine_.tweens.MoveAnchoredY(*dailyBonus, 2000, 1); }
+
+void MaainmenuUIManager::ShowBackPanel() {
+  BackPanel::instance->ShowBackPanel("Quit the game!!", [this] { QuitGame(); });
+}
+
+void MaainmenuUIManager::QuitGame() { engine_.input.RequestQuit(); }
+
+}  // namespace Mainmenu
