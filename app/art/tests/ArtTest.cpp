@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/art/Art.h"
+#include "app/art/tests/Pixels.h"
+
+namespace art {
+namespace {
+
+using testing::Pixel;
+using testing::PixelAt;
+
+std::unique_ptr<Art> OpenArt(const Fonts::Files& files = Fonts::Files::Debian()) {
+  std::string error;
+  std::unique_ptr<Art> art = Art::Open(files, error);
+  EXPECT_NE(art, nullptr) << error;
+  return art;
+}
+
+// A name the game asks for and the node size it draws it into; the
+// picture must keep that shape and be drawn at least `detail` times as
+// large (cards at twice their size stay crisp when shown enlarged).
+struct Expected {
+  std::string name;
+  float width;
+  float height;
+  float detail;
+  float shapeSlack;  // how far the shape may differ (stretched bars and panels)
+};
+
+std::vector<Expected> GameNames() {
+  std::vector<Expected> names;
+  for (const char* suit : {"S", "D", "C", "H"})
+    for (int rank = 2; rank <= 14; ++rank)
+      names.push_back({std::string("card/") + suit + std::to_string(rank), 140, 190, 2, 0.02f});
+  names.push_back({"card/back", 140, 190, 2, 0.02f});
+  for (const char* theme :
+       {"Default", "Goa", "Dubai", "Singapore", "Shanghai", "Lasvegas", "Greece", "Paris", "KingOfWorld"}) {
+    names.push_back({std::string("table/") + theme, 1920, 1080, 1, 0.01f});
+    names.push_back({std::string("icon/") + theme, 400, 300, 1, 0.02f});
+  }
+  for (int i = 0; i < 12; ++i) names.push_back({"avatar/" + std::to_string(i), 150, 150, 1.5f, 0.01f});
+  for (int i = 0; i < 10; ++i) names.push_back({"bot/" + std::to_string(i), 150, 150, 1.5f, 0.01f});
+  for (int i = 0; i < 16; ++i) names.push_back({"emoji/" + std::to_string(i), 170, 170, 0.75f, 0.01f});
+  const std::vector<Expected> ui = {
+      {"ui/panel", 900, 520, 1, 0.1f},
+      {"ui/button-green", 320, 100, 1.5f, 0.25f},
+      {"ui/button-blue", 320, 100, 1.5f, 0.25f},
+      {"ui/button", 320, 100, 1.5f, 0.25f},
+      {"ui/bid-button", 130, 110, 1.5f, 0.05f},
+      {"ui/close", 90, 90, 1.5f, 0.01f},
+      {"ui/dim", 1, 1, 1, 0.01f},
+      {"ui/circle", 100, 100, 2, 0.01f},
+      {"ui/toast", 900, 100, 1, 0.05f},
+      {"ui/status", 900, 90, 1, 0.05f},
+      {"ui/plate", 170, 64, 1.5f, 0.15f},
+      {"ui/row", 1300, 120, 1, 0.05f},
+      {"ui/crown", 60, 50, 1.5f, 0.05f},
+      {"ui/blocker", 1, 1, 1, 0.01f},
+      {"ui/back", 110, 110, 1.5f, 0.01f},
+      {"ui/scoreboard", 110, 110, 1.5f, 0.01f},
+      {"ui/emoji-button", 110, 110, 1.5f, 0.01f},
+      {"ui/sound-on", 170, 170, 1.5f, 0.01f},
+      {"ui/sound-off", 170, 170, 1.5f, 0.01f},
+      {"ui/avatar-frame", 170, 170, 1.5f, 0.01f},
+      {"ui/coin", 60, 60, 1.5f, 0.01f},
+      {"ui/trophy", 60, 60, 1.5f, 0.01f},
+      {"ad/banner", 1920, 110, 1, 0.02f},
+      {"ad/interstitial", 1920, 1080, 1, 0.01f},
+  };
+  names.insert(names.end(), ui.begin(), ui.end());
+  return names;
+}
+
+TEST(ArtTest, EveryNameTheGameUsesGivesAPictureOfItsShape) {
+  std::unique_ptr<Art> art = OpenArt();
+  ASSERT_NE(art, nullptr);
+  for (const Expected& expected : GameNames()) {
+    SCOPED_TRACE(expected.name);
+    const SDL_Surface* picture = art->Picture(expected.name);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->format->format, static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32));
+    const float ratio = static_cast<float>(picture->w) / static_cast<float>(picture->h);
+    EXPECT_NEAR(ratio / (expected.width / expected.height), 1.0f, expected.shapeSlack);
+    EXPECT_GE(static_cast<float>(picture->w), expected.width * expected.detail * 0.99f);
+    EXPECT_LE(picture->w * picture->h, 2200 * 2200);
+  }
+}
+
+TEST(ArtTest, TheListOfNamesIsWhatTheGameUses) {
+  std::set<std::string> listed;
+  for (const std::string& name : Art::Names()) listed.insert(name);
+  std::set<std::string> used;
+  for (const Expected& expected : GameNames()) used.insert(expected.name);
+  EXPECT_EQ(listed, used);
+}
+
+TEST(ArtTest, StretchBordersFitInsideTheirPictures) {
+  std::unique_ptr<Art> art = OpenArt();
+  ASSERT_NE(art, nullptr);
+  int stretchable = 0;
+  for (const std::string& name : Art::Names()) {
+    const UiArt::Insets insets = Art::StretchInsets(name);
+    if (insets.x == 0 && insets.y == 0) continue;
+    ++stretchable;
+    const SDL_Surface& picture = *art->Picture(name);
+    EXPECT_LT(2 * insets.x, picture.w) << name;
+    EXPECT_LT(2 * insets.y, picture.h) << name;
+    // What stretches must be plain along the stretch: the middle column
+    // of a horizontally stretched picture repeats across its middle.
+    if (insets.x > 0) {
+      for (int y = 0; y < picture.h; y += 3) {
+        const Pixel left = PixelAt(picture, insets.x, y), right = PixelAt(picture, picture.w - 1 - insets.x, y);
+        EXPECT_NEAR(left.a, right.a, 3) << name << " row " << y;
+      }
+    }
+  }
+  EXPECT_GT(stretchable, 0);
+  const UiArt::Insets card = Art::StretchInsets("card/S14");
+  EXPECT_EQ(card.x + card.y, 0);
+}
+
+TEST(ArtTest, UnknownNamesGiveNothing) {
+  std::unique_ptr<Art> art = OpenArt();
+  ASSERT_NE(art, nullptr);
+  for (const char* name :
+       {"",          "card",      "card/",     "card/S",     "card/S1",    "card/S15",  "card/X5",
+        "card/S02",  "card/S14x", "card/s14",  "CARD/S14",   "card/back2", "table/",    "table/Nowhere",
+        "table/goa", "icon/Mars", "avatar/12", "avatar/-1",  "avatar/01",  "avatar/",   "bot/10",
+        "emoji/16",  "emoji/1.5", "ui/",       "ui/nothing", "ad/popup",   "nothing/0", "/S14"}) {
+    EXPECT_EQ(art->Picture(name), nullptr) << '"' << name << '"';
+  }
+}
+
+TEST(ArtTest, TheSameNameGivesTheSamePicture) {
+  std::unique_ptr<Art> art = OpenArt();
+  ASSERT_NE(art, nullptr);
+  for (const char* name : {"card/H12", "table/Paris", "ui/panel", "emoji/13"}) {
+    SDL_Surface* first = art->Picture(name);
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(art->Picture(name), first) << name;
+  }
+}
+
+// A hash of a picture's pixels, to tell pictures apart.
+std::uint64_t PixelHash(const SDL_Surface& surface) {
+  std::uint64_t hash = 1469598103934665603ull;
+  for (int y = 0; y < surface.h; ++y) {
+    const auto* row = static_cast<const std::uint8_t*>(surface.pixels) + y * surface.pitch;
+    for (int i = 0; i < surface.w * 4; ++i) hash = (hash ^ row[i]) * 1099511628211ull;
+  }
+  return hash;
+}
+
+TEST(ArtTest, TheFiftyTwoFacesAndTheBackAreAllDifferent) {
+  std::unique_ptr<Art> art = OpenArt();
+  ASSERT_NE(art, nullptr);
+  std::set<std::uint64_t> seen;
+  int count = 0;
+  for (const Expected& expected : GameNames()) {
+    if (expected.name.rfind("card/", 0) != 0) continue;
+    ++count;
+    seen.insert(PixelHash(*art->Picture(expected.name)));
+  }
+  EXPECT_EQ(static_cast<int>(seen.size()), count);
+}
+
+// The ink of a corner index: the mean colour of the clearly non-white pixels.
+struct Ink {
+  double r = 0, g = 0, b = 0;
+  int pixels = 0;
+};
+
+Ink IndexInk(const SDL_Surface& card, bool farCorner) {
+  // The index sits in a column along the left edge, top third of the card.
+  const int w = card.w * 26 / 100, h = card.h * 34 / 100;
+  Ink ink;
+  for (int y = 6; y < h; ++y) {
+    for (int x = 6; x < w; ++x) {
+      const Pixel p = farCorner ? PixelAt(card, card.w - 1 - x, card.h - 1 - y) : PixelAt(card, x, y);
+      const int lightest = std::max({p.r, p.g, p.b});
+      const int darkest = std::min({p.r, p.g, p.b});
+      if (p.a < 250 || (darkest > 150 && lightest - darkest < 40)) continue;  // face or border
+      ink.r += p.r, ink.g += p.g, ink.b += p.b;
+      ++ink.pixels;
+    }
+  }
+  if (ink.pixels > 0) ink.r /= ink.pixels, ink.g /= ink.pixels, ink.b /= ink.pixels;
+  return ink;
+}
+
+TEST(ArtTest, CornerIndexesAreRedForHeartsAndDiamondsAndBlackForSpadesAndClubs) {
+  std::unique_ptr<Art> art = OpenArt();
+  ASSERT_NE(art, nullptr);
+  struct Case {
+    char suit;
+    bool red;
+  };
+  for (const Case& c : {Case{'H', true}, Case{'D', true}, Case{'S', false}, Case{'C', false}}) {
+    for (int rank = 2; rank <= 14; ++rank) {
+      const std::string name = std::string("card/") + c.suit + std::to_string(rank);
+      const SDL_Surface* card = art->Picture(name);
+      ASSERT_NE(card, nullptr) << name;
+      for (bool far : {false, true}) {
+        SCOPED_TRACE(name + (far ? " bottom-right" : " top-left"));
+        const Ink ink = IndexInk(*card, far);
+        EXPECT_GT(ink.pixels, 200);  // a rank and a suit are there
+        if (c.red) {
+          EXPECT_GT(ink.r, 150);
+          EXPECT_GT(ink.r - ink.g, 80);
+          EXPECT_GT(ink.r - ink.b, 60);
+        } else {
+          EXPECT_LT(std::max({ink.r, ink.g, ink.b}), 90);
+        }
+      }
+    }
+  }
+}
+
+TEST(ArtTest, FacesStayLightSoThatAGreyTintReads) {
+  std::unique_ptr<Art> art = OpenArt();
+  ASSERT_NE(art, nullptr);
+  for (const char* name : {"card/S2", "card/H7", "card/D11", "card/C13", "card/S14"}) {
+    const SDL_Surface& card = *art->Picture(name);
+    double light = 0;
+    int opaque = 0;
+    for (int y = 0; y < card.h; ++y)
+      for (int x = 0; x < card.w; ++x) {
+        const Pixel p = PixelAt(card, x, y);
+        if (p.a < 255) continue;
+        light += (p.r + p.g + p.b) / 3.0;
+        ++opaque;
+      }
+    EXPECT_GT(light / opaque, 200) << name;
+    // Rounded corners: the very corner is transparent, the middle opaque.
+    EXPECT_EQ(PixelAt(card, 0, 0).a, 0) << name;
+    EXPECT_EQ(PixelAt(card, card.w / 2, card.h / 2).a, 255) << name;
+  }
+}
+
+TEST(ArtTest, TintedShapesArePlainWhiteAndTheBlockerIsClear) {
+  std::unique_ptr<Art> art = OpenArt();
+  ASSERT_NE(art, nullptr);
+  const SDL_Surface& dim = *art->Picture("ui/dim");
+  for (int y = 0; y < dim.h; ++y)
+    for (int x = 0; x < dim.w; ++x) {
+      const Pixel p = PixelAt(dim, x, y);
+      EXPECT_TRUE(p.r == 255 && p.g == 255 && p.b == 255 && p.a == 255);
+    }
+  const SDL_Surface& circle = *art->Picture("ui/circle");
+  const Pixel middle = PixelAt(circle, circle.w / 2, circle.h / 2);
+  EXPECT_TRUE(middle.r == 255 && middle.g == 255 && middle.b == 255 && middle.a == 255);
+  EXPECT_EQ(PixelAt(circle, 0, 0).a, 0);
+  const SDL_Surface& blocker = *art->Picture("ui/blocker");
+  for (int y = 0; y < blocker.h; ++y)
+    for (int x = 0; x < blocker.w; ++x) EXPECT_EQ(PixelAt(blocker, x, y).a, 0);
+}
+
+TEST(ArtTest, PortraitsDifferFromOneAnother) {
+  std::unique_ptr<Art> art = OpenArt();
+  ASSERT_NE(art, nullptr);
+  std::set<std::uint64_t> seen;
+  for (int i = 0; i < 12; ++i) seen.insert(PixelHash(*art->Picture("avatar/" + std::to_string(i))));
+  for (int i = 0; i < 10; ++i) seen.insert(PixelHash(*art->Picture("bot/" + std::to_string(i))));
+  EXPECT_EQ(seen.size(), 22u);
+}
+
+// A scratch file that is removed again.
+class ScratchFile {
+ public:
+  explicit ScratchFile(const std::string& contents)
+      : path_(std::filesystem::temp_directory_path() / ("art-test-" + std::to_string(::getpid()) + ".ttf")) {
+    std::ofstream(path_) << contents;
+  }
+  ~ScratchFile() { std::filesystem::remove(path_); }
+  std::string Path() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+TEST(ArtTest, AMissingOrUnreadableFontGivesAnErrorNamingIt) {
+  const ScratchFile notAFont("this is not a font");
+  const std::string missing = "/nonexistent/fonts/DejaVuSans.ttf";
+  using Field = std::string Fonts::Files::*;
+  for (Field field :
+       {&Fonts::Files::sans, &Fonts::Files::sansBold, &Fonts::Files::condensedBold, &Fonts::Files::serifBold}) {
+    for (const std::string& bad : {missing, notAFont.Path(), std::filesystem::temp_directory_path().string()}) {
+      Fonts::Files files = Fonts::Files::Debian();
+      files.*field = bad;
+      std::string error;
+      EXPECT_EQ(Art::Open(files, error), nullptr) << bad;
+      EXPECT_NE(error.find(bad), std::string::npos) << error;
+    }
+  }
+}
+
+TEST(ArtTest, WithoutTheEmojiFontEmojiAreDrawnFacesAllDifferent) {
+  Fonts::Files files = Fonts::Files::Debian();
+  files.emoji = "/nonexistent/NotoColorEmoji.ttf";
+  std::unique_ptr<Art> art = OpenArt(files);
+  ASSERT_NE(art, nullptr);
+  std::unique_ptr<Art> withFont = OpenArt();
+  ASSERT_NE(withFont, nullptr);
+  std::set<std::uint64_t> seen;
+  for (int i = 0; i < 16; ++i) {
+    const std::string name = "emoji/" + std::to_string(i);
+    const SDL_Surface* face = art->Picture(name);
+    ASSERT_NE(face, nullptr) << name;
+    EXPECT_EQ(face->w, face->h);
+    seen.insert(PixelHash(*face));
+    EXPECT_NE(PixelHash(*face), PixelHash(*withFont->Picture(name))) << name;
+  }
+  EXPECT_EQ(seen.size(), 16u);
+}
+
+}  // namespace
+}  // namespace art
