@@ -1,42 +1,100 @@
-// The game's entry point. For now a headless run: it opens the device's store
-// and identifier, builds an empty scene, runs a few seconds of frames and
-// reports the engine's version and frame rate.
+// The game's entry point: the table in a window, played with mouse or touch;
+// or, with --snapshot, a headless run that writes one frame as a PNG.
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <memory>
 #include <string>
 
-#include "engine/DataDir.h"
-#include "engine/DeviceId.h"
-#include "engine/Engine.h"
-#include "engine/FrameLoop.h"
-#include "engine/SqliteStore.h"
+#include "app/AppOptions.h"
+#include "app/GameApp.h"
+#include "app/LogFile.h"
+#include "app/ReplayScript.h"
+#include "app/SdlAudioOutput.h"
+#include "app/SnapshotRun.h"
+#include "app/WindowRun.h"
+#include "app/art/Art.h"
+#include "common/SilentAudioOutput.h"
+#include "engine/sdl/FontBook.h"
+#include "engine/sdl/SdlLibrary.h"
+#include "engine/sdl/Window.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "callbreak: %s\n", message.c_str());
+  return 1;
+}
+
+// The art's font files, from the chosen folder when one is given.
+art::Fonts::Files ArtFonts(const std::string& folder) {
+  art::Fonts::Files files = art::Fonts::Files::Debian();
+  if (folder.empty()) return files;
+  const std::string dir = folder.back() == '/' ? folder : folder + "/";
+  files.sans = dir + "DejaVuSans.ttf";
+  files.sansBold = dir + "DejaVuSans-Bold.ttf";
+  files.condensedBold = dir + "DejaVuSansCondensed-Bold.ttf";
+  files.serifBold = dir + "DejaVuSerif-Bold.ttf";
+  return files;
+}
+
+// Sound through the device, or silence (said once in the log) when there is none.
+std::unique_ptr<Common::AudioOutput> OpenSound(engine::Log& log) {
+  std::string reason;
+  if (auto output = app::SdlAudioOutput::Open(reason)) return output;
+  log.Info("sound: no audio device (" + reason + "); the game runs silently");
+  return std::make_unique<Common::SilentAudioOutput>();
+}
+
+int Run(const app::AppOptions& options, Clock::time_point started) {
+  const bool windowed = options.snapshot.empty();
+  std::string error;
+  auto sdl = engine::sdl::SdlLibrary::Start(windowed ? SDL_INIT_VIDEO | SDL_INIT_EVENTS : 0, error);
+  if (!sdl) return Fail(windowed ? "cannot open a window: " + error + " (for a headless run use --snapshot)" : error);
+  const std::string fontDir = options.fontDir.empty() ? engine::sdl::FontBook::kDefaultFolder : options.fontDir;
+  auto fonts = engine::sdl::FontBook::Load(fontDir, error);
+  if (!fonts) return Fail(error);
+  auto art = art::Art::Open(ArtFonts(options.fontDir), error);
+  if (!art) return Fail(error);
+  app::ReplayScript script;
+  if (!options.script.empty() && !app::ReplayScript::Load(options.script, script, error)) return Fail(error);
+  std::unique_ptr<app::LogFile> logFile;
+  if (!options.logFile.empty() && !(logFile = app::LogFile::Open(options.logFile, error))) return Fail(error);
+
+  std::unique_ptr<engine::sdl::Window> window;
+  if (windowed) {
+    window = engine::sdl::Window::Open("Call Break", options.windowWidth, options.windowHeight, {1920, 1080}, error);
+    if (!window) return Fail("cannot open a window: " + error + " (for a headless run use --snapshot)");
+  }
+  app::GameApp game(options);
+  auto sound = windowed ? OpenSound(game.GetEngine().log) : std::make_unique<Common::SilentAudioOutput>();
+  const bool ready = game.Start(std::move(sound), error);
+  if (logFile) logFile->Drain(game.GetEngine().log);
+  if (!ready) return Fail(error);
+  if (windowed) {
+    app::WindowRun(game, *window, *art, *fonts, logFile.get(), started).Run();
+    return 0;
+  }
+  const bool saved = app::SnapshotRun(game, *art, *fonts).Run(script, error);
+  if (logFile) logFile->Drain(game.GetEngine().log);
+  return saved ? 0 : Fail(error);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  std::string dataDir;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--data-dir") == 0 && i + 1 < argc) {
-      dataDir = argv[++i];
-    } else {
-      std::fprintf(stderr, "usage: %s [--data-dir DIR]\n", argv[0]);
-      return 2;
-    }
+  const auto started = Clock::now();
+  app::AppOptions options;
+  std::string error;
+  if (!app::ParseAppOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "callbreak: %s\n%s", error.c_str(), app::AppUsage());
+    return 2;
   }
-  engine::Engine engine;
-  engine.log.SetEcho(true);
-  const auto folder = engine::PrepareDataDir(dataDir, engine.log);
-  engine.SetStore(engine::OpenStore(folder, engine.log));
-  engine.SetDeviceId(engine::DeviceId::LoadOrCreate(folder, engine.log));
-
-  engine.scenes.Register("Empty", [](engine::Scene&) {});
-  engine.scenes.LoadNow("Empty");
-  engine::FrameLoop loop(engine);
-  const auto started = std::chrono::steady_clock::now();
-  loop.Advance(5.0);
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::printf("callbreak engine %s: headless, %llu frames of %.4f s (%.0f fps) in %.3f ms of wall time; data in %s\n",
-              engine::EngineVersion(), static_cast<unsigned long long>(loop.FrameCount()), loop.Step(),
-              1.0 / loop.Step(), wall * 1000.0, folder.empty() ? "memory" : folder.string().c_str());
-  return 0;
+  if (options.help) {
+    std::fputs(app::AppUsage(), stdout);
+    return 0;
+  }
+  return Run(options, started);
 }

@@ -20,11 +20,13 @@ void BackPanel::ShowBackPanel(std::string text, std::function<void()> callBack) 
   backPanelText.SetText(std::move(text));
   yesAction = std::move(callBack);
   motion_.Open({0.7f, 0.5, kShownY, 0.6});
+  engine_.log.Info("back dialog opened");
 }
 
 void BackPanel::HideBackPanel() {
   PlayClick();
   motion_.Close({0, 0.6, kHiddenY, 0.5});
+  engine_.log.Info("back dialog closed");
 }
 
 void BackPanel::OnYesButtonClick() {

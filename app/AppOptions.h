@@ -1,0 +1,42 @@
+#pragma once
+// The game's command line, checked where it enters: every value is tested here
+// and a wrong one is reported in a sentence that names the option.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct AppOptions {
+  // The game of the table to open.
+  bool callBreak = true;
+  // The table profile to open.
+  int table = 0;
+  // The seed of the run's random source; a fresh one each run when not given.
+  std::optional<std::uint64_t> seed;
+  // The data folder; empty for the user's own.
+  std::string dataDir;
+  // The window's first size, in points.
+  int windowWidth = 1280;
+  int windowHeight = 720;
+  // Where the table's trace goes (JSON Lines); empty for none.
+  std::string trace;
+  // Where the log goes; empty for standard error.
+  std::string logFile;
+  // The folder of the DejaVu fonts; empty for the system's.
+  std::string fontDir;
+  // A headless run: the PNG to write, the virtual time of its frame, and the steps replayed first.
+  std::string snapshot;
+  double at = 0;
+  bool atGiven = false;
+  std::string script;
+  bool help = false;
+};
+
+// Reads the options; false with a message when one is wrong.
+bool ParseAppOptions(int argc, char** argv, AppOptions& options, std::string& error);
+// How to call the game.
+const char* AppUsage();
+
+}  // namespace app

@@ -1,0 +1,80 @@
+#include "app/GameApp.h"
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+#include "common/GameProfileSystem.h"
+#include "common/ScriptedBackendClient.h"
+#include "engine/DataDir.h"
+#include "engine/DeviceId.h"
+#include "engine/SqliteStore.h"
+#include "menu/AppServices.h"
+#include "menu/MenuScene.h"
+#include "table/Rules.h"
+#include "table/TableScene.h"
+#include "table/TableWatch.h"
+
+namespace app {
+namespace {
+
+std::uint64_t FreshSeed() {
+  std::random_device device;
+  return (static_cast<std::uint64_t>(device()) << 31) ^ device();
+}
+
+}  // namespace
+
+GameApp::GameApp(const AppOptions& options)
+    : options_(options), seed_(options.seed ? *options.seed : FreshSeed()), engine_(seed_) {
+  engine_.log.SetEcho(options.logFile.empty());
+}
+
+GameApp::~GameApp() = default;
+
+bool GameApp::Start(std::unique_ptr<Common::AudioOutput> audio, std::string& error) {
+  engine_.log.Info("callbreak " + std::string(engine::EngineVersion()) + ", seed " + std::to_string(seed_));
+  const auto dataDir = engine::PrepareDataDir(options_.dataDir, engine_.log);
+  if (dataDir.empty() && !options_.dataDir.empty()) {
+    error = "cannot use the data folder " + options_.dataDir;
+    return false;
+  }
+  // Without any data folder (no HOME) the store lives in memory for this run, as logged.
+  engine_.SetStore(engine::OpenStore(dataDir, engine_.log));
+  engine_.SetDeviceId(engine::DeviceId::LoadOrCreate(dataDir, engine_.log));
+  Mainmenu::AddAppServices(engine_, Mainmenu::DeviceServices(engine_, std::make_unique<Common::ScriptedBackendClient>(engine_),
+                                                             std::move(audio)));
+  const auto tables = Common::GameProfileSystem::instance->allGameProfile.size();
+  if (options_.table < 0 || static_cast<std::size_t>(options_.table) >= tables) {
+    error = "there is no table " + std::to_string(options_.table) + " (the tables are 0 to " +
+            std::to_string(tables - 1) + ")";
+    return false;
+  }
+  engine_.services.Add<table::TableWatch>();
+  if (!options_.trace.empty() && !OpenTrace(error)) return false;
+  table::RegisterTableScenes(engine_);
+  Mainmenu::RegisterMenuScene(engine_);
+  return true;
+}
+
+bool GameApp::OpenTrace(std::string& error) {
+  traceFile_.reset(std::fopen(options_.trace.c_str(), "w"));
+  if (!traceFile_) {
+    error = "cannot write the trace to " + options_.trace + ": " + std::strerror(errno);
+    return false;
+  }
+  // Line by line, so that a watcher sees each event as it happens.
+  std::setvbuf(traceFile_.get(), nullptr, _IOLBF, 0);
+  trace_ = std::make_unique<table::TraceWriter>(traceFile_.get());
+  table::TableWatch::instance->Add(*trace_);
+  return true;
+}
+
+void GameApp::OpenTable() {
+  auto& profiles = *Common::GameProfileSystem::instance;
+  profiles.SetCurrentGameProfile(options_.table);
+  profiles.GetCurrentGameProfile()->isCallBreak = options_.callBreak;
+  engine_.scenes.LoadNow(options_.callBreak ? table::CallBreakRules::kSceneName : table::CallBridgeRules::kSceneName);
+}
+
+}  // namespace app

@@ -1,0 +1,48 @@
+#pragma once
+// The game put together: the engine with the device's store and identifier in
+// the data folder, the app's services on the given sound output, the in-process
+// backend, the table watch (and its trace, when asked for), and the scenes.
+// Both the window and a headless snapshot run on one of these.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/AppOptions.h"
+#include "common/AudioOutput.h"
+#include "engine/Engine.h"
+#include "table/TraceWriter.h"
+
+namespace app {
+
+class GameApp {
+ public:
+  // The engine seeded from the options (a fresh seed when they give none).
+  explicit GameApp(const AppOptions& options);
+  ~GameApp();
+  GameApp(const GameApp&) = delete;
+  GameApp& operator=(const GameApp&) = delete;
+
+  // Opens the data, starts the services and registers the scenes; false with
+  // the reason when the data folder, the trace file or the table cannot be used.
+  bool Start(std::unique_ptr<Common::AudioOutput> audio, std::string& error);
+  // Opens the table the options chose (until the main menu leads there).
+  void OpenTable();
+
+  engine::Engine& GetEngine() { return engine_; }
+  const AppOptions& Options() const { return options_; }
+  std::uint64_t Seed() const { return seed_; }
+
+ private:
+  bool OpenTrace(std::string& error);
+
+  AppOptions options_;
+  std::uint64_t seed_;
+  // Declared before the engine: the table watch points at the trace until the engine goes.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> traceFile_{nullptr, std::fclose};
+  std::unique_ptr<table::TraceWriter> trace_;
+  engine::Engine engine_;
+};
+
+}  // namespace app

@@ -1,0 +1,107 @@
+#include "app/SnapshotRun.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/FrameLoop.h"
+#include "engine/sdl/Snapshot.h"
+#include "table/Autoplayer.h"
+#include "table/Rules.h"
+
+namespace app {
+namespace {
+
+// The autoplayer taps again after this much virtual time when a tap could not land.
+constexpr double kRetry = 0.1;
+// More taps than this at one instant means a tap that changes nothing.
+constexpr int kTapsAtOneInstant = 50;
+
+// Runs the clock to a time, letting the autoplayer play while it is on.
+template <class Rules>
+void RunTo(engine::Engine& engine, engine::FrameLoop& loop, table::AutoplayerT<Rules>& player, bool autoplay,
+           double until) {
+  int tapsNow = 0;
+  double tappedAt = -1;
+  while (engine.queue.Now() < until) {
+    const double left = until - engine.queue.Now();
+    if (!autoplay) {
+      loop.Advance(left);
+      return;
+    }
+    if (!loop.RunUntil([&] { return player.CanAct() || player.GameOver(); }, left)) return;
+    const double now = engine.queue.Now();
+    tapsNow = now == tappedAt ? tapsNow + 1 : 0;
+    tappedAt = now;
+    const bool acted = tapsNow < kTapsAtOneInstant && (player.GameOver() ? player.StartNewGame() : player.Act());
+    if (!acted) loop.Advance(std::min(kRetry, left));
+  }
+}
+
+}  // namespace
+
+bool SnapshotRun::Run(const ReplayScript& script, std::string& error) {
+  return app_.Options().callBreak ? Play<table::CallBreakRules>(script, error)
+                                  : Play<table::CallBridgeRules>(script, error);
+}
+
+template <class Rules>
+bool SnapshotRun::Play(const ReplayScript& script, std::string& error) {
+  engine::Engine& engine = app_.GetEngine();
+  engine::FrameLoop loop(engine);
+  loop.SetMode(engine::ClockMode::Fast);
+  app_.OpenTable();
+  table::AutoplayerT<Rules> player(engine, app_.Seed() ^ 0x5eed);
+  const double at = app_.Options().at;
+  for (const ScriptStep& step : script.Steps()) {
+    if (step.at > at) break;  // what comes after the snapshot does not matter
+    RunTo(engine, loop, player, autoplay_, step.at);
+    if (!Apply(step, error)) return false;
+  }
+  RunTo(engine, loop, player, autoplay_, at);
+  return Save(error);
+}
+
+bool SnapshotRun::Apply(const ScriptStep& step, std::string& error) {
+  engine::Engine& engine = app_.GetEngine();
+  const std::string where = "script line " + std::to_string(step.line) + " (" + std::to_string(step.at) + " s): ";
+  switch (step.kind) {
+    case ScriptStep::Kind::TapPoint:
+      if (!engine.ui.Tap(step.point)) engine.log.Info(where + "the tap reached nothing");
+      return true;
+    case ScriptStep::Kind::TapNode: {
+      const bool fromCanvas = step.path.rfind("Scene/", 0) == 0 || step.path.rfind("Overlay/", 0) == 0;
+      const engine::Scene* scene = engine.scenes.Current();
+      engine::Node* node = fromCanvas ? engine.ui.Find(step.path) : scene ? scene->Root().Find(step.path) : nullptr;
+      if (!node) {
+        error = where + "there is no node " + step.path;
+        return false;
+      }
+      const auto point = engine.ui.TapPointOf(*node);
+      if (!point) {
+        error = where + step.path + " cannot be tapped now (inactive, covered or off the screen)";
+        return false;
+      }
+      engine.ui.Tap(*point);
+      return true;
+    }
+    case ScriptStep::Kind::Back: engine.input.PressBack(); return true;
+    case ScriptStep::Kind::Autoplay: autoplay_ = true; return true;
+    case ScriptStep::Kind::Stop: autoplay_ = false; return true;
+  }
+  return true;
+}
+
+bool SnapshotRun::Save(std::string& error) {
+  engine::Engine& engine = app_.GetEngine();
+  const double at = app_.Options().at;
+  // The fast clock sets a tween's value only at its end: the frame shows the in-between values.
+  engine.tweens.Sample(at);
+  auto shot = engine::sdl::Snapshot::Create(engine.ui.CanvasSize(), pictures_, fonts_, engine.log, error);
+  if (!shot) return false;
+  shot->Render(engine.ui, at);
+  if (!shot->SavePng(app_.Options().snapshot, error)) return false;
+  engine.log.Info("snapshot at " + std::to_string(at) + " s written to " + app_.Options().snapshot);
+  return true;
+}
+
+}  // namespace app

@@ -1,0 +1,31 @@
+#include "app/WindowRun.h"
+
+#include <cstdio>
+
+#include "engine/FrameLoop.h"
+#include "engine/sdl/SdlRenderer.h"
+#include "engine/sdl/WindowLoop.h"
+
+namespace app {
+
+void WindowRun::Run() {
+  engine::Engine& engine = app_.GetEngine();
+  engine::FrameLoop frames(engine);
+  app_.OpenTable();
+  engine::sdl::SdlRenderer renderer(window_.Renderer(), pictures_, fonts_, engine.log);
+  engine::sdl::WindowLoop loop(engine, frames, window_, renderer);
+  loop.firstFrameShown = [this, &engine] {
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart_).count();
+    char text[96];
+    std::snprintf(text, sizeof text, "first frame shown %.0f ms after start", ms);
+    engine.log.Info(text);
+  };
+  loop.afterPass = [this, &engine] {
+    if (logFile_) logFile_->Drain(engine.log);
+  };
+  loop.Run();
+  engine.log.Info("window closed");
+  if (logFile_) logFile_->Drain(engine.log);
+}
+
+}  // namespace app

@@ -1,0 +1,63 @@
+#include "engine/sdl/FontBook.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace engine::sdl {
+namespace {
+
+// A font file is a few megabytes at most; anything far larger is not one.
+constexpr std::uintmax_t kMaxFontBytes = 64u << 20;
+
+bool ReadFile(const std::filesystem::path& path, std::vector<char>& bytes, std::string& error) {
+  std::error_code code;
+  const auto size = std::filesystem::file_size(path, code);
+  if (code) {
+    error = "cannot read font " + path.string() + ": " + code.message();
+    return false;
+  }
+  if (size > kMaxFontBytes) {
+    error = "cannot read font " + path.string() + ": too large for a font";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) {
+    error = "cannot read font " + path.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<FontBook> FontBook::Load(const std::string& folder, std::string& error) {
+  std::unique_ptr<FontBook> book(new FontBook());
+  const std::filesystem::path dir(folder);
+  for (const auto& [file, bytes] : {std::pair{kRegularFile, &book->regular_}, std::pair{kBoldFile, &book->bold_}}) {
+    const auto path = dir / file;
+    if (!ReadFile(path, *bytes, error)) return nullptr;
+    SdlPtr<TTF_Font> probe(Open(*bytes, 12));
+    if (!probe) {
+      error = "cannot use font " + path.string() + ": " + TTF_GetError();
+      return nullptr;
+    }
+  }
+  return book;
+}
+
+TTF_Font* FontBook::Open(const std::vector<char>& bytes, int pixels) {
+  SDL_RWops* data = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  return data ? TTF_OpenFontRW(data, 1, pixels) : nullptr;
+}
+
+TTF_Font* FontBook::Font(int pixels, bool bold) {
+  const auto key = std::pair{pixels, bold};
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
+  return fonts_.emplace(key, Open(bold ? bold_ : regular_, pixels)).first->second.get();
+}
+
+}  // namespace engine::sdl

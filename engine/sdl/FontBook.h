@@ -1,0 +1,42 @@
+#pragma once
+// The game's two faces, DejaVu Sans and DejaVu Sans Bold, read once from a
+// folder and opened at each pixel size on first use.
+
+#include <SDL_ttf.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/sdl/SdlPtr.h"
+
+namespace engine::sdl {
+
+class FontBook {
+ public:
+  // Where Debian keeps the DejaVu fonts.
+  static constexpr const char* kDefaultFolder = "/usr/share/fonts/truetype/dejavu";
+  // The file names of the two faces.
+  static constexpr const char* kRegularFile = "DejaVuSans.ttf";
+  static constexpr const char* kBoldFile = "DejaVuSans-Bold.ttf";
+
+  // Reads both faces from the folder; nullptr with a message naming the file
+  // that is missing or is not a font. Needs SDL_ttf started.
+  static std::unique_ptr<FontBook> Load(const std::string& folder, std::string& error);
+
+  // The face at a pixel size, opened on first use; nullptr if it cannot be opened.
+  TTF_Font* Font(int pixels, bool bold);
+
+ private:
+  FontBook() = default;
+  // Opens a face from its bytes at a size.
+  static TTF_Font* Open(const std::vector<char>& bytes, int pixels);
+
+  std::vector<char> regular_;
+  std::vector<char> bold_;
+  std::map<std::pair<int, bool>, SdlPtr<TTF_Font>> fonts_;
+};
+
+}  // namespace engine::sdl

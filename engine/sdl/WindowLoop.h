@@ -1,0 +1,75 @@
+#pragma once
+// The window's frame loop: it advances the engine's frame loop by real time,
+// draws only when something on screen changed, and otherwise sleeps in
+// SDL_WaitEventTimeout until input arrives or the next timed event is due, so
+// that a table waiting for a tap costs almost nothing. Frames are paced to the
+// display's rate, by vsync where the display has it and by waiting where not.
+
+#include <SDL.h>
+
+#include <chrono>
+#include <functional>
+
+#include "engine/Engine.h"
+#include "engine/FrameLoop.h"
+#include "engine/sdl/InputRouter.h"
+#include "engine/sdl/PhaseFrames.h"
+#include "engine/sdl/RedrawPolicy.h"
+#include "engine/sdl/SdlRenderer.h"
+#include "engine/sdl/Window.h"
+
+namespace engine::sdl {
+
+class WindowLoop {
+ public:
+  // Longest sleep while idle (seconds): work posted by other threads waits no longer.
+  static constexpr double kIdleWake = 0.1;
+  // A pass that falls further behind real time than this (a stall) skips the rest.
+  static constexpr double kMaxCatchUp = 0.25;
+
+  WindowLoop(Engine& engine, FrameLoop& frames, Window& window, SdlRenderer& renderer);
+
+  // Runs until the engine is asked to quit.
+  void Run();
+
+  // Called after every pass of the loop (the app writes its log there).
+  std::function<void()> afterPass;
+  // Called once, when the first frame is on screen.
+  std::function<void()> firstFrameShown;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  // Seconds of real time since the loop started.
+  double RealNow() const;
+  void HandleEvent(const SDL_Event& event);
+  // Moves the engine's clock up to real time.
+  void CatchUp();
+  // Draws what changed; true when a frame was shown.
+  bool DrawIfNeeded();
+  // Draws the box of the moving particles, or copies it back when it repeats.
+  void DrawMovingParts(const SDL_Rect& box, double at);
+  // Whether the engine needs frames now whatever the screen shows.
+  bool Busy() const;
+  // Waits for input or until the next pass is due.
+  void Wait(double passStartedAt);
+  void FollowFocus();
+
+  Engine& engine_;
+  FrameLoop& frames_;
+  Window& window_;
+  SdlRenderer& renderer_;
+  InputRouter input_;
+  RedrawPolicy policy_;
+  PhaseFrames phases_;
+  Clock::time_point started_;
+  double virtualStart_ = 0;
+  double skipped_ = 0;  // real seconds dropped in stalls
+  bool busy_ = false;
+  bool frameLost_ = false;
+  bool exposed_ = false;
+  bool shown_ = false;
+  bool hidden_ = false;
+};
+
+}  // namespace engine::sdl

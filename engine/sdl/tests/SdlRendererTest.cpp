@@ -1,0 +1,287 @@
+// The software renderer's pixels for the parts of the UI tree: tints, fades,
+// turns about the pivot, scale, clipping, drawing order, inactive subtrees,
+// text alignment, placeholders, textures made once, and the boxes of moving
+// particles (a box redrawn alone matches a whole redraw).
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/FadeGroup.h"
+#include "engine/Image.h"
+#include "engine/ParticleEffect.h"
+#include "engine/ScrollView.h"
+#include "engine/TextLabel.h"
+#include "engine/sdl/tests/SdlTest.h"
+
+namespace engine::sdl::testing {
+namespace {
+
+class SdlRendererTest : public SdlTest {};
+
+TEST_F(SdlRendererTest, TintMultipliesThePictureAndItsAlphaIsOpacity) {
+  struct Case {
+    const char* picture;
+    Color tint;
+    int r, g, b;
+  };
+  const Case cases[] = {
+      {"white", {1, 0.5f, 0, 1}, 255, 128, 0},
+      {"white", {1, 0.5f, 0, 0.5f}, 128, 64, 0},
+      {"red", {0.5f, 0.5f, 0.5f, 1}, 128, 0, 0},
+      {"blue", {1, 1, 0, 1}, 0, 0, 0},
+      {"white", {1, 1, 1, 0}, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    tree.SceneLayer().DestroyChildren();
+    Box(c.picture, {0, 0}, {100, 100}).GetImage()->SetTint(c.tint);
+    EXPECT_TRUE(Near(Render({0, 0}), c.r, c.g, c.b)) << c.picture;
+  }
+}
+
+TEST_F(SdlRendererTest, FadeGroupsMultiplyTheOpacityOfTheirSubtree) {
+  struct Case {
+    float outer, inner, image;
+    int grey;
+  };
+  const Case cases[] = {{1, 1, 1, 255}, {0.5f, 1, 1, 128}, {0.5f, 0.5f, 1, 64}, {0.5f, 1, 0.5f, 64}, {0, 1, 1, 0}};
+  for (const auto& c : cases) {
+    tree.SceneLayer().DestroyChildren();
+    Node& outer = layout::Box(tree.SceneLayer(), "Outer", {0, 0}, {200, 200});
+    outer.AddFadeGroup(c.outer);
+    Node& inner = layout::Box(outer, "Inner", {0, 0}, {200, 200});
+    inner.AddFadeGroup(c.inner);
+    Box("white", {0, 0}, {100, 100}, &inner).GetImage()->SetAlpha(c.image);
+    EXPECT_TRUE(Near(Render({0, 0}), c.grey, c.grey, c.grey)) << c.outer << " " << c.inner << " " << c.image;
+  }
+}
+
+TEST_F(SdlRendererTest, NodesTurnAboutTheirPivot) {
+  // A bar 100 long whose pivot is its left end, at the centre of the canvas.
+  struct Case {
+    float degrees;
+    Vec2 lit, dark;
+  };
+  const Case cases[] = {
+      {0, {80, 0}, {-80, 0}}, {90, {0, 80}, {0, -80}}, {180, {-80, 0}, {80, 0}}, {-90, {0, -80}, {0, 80}}};
+  for (const auto& c : cases) {
+    tree.SceneLayer().DestroyChildren();
+    Node& bar = Box("white", {0, 0}, {100, 10});
+    bar.SetPivot({0, 0.5f});
+    bar.SetRotation(c.degrees);
+    Render({0, 0});
+    EXPECT_FALSE(Dark(At(c.lit))) << c.degrees;
+    EXPECT_TRUE(Dark(At(c.dark))) << c.degrees;
+  }
+}
+
+TEST_F(SdlRendererTest, APicturesCornersFollowItsTurnAndMirror) {
+  struct Case {
+    float degrees;
+    Vec2 scale;
+    int r, g, b;  // the colour at the canvas's top-left of the picture's place
+  };
+  const Case cases[] = {
+      {0, {1, 1}, 255, 0, 0},   // red stays top left
+      {90, {1, 1}, 0, 255, 0},  // turned left: the top-right corner comes to the top left
+      {0, {-1, 1}, 0, 255, 0},  // mirrored left to right
+      {0, {1, -1}, 0, 0, 255},  // mirrored top to bottom
+  };
+  for (const auto& c : cases) {
+    tree.SceneLayer().DestroyChildren();
+    Node& square = Box("quadrants", {0, 0}, {100, 100});
+    square.SetRotation(c.degrees);
+    square.SetScale(c.scale);
+    EXPECT_TRUE(Near(Render({-25, 25}), c.r, c.g, c.b, 40)) << c.degrees << " " << c.scale.x << "," << c.scale.y;
+  }
+}
+
+TEST_F(SdlRendererTest, ChildrenMoveWithTheirParentsTurnAndScale) {
+  Node& parent = layout::Box(tree.SceneLayer(), "Parent", {50, 0}, {10, 10});
+  Box("white", {40, 0}, {10, 10}, &parent);
+  parent.SetRotation(90);
+  parent.SetScale({2, 2});
+  Render({0, 0});
+  EXPECT_FALSE(Dark(At({50, 80}))) << "40 units along the parent's x axis, turned up and doubled";
+  EXPECT_TRUE(Dark(At({90, 0})));
+  EXPECT_FALSE(Dark(At({50 - 9, 80}))) << "the child is 20 wide at scale 2";
+}
+
+TEST_F(SdlRendererTest, ScrollViewsClipTheirContentToTheViewport) {
+  for (bool clipping : {true, false}) {
+    tree.SceneLayer().DestroyChildren();
+    Node& view = layout::Box(tree.SceneLayer(), "View", {0, 0}, {200, 100});
+    auto& scroll = view.AddScrollView();
+    scroll.SetClipping(clipping);
+    Node& content = layout::Box(view, "Content", {0, 0}, {200, 400});
+    scroll.SetContent(content);
+    // Red fills the content's first 100 units (the viewport at offset 0), blue the rest.
+    Node& red = Box("red", {0, 0}, {200, 100}, &content);
+    red.SetAnchor({0.5f, 1});
+    red.SetPivot({0.5f, 1});
+    red.SetAnchoredPosition({0, 0});
+    Node& blue = Box("blue", {0, 0}, {200, 300}, &content);
+    blue.SetAnchor({0.5f, 0});
+    blue.SetPivot({0.5f, 0});
+    blue.SetAnchoredPosition({0, 0});
+    EXPECT_TRUE(Near(Render({0, 0}), 255, 0, 0)) << clipping;
+    EXPECT_EQ(Dark(At({0, -100})), clipping) << "below the viewport";
+    scroll.ScrollBy(150);
+    EXPECT_TRUE(Near(Render({0, 0}), 0, 0, 255)) << clipping;
+    EXPECT_EQ(Dark(At({0, 80})), clipping) << "the red part, scrolled above the viewport";
+  }
+}
+
+TEST_F(SdlRendererTest, LaterSiblingsDrawOverEarlierOnes) {
+  Node& red = Box("red", {0, 0}, {100, 100});
+  Box("blue", {30, 0}, {100, 100});
+  EXPECT_TRUE(Near(Render({10, 0}), 0, 0, 255));
+  EXPECT_TRUE(Near(At({-40, 0}), 255, 0, 0));
+  red.SetAsLastSibling();
+  EXPECT_TRUE(Near(Render({10, 0}), 255, 0, 0));
+}
+
+TEST_F(SdlRendererTest, InactiveNodesAndTheirSubtreesAreNotDrawn) {
+  Node& parent = Box("red", {-100, 0}, {50, 50});
+  Node& child = Box("blue", {200, 0}, {50, 50}, &parent);
+  parent.SetActive(false);
+  Render({0, 0});
+  EXPECT_TRUE(Dark(At({-100, 0})));
+  EXPECT_TRUE(Dark(At({100, 0}))) << "an active child of an inactive parent";
+  parent.SetActive(true);
+  child.SetActive(false);
+  Render({0, 0});
+  EXPECT_TRUE(Near(At({-100, 0}), 255, 0, 0));
+  EXPECT_TRUE(Dark(At({100, 0})));
+}
+
+// Columns of the canvas where a label's pixels are lit.
+std::pair<float, float> InkSpan(const Snapshot& shot, float y) {
+  float first = 1e9f, last = -1e9f;
+  for (float x = -200; x < 200; x += 1) {
+    if (!Dark(shot.PixelAt({x, y}))) {
+      first = std::min(first, x);
+      last = std::max(last, x);
+    }
+  }
+  return {first, last};
+}
+
+TEST_F(SdlRendererTest, TextSitsInItsRectangleAsAligned) {
+  struct Case {
+    TextAlign align;
+    float minFirst, maxLast;
+  };
+  const Case cases[] = {{TextAlign::Left, -150, -20}, {TextAlign::Right, 20, 150}, {TextAlign::Center, -70, 70}};
+  for (const auto& c : cases) {
+    tree.SceneLayer().DestroyChildren();
+    TextLabel& label = layout::Label(tree.SceneLayer(), "Label", "Hello", {0, 0}, {300, 60}, 30, Color::Hex(0xff0000));
+    label.SetAlign(c.align);
+    Render({0, 0});
+    const auto [first, last] = InkSpan(*shot, 0);
+    EXPECT_GE(first, c.minFirst) << static_cast<int>(c.align);
+    EXPECT_LE(last, c.maxLast) << static_cast<int>(c.align);
+    EXPECT_LT(first, last) << "the text is drawn";
+  }
+}
+
+TEST_F(SdlRendererTest, TextTakesItsColourAndShrinksToFitItsRectangle) {
+  layout::Label(tree.SceneLayer(), "Wide", "A text far too long for its box", {0, 0}, {120, 60}, 40,
+                Color::Hex(0x00ff00));
+  Render({0, 0});
+  const auto [first, last] = InkSpan(*shot, 0);
+  EXPECT_GE(first, -61);
+  EXPECT_LE(last, 61);
+  bool green = false;
+  for (float x = first; x <= last; ++x) {
+    const SDL_Color c = At({x, 0});
+    if (c.g > 200) green = true;
+    EXPECT_LT(c.r, 10);
+  }
+  EXPECT_TRUE(green);
+}
+
+TEST_F(SdlRendererTest, AnUnknownPictureShowsAPlaceholderAndIsLoggedOnce) {
+  Box("no-such-picture", {0, 0}, {100, 100});
+  Render({0, 0});
+  Render({0, 0});
+  bool magenta = false;
+  for (float y = -40; y <= 40; y += 5) {
+    for (float x = -40; x <= 40; x += 5) {
+      const SDL_Color c = At({x, y});
+      magenta = magenta || (c.r > 200 && c.b > 200 && c.g < 50);
+    }
+  }
+  EXPECT_TRUE(magenta);
+  EXPECT_EQ(log.Count(LogLevel::Error, "no picture named \"no-such-picture\": drawing a placeholder"), 1u);
+}
+
+TEST_F(SdlRendererTest, EachPictureBecomesATextureOnce) {
+  Box("red", {-100, 0}, {50, 50});
+  Box("red", {0, 0}, {50, 50});
+  Box("blue", {100, 0}, {50, 50});
+  for (int frame = 0; frame < 3; ++frame) Render({0, 0});
+  EXPECT_EQ(pictures.asked["red"], 1);
+  EXPECT_EQ(pictures.asked["blue"], 1);
+  EXPECT_EQ(shot->Renderer().Pictures().Size(), 2u);
+}
+
+TEST_F(SdlRendererTest, OnlyPlayingVisibleMovingEffectsAskForRedraws) {
+  Node& glow = layout::Box(tree.SceneLayer(), "Glow", {50, 20}, {100, 60});
+  auto& effect = glow.AddParticleEffect("glow");
+  Render({0, 0});
+  EXPECT_TRUE(shot->Renderer().MovingRegions().empty()) << "not playing";
+  effect.Play(0);
+  Render({0, 0}, 0.3);
+  ASSERT_EQ(shot->Renderer().MovingRegions().size(), 1u);
+  EXPECT_DOUBLE_EQ(shot->Renderer().MovingStep(), ParticlePainter::Step("glow"));
+  const SDL_Rect box = shot->Renderer().MovingRegions().front();
+  // The glow's rectangle: x 0..100, y -10..50 on the canvas, which is 200..300, 100..160 in pixels.
+  EXPECT_LE(box.x, 200);
+  EXPECT_GE(box.x, 197);
+  EXPECT_LE(box.y, 100);
+  EXPECT_GE(box.x + box.w, 300);
+  EXPECT_LE(box.x + box.w, 303);
+  EXPECT_GE(box.y + box.h, 160);
+  glow.SetActive(false);
+  Render({0, 0}, 0.4);
+  EXPECT_TRUE(shot->Renderer().MovingRegions().empty()) << "inactive";
+  EXPECT_EQ(shot->Renderer().MovingStep(), 0);
+  glow.SetActive(true);
+  effect.SetKind("coins");
+  effect.Play(1);
+  Render({0, 0}, 1.5);
+  EXPECT_FALSE(shot->Renderer().MovingRegions().empty()) << "coins in the air";
+  Render({0, 0}, 1 + ParticlePainter::kCoinBurstSeconds);
+  EXPECT_TRUE(shot->Renderer().MovingRegions().empty()) << "the burst is over";
+}
+
+TEST_F(SdlRendererTest, ABoxRedrawnAloneMatchesAWholeRedraw) {
+  Box("blue", {0, 0}, {300, 200});
+  Node& glow = layout::Box(tree.SceneLayer(), "Glow", {-60, 0}, {120, 120});
+  glow.AddParticleEffect("glitter").Play(0);
+  Box("red", {-60, 0}, {30, 30});  // drawn over the glitter
+  shot->Render(tree, 0.2);
+  const SDL_Rect box = shot->Renderer().MovingRegions().front();
+  shot->Renderer().DrawRegion(tree, 0.7, TargetSpace{kCanvas, 1, 0, 0}, box);
+  SdlPtr<SDL_Surface> partial(SDL_DuplicateSurface(shot->Surface()));
+  shot->Render(tree, 0.7);
+  SDL_Surface* whole = shot->Surface();
+  ASSERT_EQ(partial->pitch, whole->pitch);
+  int different = 0;
+  for (int y = 0; y < whole->h; ++y)
+    different += std::memcmp(static_cast<Uint8*>(partial->pixels) + y * partial->pitch,
+                             static_cast<Uint8*>(whole->pixels) + y * whole->pitch, static_cast<size_t>(whole->w) * 4) != 0;
+  EXPECT_EQ(different, 0) << "rows that differ";
+}
+
+TEST_F(SdlRendererTest, AnUnknownParticleKindDrawsNothingAndIsLoggedOnce) {
+  layout::Box(tree.SceneLayer(), "Sparks", {0, 0}, {100, 100}).AddParticleEffect("fireworks").Play(0);
+  EXPECT_TRUE(Dark(Render({0, 0}, 0.5)));
+  Render({0, 0}, 0.6);
+  EXPECT_TRUE(shot->Renderer().MovingRegions().empty());
+  EXPECT_EQ(log.Count(LogLevel::Error, "no particle effect named \"fireworks\": drawing nothing"), 1u);
+}
+
+}  // namespace
+}  // namespace engine::sdl::testing

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The game in a real window under a private Xvfb, driven by real pointer and
+# key events: the table opens; the entry panel's Play button, the bid panel's
+# Hint and Bid, and then a playable card of the human's hand are clicked, and
+# the card's play lands in the trace; Escape opens the back dialog and a click
+# on No closes it (both in the log); the game quits cleanly when asked.
+# Usage: window_test.sh PATH/TO/callbreak
+
+GAME=${1:?usage: window_test.sh PATH/TO/callbreak}
+source "$(dirname "$0")/drive.sh"
+
+start_display
+# Not the canvas's shape, so that every click goes through the letterbox.
+start_game --game callbreak --seed 3 --window 1200x800
+
+# The entry panel's Play button, once the table has been uncovered.
+start_deal
+
+# Hint, then Bid, until the human's bid is in.
+for _ in $(seq 60); do
+  click -250 -165
+  click 250 -165
+  wait_for "$TRACE" '"type":"bid","deal":1,"seat":0' 1 && break
+done
+grep -q '"type":"bid","deal":1,"seat":0' "$TRACE" || fail "the human's bid never landed"
+
+# The cards of the hand lie 110 apart from x = -660; each shows its left part
+# under its neighbour. Clicks on cards that cannot be played do nothing.
+played=""
+for _ in $(seq 12); do
+  for i in $(seq 0 12); do
+    click $((-660 + 110 * i - 32)) -415
+    if wait_for "$TRACE" '"type":"play","deal":1,"trick":1,"seat":0' 0.4; then played=yes; break 2; fi
+  done
+done
+[ -n "$played" ] || fail "no click on the hand played a card"
+wait_for "$TRACE" '"seat":0,"card"' 1 || fail "the human's card did not land"
+echo "played: $(grep '"seat":0,"card"' "$TRACE" | head -n 1)"
+
+# The back key opens the dialog; No closes it.
+press Escape
+wait_for "$LOG" "back dialog opened" 5 || fail "Escape did not open the back dialog"
+sleep 1  # the dialog slides in
+click 200 -150
+wait_for "$LOG" "back dialog closed" 5 || fail "clicking No did not close the back dialog"
+
+stop_game
+grep -q "window closed" "$LOG" || fail "the game did not close its window"
+echo "window test passed"
