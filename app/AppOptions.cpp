@@ -52,6 +52,7 @@ const char* AppUsage() {
   return "usage: callbreak [--game callbreak|callbridge] [--table ID] [--seed S] [--data-dir DIR]\n"
          "                 [--window WxH] [--trace FILE] [--log-file FILE] [--font-dir DIR]\n"
          "                 [--snapshot FILE.png --at SECONDS [--script FILE]]\n"
+         "  it opens the main menu; --game or --table opens that table straight away\n"
          "  --snapshot runs headless (no display needed) and writes the frame shown at --at\n"
          "  seconds of virtual time; --script replays steps first, one per line:\n"
          "    <seconds> tap <x> <y>      a tap at a canvas point (origin at the centre, y up)\n"
@@ -76,8 +77,10 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& options, std::string& er
     bool ok = true;
     if (flag == "--game") {
       ok = ReadGame(value, options.callBreak, error);
+      options.tableChosen = true;
     } else if (flag == "--table") {
       ok = ReadTable(value, options.table, error);
+      options.tableChosen = true;
     } else if (flag == "--seed") {
       std::uint64_t seed = 0;
       ok = ReadSeed(value, seed, error);

@@ -13,6 +13,8 @@ struct AppOptions {
   bool callBreak = true;
   // The table profile to open.
   int table = 0;
+  // Whether --game or --table asked for a table straight away instead of the main menu.
+  bool tableChosen = false;
   // The seed of the run's random source; a fresh one each run when not given.
   std::optional<std::uint64_t> seed;
   // The data folder; empty for the user's own.

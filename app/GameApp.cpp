@@ -11,6 +11,7 @@
 #include "engine/SqliteStore.h"
 #include "menu/AppServices.h"
 #include "menu/MenuScene.h"
+#include "menu/SceneNames.h"
 #include "table/Rules.h"
 #include "table/TableScene.h"
 #include "table/TableWatch.h"
@@ -70,7 +71,11 @@ bool GameApp::OpenTrace(std::string& error) {
   return true;
 }
 
-void GameApp::OpenTable() {
+void GameApp::OpenFirstScene() {
+  if (!options_.tableChosen) {
+    engine_.scenes.LoadNow(Mainmenu::SceneNames::MainmenuSceneName);
+    return;
+  }
   auto& profiles = *Common::GameProfileSystem::instance;
   profiles.SetCurrentGameProfile(options_.table);
   profiles.GetCurrentGameProfile()->isCallBreak = options_.callBreak;

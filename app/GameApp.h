@@ -27,8 +27,8 @@ class GameApp {
   // Opens the data, starts the services and registers the scenes; false with
   // the reason when the data folder, the trace file or the table cannot be used.
   bool Start(std::unique_ptr<Common::AudioOutput> audio, std::string& error);
-  // Opens the table the options chose (until the main menu leads there).
-  void OpenTable();
+  // Opens the table the options chose, or else the main menu.
+  void OpenFirstScene();
 
   engine::Engine& GetEngine() { return engine_; }
   const AppOptions& Options() const { return options_; }

@@ -49,7 +49,7 @@ bool SnapshotRun::Play(const ReplayScript& script, std::string& error) {
   engine::Engine& engine = app_.GetEngine();
   engine::FrameLoop loop(engine);
   loop.SetMode(engine::ClockMode::Fast);
-  app_.OpenTable();
+  app_.OpenFirstScene();
   table::AutoplayerT<Rules> player(engine, app_.Seed() ^ 0x5eed);
   const double at = app_.Options().at;
   for (const ScriptStep& step : script.Steps()) {

@@ -11,7 +11,7 @@ namespace app {
 void WindowRun::Run() {
   engine::Engine& engine = app_.GetEngine();
   engine::FrameLoop frames(engine);
-  app_.OpenTable();
+  app_.OpenFirstScene();
   engine::sdl::SdlRenderer renderer(window_.Renderer(), pictures_, fonts_, engine.log);
   engine::sdl::WindowLoop loop(engine, frames, window_, renderer);
   loop.firstFrameShown = [this, &engine] {

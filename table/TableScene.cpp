@@ -172,21 +172,22 @@ ScoreboardNodes AddScoreboardNodes(Node& root, float restingY) {
   ScoreboardNodes n;
   Node& holder = layout::Box(root, "Scoreboard", {0, 0}, kCanvas);
   n.blackPanel = &layout::Dimmer(holder, "Dim", kCanvas);
-  Node& body = layout::Box(holder, "Body", {0, restingY}, {1500, 880}, "ui/panel");
+  // Short enough that, resting at its shown height, it stays below the ad banner.
+  Node& body = layout::Box(holder, "Body", {0, restingY}, {1500, 740}, "ui/panel");
   body.SetHoldsTapsInside(true);
   n.allElements = &body;
-  n.scoreboardText = &layout::Label(body, "ScoreboardText", "Scoreboard", {0, 370}, {800, 90}, 60).GetNode();
-  n.youWinText = &layout::Label(body, "YouWinText", "You Win", {0, 370}, {800, 90}, 64, Color::Hex(0xffd54a)).GetNode();
-  n.youLoseText = &layout::Label(body, "YouLoseText", "You Lose", {0, 370}, {800, 90}, 64, Color::Hex(0xff7a6b)).GetNode();
+  n.scoreboardText = &layout::Label(body, "ScoreboardText", "Scoreboard", {0, 310}, {800, 80}, 60).GetNode();
+  n.youWinText = &layout::Label(body, "YouWinText", "You Win", {0, 310}, {800, 80}, 64, Color::Hex(0xffd54a)).GetNode();
+  n.youLoseText = &layout::Label(body, "YouLoseText", "You Lose", {0, 310}, {800, 80}, 64, Color::Hex(0xff7a6b)).GetNode();
   for (std::size_t seat = 0; seat < 4; ++seat) {
     const float x = -330.0f + static_cast<float>(seat) * 250.0f;
-    layout::Label(body, "Name" + std::to_string(seat), kSeatNames[seat], {x, 280}, {230, 60}, 40);
-    n.playersTotalPointTexts[seat] = &layout::Label(body, "Total" + std::to_string(seat), "0", {x, 215}, {230, 60}, 46);
-    Node& crown = layout::Box(body, "Crown" + std::to_string(seat), {x + 90, 300}, {60, 50}, "ui/crown");
+    layout::Label(body, "Name" + std::to_string(seat), kSeatNames[seat], {x, 235}, {230, 60}, 40);
+    n.playersTotalPointTexts[seat] = &layout::Label(body, "Total" + std::to_string(seat), "0", {x, 175}, {230, 60}, 46);
+    Node& crown = layout::Box(body, "Crown" + std::to_string(seat), {x + 90, 255}, {60, 50}, "ui/crown");
     crown.SetActive(false);
     n.playersCrown[seat] = &crown;
   }
-  Node& rows = layout::Box(body, "Rows", {0, -30}, {1300, 420});
+  Node& rows = layout::Box(body, "Rows", {0, -10}, {1300, 300});
   auto& scroll = rows.AddScrollView();
   Node& content = layout::Box(rows, "Content", {0, 0}, {1300, 0});
   scroll.SetContent(content);
@@ -198,10 +199,10 @@ ScoreboardNodes AddScoreboardNodes(Node& root, float restingY) {
     layout::Label(row, "Score" + std::to_string(seat), "0", {-330.0f + static_cast<float>(seat) * 250.0f, 0},
                   {230, 100}, 40);
   n.rowTemplate = &row;
-  n.nextHandButton = &layout::ButtonBox(body, "NextHand", {0, -360}, {320, 100}, "ui/button-green", "Next Hand", nullptr);
-  n.newGameButton = &layout::ButtonBox(body, "NewGame", {-200, -360}, {320, 100}, "ui/button-green", "New Game", nullptr);
-  n.homeButton = &layout::ButtonBox(body, "Home", {200, -360}, {320, 100}, "ui/button-blue", "Home", nullptr);
-  n.closeButton = &layout::ButtonBox(body, "Close", {690, 380}, {90, 90}, "ui/close", {}, nullptr);
+  n.nextHandButton = &layout::ButtonBox(body, "NextHand", {0, -250}, {320, 100}, "ui/button-green", "Next Hand", nullptr);
+  n.newGameButton = &layout::ButtonBox(body, "NewGame", {-200, -250}, {320, 100}, "ui/button-green", "New Game", nullptr);
+  n.homeButton = &layout::ButtonBox(body, "Home", {200, -250}, {320, 100}, "ui/button-blue", "Home", nullptr);
+  n.closeButton = &layout::ButtonBox(body, "Close", {690, 310}, {90, 90}, "ui/close", {}, nullptr);
   for (int i = 0; i < 4; ++i) {
     Node& burst = layout::Box(holder, "WinParticle" + std::to_string(i), {-600.0f + 400.0f * static_cast<float>(i), 200},
                               {500, 500});

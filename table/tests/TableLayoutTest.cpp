@@ -1,11 +1,12 @@
 // Checks that hold for every node of both table scenes: a panel that keeps its
 // taps inside holds all of its buttons within its rectangle (or a tap could
-// never reach them), and every part of the scene starts within reach.
+// never reach them), the scoreboard at rest lies below the top ad banner, and every part of the scene starts within reach.
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "common/AdSize.h"
 #include "engine/Button.h"
 #include "table/tests/TableFixture.h"
 
@@ -49,6 +50,14 @@ TYPED_TEST(TableLayoutTest, PanelsHoldTheirButtons) {
   };
   visit(this->engine.ui.Canvas(), nullptr);
   EXPECT_GE(panels, 5);
+}
+
+TYPED_TEST(TableLayoutTest, TheScoreboardAtRestLiesBelowTheBanner) {
+  this->OpenTable();
+  engine::Node& body = *this->NodeAt("Scoreboard/Body");
+  body.SetAnchoredPosition({0, TypeParam::kScoreboardShownY});
+  const float bannerBottom = this->engine.ui.CanvasSize().y / 2 - Common::AdSize::SmartBanner().height;
+  for (const auto& c : Corners(body)) EXPECT_LE(c.y, bannerBottom);
 }
 
 }  // namespace

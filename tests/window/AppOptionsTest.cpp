@@ -28,6 +28,7 @@ TEST(AppOptionsTest, ReadsEveryOption) {
       << error;
   EXPECT_FALSE(o.callBreak);
   EXPECT_EQ(o.table, 3);
+  EXPECT_TRUE(o.tableChosen);
   EXPECT_EQ(o.seed, 42u);
   EXPECT_EQ(o.dataDir, "d");
   EXPECT_EQ(o.windowWidth, 800);
@@ -40,14 +41,24 @@ TEST(AppOptionsTest, ReadsEveryOption) {
   EXPECT_EQ(o.script, "s.txt");
 }
 
-TEST(AppOptionsTest, WithoutOptionsOpensTheFirstCallBreakTableInAWindow) {
+TEST(AppOptionsTest, WithoutOptionsOpensTheMainMenuInAWindow) {
   AppOptions o;
   std::string error;
   ASSERT_TRUE(Parse({}, o, error));
+  EXPECT_FALSE(o.tableChosen);
   EXPECT_TRUE(o.callBreak);
   EXPECT_EQ(o.table, 0);
   EXPECT_FALSE(o.seed.has_value()) << "a fresh seed each run";
   EXPECT_TRUE(o.snapshot.empty());
+}
+
+TEST(AppOptionsTest, EitherTableOptionOpensATableStraightAway) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--game", "callbreak"}, {"--table", "0"}}) {
+    AppOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse(args, o, error)) << error;
+    EXPECT_TRUE(o.tableChosen) << args[0];
+  }
 }
 
 TEST(AppOptionsTest, RefusesWrongValuesNamingTheOption) {
