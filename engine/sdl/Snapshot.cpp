@@ -2,8 +2,14 @@
 
 #include <SDL_image.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "engine/sdl/TargetSpace.h"
 
@@ -36,9 +42,18 @@ void Snapshot::Render(UiTree& tree, double now) {
 
 bool Snapshot::SavePng(const std::string& path, std::string& error) const {
   // The frame is opaque: saved without its alpha channel, as a screen shows it.
+  // Written beside its place under a name of this process, then renamed: a
+  // reader never sees half a file, even while another run writes the same one.
   SdlPtr<SDL_Surface> rgb(SDL_ConvertSurfaceFormat(surface_.get(), SDL_PIXELFORMAT_RGB24, 0));
-  if (!rgb || IMG_SavePNG(rgb.get(), path.c_str()) != 0) {
+  const std::string part = path + "." + std::to_string(getpid()) + ".part";
+  if (!rgb || IMG_SavePNG(rgb.get(), part.c_str()) != 0) {
     error = "cannot write " + path + ": " + IMG_GetError();
+    std::remove(part.c_str());
+    return false;
+  }
+  if (std::rename(part.c_str(), path.c_str()) != 0) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    std::remove(part.c_str());
     return false;
   }
   return true;

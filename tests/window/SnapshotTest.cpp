@@ -103,7 +103,7 @@ const Area kHandEnds[] = {{{-695, -415}, {90, 200}}, {{695, -415}, {90, 200}}};
 const Area kPlayed[] = {{{0, -130}, {110, 160}}, {{200, 10}, {110, 160}}, {{0, 160}, {110, 160}}, {{-200, 10}, {110, 160}}};
 const Area kTrickArea{{0, 15}, {560, 520}};
 const Area kBidPanel{{0, 10}, {1180, 460}};
-const Area kScoreboard{{0, 77}, {1500, 880}};
+const Area kScoreboard{{0, 77}, {1500, 740}};
 const Area kTableEdges[] = {{{-860, -460}, {200, 160}}, {{860, -460}, {200, 160}}};
 
 // When things happen at each table with seed 1 (virtual seconds), and the scripts that get there.

@@ -32,6 +32,7 @@ trap cleanup EXIT
 fail() {
   echo "FAILED: $*" >&2
   if [ -f "$LOG" ]; then echo "--- the game's log:" >&2; grep -v 'no picture named' "$LOG" | tail -n 40 >&2 || true; fi
+  if [ -s "$WORK/stdout.txt" ]; then echo "--- the game's output:" >&2; tail -n 40 "$WORK/stdout.txt" >&2 || true; fi
   exit 1
 }
 
