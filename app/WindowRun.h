@@ -1,7 +1,7 @@
 #pragma once
-// The game in a window: the chosen table, played with mouse or touch, drawn
-// whenever something on screen changes, until the window is closed or the
-// game quits. Logs the time from the process's start to the first frame.
+// The game in a window, from the main menu or the chosen table, played with
+// mouse or touch, drawn whenever something on screen changes, until the window
+// is closed or the game quits. Logs the time from the process's start to the first frame.
 
 #include <chrono>
 #include <string>
