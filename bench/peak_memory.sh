@@ -13,17 +13,8 @@ start_display
 start_game --game callbreak --seed 3 --window 1920x1080
 echo "at the first frame: $(peak) MB"
 start_deal
-for _ in $(seq 60); do
-  click -250 -165
-  click 250 -165
-  wait_for "$TRACE" '"type":"bid","deal":1,"seat":0' 1 && break
-done
-for _ in $(seq 12); do
-  for i in $(seq 0 12); do
-    click $((-660 + 110 * i - 32)) -415
-    wait_for "$TRACE" '"seat":0,"card"' 0.4 && break 2
-  done
-done
+human_bids
+play_from_hand '"seat":0,"card"' || fail "no click on the hand played a card"
 press Escape
 sleep 1.5
 click 200 -150

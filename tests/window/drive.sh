@@ -6,6 +6,8 @@
 #   start_game ARGS...       starts the game with a fresh data folder, trace and log
 #   wait_for FILE TEXT SECS  waits until the file has a line containing the text
 #   start_deal               clicks the entry panel's Play until the first deal starts
+#   human_bids               clicks Hint, then Bid, until the human's first bid lands
+#   play_from_hand TEXT      clicks the hand's cards in turn until the trace shows the text
 #   click X Y                clicks at a canvas point (origin at the centre, y up)
 #   press KEY                presses a key over the game's window
 #   cpu_seconds              the game's CPU time so far (user + system)
@@ -91,6 +93,27 @@ start_deal() {
     wait_for "$TRACE" '"type":"deal"' 2 && return 0
   done
   fail "clicking Play did not start the deal"
+}
+
+human_bids() {
+  for _ in $(seq 60); do
+    click -250 -165
+    click 250 -165
+    wait_for "$TRACE" '"type":"bid","deal":1,"seat":0' 1 && return 0
+  done
+  fail "the human's bid never landed"
+}
+
+# The cards of the hand lie 110 apart from x = -660; each shows its left part
+# under its neighbour. Clicks on cards that cannot be played do nothing.
+play_from_hand() {
+  for _ in $(seq 12); do
+    for i in $(seq 0 12); do
+      click $((-660 + 110 * i - 32)) -415
+      wait_for "$TRACE" "$1" 0.4 && return 0
+    done
+  done
+  return 1
 }
 
 press() {

@@ -17,23 +17,10 @@ start_game --game callbreak --seed 3 --window 1200x800
 start_deal
 
 # Hint, then Bid, until the human's bid is in.
-for _ in $(seq 60); do
-  click -250 -165
-  click 250 -165
-  wait_for "$TRACE" '"type":"bid","deal":1,"seat":0' 1 && break
-done
-grep -q '"type":"bid","deal":1,"seat":0' "$TRACE" || fail "the human's bid never landed"
+human_bids
 
-# The cards of the hand lie 110 apart from x = -660; each shows its left part
-# under its neighbour. Clicks on cards that cannot be played do nothing.
-played=""
-for _ in $(seq 12); do
-  for i in $(seq 0 12); do
-    click $((-660 + 110 * i - 32)) -415
-    if wait_for "$TRACE" '"type":"play","deal":1,"trick":1,"seat":0' 0.4; then played=yes; break 2; fi
-  done
-done
-[ -n "$played" ] || fail "no click on the hand played a card"
+# A click on a playable card of the hand plays it.
+play_from_hand '"type":"play","deal":1,"trick":1,"seat":0' || fail "no click on the hand played a card"
 wait_for "$TRACE" '"seat":0,"card"' 1 || fail "the human's card did not land"
 echo "played: $(grep '"seat":0,"card"' "$TRACE" | head -n 1)"
 
