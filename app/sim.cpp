@@ -36,12 +36,7 @@ namespace {
 // Counts games, deals and seat 0's places as the tables tell them.
 class Tally : public table::TableObserver {
  public:
-  void GameStarted(const std::string&, int, int, int, int) override {}
   void Dealt(int, int, const std::array<std::vector<const Common::IndivisualCardInfo*>, 4>&) override { ++deals; }
-  void BidMade(int, float) override {}
-  void CardLanded(int, const Common::IndivisualCardInfo&) override {}
-  void TrickWon(int) override {}
-  void DealScored(const std::array<int, 4>&, const table::SeatNumbers&, const table::SeatNumbers&) override {}
   void GameEnded(const table::SeatNumbers&, int, const std::string& place, int, int) override {
     ++games;
     (place == "first" ? first : place == "second" ? second : lower)++;

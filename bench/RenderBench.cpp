@@ -30,13 +30,7 @@ namespace {
 // Counts the cards played so far.
 class PlayCount : public table::TableObserver {
  public:
-  void GameStarted(const std::string&, int, int, int, int) override {}
-  void Dealt(int, int, const std::array<std::vector<const Common::IndivisualCardInfo*>, 4>&) override {}
-  void BidMade(int, float) override {}
   void CardLanded(int, const Common::IndivisualCardInfo&) override { ++plays; }
-  void TrickWon(int) override {}
-  void DealScored(const std::array<int, 4>&, const table::SeatNumbers&, const table::SeatNumbers&) override {}
-  void GameEnded(const table::SeatNumbers&, int, const std::string&, int, int) override {}
   int plays = 0;
 };
 

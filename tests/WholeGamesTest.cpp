@@ -25,11 +25,6 @@ namespace {
 // Counts the deals scored, to know when to stop.
 class DealCount : public table::TableObserver {
  public:
-  void GameStarted(const std::string&, int, int, int, int) override {}
-  void Dealt(int, int, const std::array<std::vector<const Common::IndivisualCardInfo*>, 4>&) override {}
-  void BidMade(int, float) override {}
-  void CardLanded(int, const Common::IndivisualCardInfo&) override {}
-  void TrickWon(int) override {}
   void DealScored(const std::array<int, 4>&, const table::SeatNumbers&, const table::SeatNumbers&) override { ++deals; }
   void GameEnded(const table::SeatNumbers&, int, const std::string&, int, int) override { ++games; }
   int deals = 0;

@@ -20,7 +20,6 @@ class Recorder : public TableObserver {
   };
   explicit Recorder(const engine::EventQueue& clock) : clock_(clock) {}
 
-  void GameStarted(const std::string&, int, int, int, int) override {}
   void Dealt(int dealer, int, const std::array<std::vector<const Common::IndivisualCardInfo*>, 4>&) override {
     Add({"deal", dealer, 0, {}});
   }

@@ -54,7 +54,6 @@ class DealLog final : public TableObserver {
   std::vector<DealRecord> deals;
   std::vector<GameEndRecord> ends;
 
-  void GameStarted(const std::string&, int, int, int, int) override {}
   void Dealt(int dealer, int, const std::array<std::vector<const Common::IndivisualCardInfo*>, 4>&) override {
     deals.emplace_back().dealer = dealer;
   }
@@ -63,7 +62,6 @@ class DealLog final : public TableObserver {
     if (deals.back().bids.empty() && gameOver) deals.back().gameOverAtFirstBid = gameOver();
     deals.back().bids.emplace_back(seat, bid);
   }
-  void CardLanded(int, const Common::IndivisualCardInfo&) override {}
   void TrickWon(int winner) override {
     if (!deals.empty()) ++deals.back().tricks[static_cast<std::size_t>(winner)];
   }
