@@ -72,7 +72,7 @@ int Play(const app::SimOptions& options, engine::Engine& engine, Tally& tally) {
   loop.SetMode(engine::ClockMode::Fast);
   auto& profiles = *Common::GameProfileSystem::instance;
   profiles.SetCurrentGameProfile(options.table);
-  profiles.GetCurrentGameProfile()->isCallBreak = Rules::kDealsPerGame > 0;
+  profiles.GetCurrentGameProfile()->isCallBreak = Rules::kIsCallBreak;
   engine.scenes.LoadNow(Rules::kSceneName);
   table::AutoplayerT<Rules> player(engine, options.seed ^ 0x5eed);
   while (tally.games < options.games) {

@@ -31,7 +31,7 @@ void BM_Deal(benchmark::State& state) {
     engine.scenes.Register("Mainmenu", [](engine::Scene&) {});
     auto& profiles = *Common::GameProfileSystem::instance;
     profiles.SetCurrentGameProfile(0);
-    profiles.GetCurrentGameProfile()->isCallBreak = Rules::kDealsPerGame > 0;
+    profiles.GetCurrentGameProfile()->isCallBreak = Rules::kIsCallBreak;
     engine.scenes.LoadNow(Rules::kSceneName);
     table::AutoplayerT<Rules> player(engine, 5);
     player.resumeSavedGames = false;

@@ -27,7 +27,7 @@ void InGameAmounManagerT<Rules>::Start() {
 template <class Rules>
 void InGameAmounManagerT<Rules>::LoadGameAmountPanel() {
   const Common::GameProfile* profile = Common::GameProfileSystem::instance->GetCurrentGameProfile();
-  const bool isCallBreak = profile ? profile->isCallBreak : Rules::kDealsPerGame > 0;
+  const bool isCallBreak = profile ? profile->isCallBreak : Rules::kIsCallBreak;
   const int cost = profile ? profile->GameCost : 0;
   callBreak->SetActive(isCallBreak);
   callBridge->SetActive(!isCallBreak);

@@ -12,6 +12,8 @@ namespace table {
 struct CallBreakRules {
   // Bids, points and totals.
   using Number = float;
+  // Which game a table profile is played as (GameProfile::isCallBreak).
+  static constexpr bool kIsCallBreak = true;
   static constexpr const char* kGame = "callbreak";
   static constexpr const char* kSceneName = "CallBreakGameplay";
   static constexpr int kLowestBid = 1;
@@ -67,6 +69,7 @@ struct CallBreakRules {
 
 struct CallBridgeRules {
   using Number = int;
+  static constexpr bool kIsCallBreak = false;
   static constexpr const char* kGame = "callbridge";
   static constexpr const char* kSceneName = "CallBridgeGameplay";
   static constexpr int kLowestBid = 2;

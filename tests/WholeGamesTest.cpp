@@ -51,7 +51,7 @@ TYPED_TEST(WholeGamesTest, FiveHundredDealsObeyEveryRule) {
   table::RegisterTableScenes(game);
   game.scenes.Register("Mainmenu", [](engine::Scene&) {});
   Common::GameProfileSystem::instance->SetCurrentGameProfile(1);
-  Common::GameProfileSystem::instance->GetCurrentGameProfile()->isCallBreak = TypeParam::kDealsPerGame > 0;
+  Common::GameProfileSystem::instance->GetCurrentGameProfile()->isCallBreak = TypeParam::kIsCallBreak;
   game.scenes.LoadNow(TypeParam::kSceneName);
   table::AutoplayerT<TypeParam> player(game, 2024);
 
@@ -81,7 +81,7 @@ TYPED_TEST(WholeGamesTest, FiveHundredDealsObeyEveryRule) {
   char buffer[1 << 16];
   for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.write(buffer, static_cast<std::streamsize>(n));
   std::fclose(file);
-  TraceCheck check(TypeParam::kDealsPerGame > 0);
+  TraceCheck check(TypeParam::kIsCallBreak);
   EXPECT_TRUE(check.Check(text));
   for (std::size_t i = 0; i < check.Errors().size() && i < 20; ++i) ADD_FAILURE() << check.Errors()[i];
   EXPECT_GE(check.Summary().deals, 500);

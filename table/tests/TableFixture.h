@@ -44,7 +44,7 @@ class TableTest : public engine::testing::EngineTest {
   void OpenTable(int profile = 0) {
     auto& profiles = *Common::GameProfileSystem::instance;
     profiles.SetCurrentGameProfile(profile);
-    profiles.GetCurrentGameProfile()->isCallBreak = Rules::kDealsPerGame > 0;
+    profiles.GetCurrentGameProfile()->isCallBreak = Rules::kIsCallBreak;
     engine.scenes.LoadNow(Rules::kSceneName);
   }
   // Dismisses the entry panel with its start button, as a person would.
