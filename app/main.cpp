@@ -28,18 +28,6 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-// The art's font files, from the chosen folder when one is given.
-art::Fonts::Files ArtFonts(const std::string& folder) {
-  art::Fonts::Files files = art::Fonts::Files::Debian();
-  if (folder.empty()) return files;
-  const std::string dir = folder.back() == '/' ? folder : folder + "/";
-  files.sans = dir + "DejaVuSans.ttf";
-  files.sansBold = dir + "DejaVuSans-Bold.ttf";
-  files.condensedBold = dir + "DejaVuSansCondensed-Bold.ttf";
-  files.serifBold = dir + "DejaVuSerif-Bold.ttf";
-  return files;
-}
-
 // Sound through the device, or silence (said once in the log) when there is none.
 std::unique_ptr<Common::AudioOutput> OpenSound(engine::Log& log) {
   std::string reason;
@@ -56,7 +44,7 @@ int Run(const app::AppOptions& options, Clock::time_point started) {
   const std::string fontDir = options.fontDir.empty() ? engine::sdl::FontBook::kDefaultFolder : options.fontDir;
   auto fonts = engine::sdl::FontBook::Load(fontDir, error);
   if (!fonts) return Fail(error);
-  auto art = art::Art::Open(ArtFonts(options.fontDir), error);
+  auto art = art::Art::Open(art::Fonts::Files::WithDejaVuIn(fontDir), error);
   if (!art) return Fail(error);
   app::ReplayScript script;
   if (!options.script.empty() && !app::ReplayScript::Load(options.script, script, error)) return Fail(error);

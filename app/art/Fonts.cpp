@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/sdl/FontBook.h"
+
 namespace art {
 namespace {
 
-constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/";
 // The colour emoji font has one bitmap size; any size asked for opens it.
 constexpr int kEmojiPixels = 109;
 
@@ -19,10 +20,13 @@ bool StartTtf(std::string& error) {
 
 }  // namespace
 
-Fonts::Files Fonts::Files::Debian() {
-  const std::string dejavu = kDejaVu;
-  return {dejavu + "DejaVuSans.ttf", dejavu + "DejaVuSans-Bold.ttf", dejavu + "DejaVuSansCondensed-Bold.ttf",
-          dejavu + "DejaVuSerif-Bold.ttf", "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"};
+Fonts::Files Fonts::Files::Debian() { return WithDejaVuIn(engine::sdl::FontBook::kDefaultFolder); }
+
+Fonts::Files Fonts::Files::WithDejaVuIn(const std::string& folder) {
+  const std::string dejavu = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  return {dejavu + engine::sdl::FontBook::kRegularFile, dejavu + engine::sdl::FontBook::kBoldFile,
+          dejavu + "DejaVuSansCondensed-Bold.ttf", dejavu + "DejaVuSerif-Bold.ttf",
+          "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"};
 }
 
 Fonts::Fonts(Files files) : files_(std::move(files)) {}

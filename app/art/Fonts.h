@@ -29,6 +29,8 @@ class Fonts {
     std::string emoji;  // may name a missing file
     // The files as Debian installs them.
     static Files Debian();
+    // The DejaVu faces from another folder; the emoji font where Debian keeps it.
+    static Files WithDejaVuIn(const std::string& folder);
   };
 
   // Opens the fonts; on failure returns nullptr and sets error to a message
