@@ -6,6 +6,14 @@
 
 namespace Mainmenu {
 
+// A heading and the lines under it.
+struct RuleSection {
+  std::string heading;
+  std::vector<std::string> lines;
+};
+
+// The rules of both games for the menu: what they share, then each game's own.
+std::vector<RuleSection> HowToPlay();
 // The title and lines of the Call Break rules.
 std::string CallBreakRulesTitle();
 std::vector<std::string> CallBreakRules();

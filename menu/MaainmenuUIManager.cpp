@@ -10,7 +10,7 @@
 #include "engine/ParticleEffect.h"
 #include "engine/TextLabel.h"
 #include "menu/BackPanel.h"
-#include "menu/BigCircle.h"
+#include "menu/ClickSound.h"
 
 namespace Mainmenu {
 
@@ -19,8 +19,6 @@ MaainmenuUIManager::MaainmenuUIManager(engine::Engine& e, const MenuNodes& nodes
 }
 
 void MaainmenuUIManager::Start() {
-  // Until the start-up animation exists, the menu uncovers itself as on a return from a table.
-  if (auto* circle = BigCircle::instance.get()) circle->BigCircleShrink();
   LoadCoinInUi();
   LoadTrophyInUi();
   Common::AdManager::instance->DestroyBannerAd();
@@ -49,6 +47,7 @@ void MaainmenuUIManager::ShowDailyBonusAmountPanel() {
 }
 
 void MaainmenuUIManager::OnDailyGiftCollectButtonClick() {
+  PlayClick();
   if (dailyBonusCollect) return;
   dailyBonusCollect = true;
   engine_.Store().SetInt(DailyBonusAmountKey, engine_.LocalTime().Now().day);

@@ -1,7 +1,8 @@
 #include "menu/RateUs.h"
 
 #include "engine/Engine.h"
-#include "engine/Layout.h"
+#include "engine/Button.h"
+#include "engine/Node.h"
 #include "menu/ClickSound.h"
 
 namespace Mainmenu {
@@ -11,9 +12,9 @@ void RateUs::GiveGift() {
   engine_.Store().SetInt(RateUsKey, 1);
 }
 
-RateUs& AddRateUs(engine::Scene& scene, engine::Node& parent) {
+RateUs& AddRateUs(engine::Scene& scene, engine::Node& button) {
   RateUs& rate = scene.Add<RateUs>();
-  engine::layout::ButtonBox(parent, "RateUs", {0, 0}, {280, 110}, "ui/button", "Rate us", [&rate] { rate.GiveGift(); });
+  button.GetButton()->AddListener([&rate] { rate.GiveGift(); });
   return rate;
 }
 

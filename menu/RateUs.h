@@ -17,7 +17,7 @@ class RateUs final : public engine::Component {
   void GiveGift();
 };
 
-// Adds the rate button RateUs at the parent's centre (the caller places it).
-RateUs& AddRateUs(engine::Scene& scene, engine::Node& parent);
+// Adds the recorder of a rate button the scene has laid out, and binds the button to it.
+RateUs& AddRateUs(engine::Scene& scene, engine::Node& button);
 
 }  // namespace Mainmenu

@@ -7,6 +7,7 @@
 #include "engine/Component.h"
 #include "engine/FadeGroup.h"
 #include "engine/Scene.h"
+#include "menu/GameRules.h"
 #include "menu/PanelMotion.h"
 
 namespace Mainmenu {
@@ -34,9 +35,11 @@ class ShowRulePanel final : public engine::Component {
   PanelMotion motion_;
 };
 
-// Lays out the rules panel with the title and lines under a full-screen parent,
-// closed (body at 1500, overlay off); its button is RulePanel/Body/Close.
+// Lays out the rules panel with the title and the sections (a heading, when it
+// has one, over its lines) in a list that scrolls, under a full-screen parent,
+// closed (body at 1500, overlay off); its button is RulePanel/Body/Close and
+// the lines are RulePanel/Body/Rules/Content/Line0 on.
 ShowRulePanel& AddRulePanel(engine::Scene& scene, engine::Node& parent, const std::string& title,
-                            const std::vector<std::string>& rules);
+                            const std::vector<RuleSection>& sections);
 
 }  // namespace Mainmenu

@@ -59,7 +59,7 @@ TEST_F(DialogLayoutTest, TheRulesPanelOpensOverTheDimmedScreenAndCloses) {
   EXPECT_FLOAT_EQ(At(Path("RulePanel/Overlay")).GetFadeGroup()->Alpha(), 0.5f);
   Advance(0.25);
   EXPECT_FLOAT_EQ(Y(Path("RulePanel/Body")), ShowRulePanel::kShownY);
-  EXPECT_EQ(At(Path("RulePanel/Body/Rules/Line0")).GetText()->Text(), CallBreakRules().front());
+  EXPECT_EQ(At(Path("RulePanel/Body/Rules/Content/Line0")).GetText()->Text(), CallBreakRules().front());
   Tap(Path("Behind"));
   EXPECT_EQ(tapsBehind, 0);
   Tap(Path("RulePanel/Body/Close"));

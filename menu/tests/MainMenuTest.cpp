@@ -5,7 +5,8 @@
 
 #include "common/CoinSystem.h"
 #include "common/ScriptedBackendClient.h"
-#include "common/SilentAudioOutput.h"
+#include "common/GameProfileSystem.h"
+#include "common/RecordingAudioOutput.h"
 #include "common/TrophySystem.h"
 #include "engine/FixedLocalClock.h"
 #include "engine/TextLabel.h"
@@ -23,17 +24,21 @@ class MainMenuTest : public engine::testing::EngineTest {
     auto fixed = std::make_unique<engine::FixedLocalClock>(engine::MakeLocalDateTime(2026, 3, 5, 10, 0, 0));
     clock = fixed.get();
     engine.SetLocalClock(std::move(fixed));
+    auto output = std::make_unique<Common::RecordingAudioOutput>();
+    audio = output.get();
     AddAppServices(engine, DeviceServices(engine, std::make_unique<Common::ScriptedBackendClient>(engine),
-                                          std::make_unique<Common::SilentAudioOutput>()));
+                                          std::move(output)));
     RegisterMenuScene(engine);
   }
   void OpenMenu() {
+    const bool first = !Common::GameProfileSystem::instance->firstLoadDone;
     engine.scenes.LoadNow("Mainmenu");
-    Advance(1.1);  // the circle uncovers the menu
+    Advance(first ? 6.3 : 1.1);  // the start screen, or only the circle, uncovers the menu
   }
   std::string Text(const std::string& path) { return engine.ui.Find("Scene/Mainmenu/" + path)->GetText()->Text(); }
   bool BonusShown() { return engine.ui.Find("Scene/Mainmenu/DailyBonus")->ActiveSelf(); }
   engine::FixedLocalClock* clock;
+  Common::RecordingAudioOutput* audio;
 };
 
 TEST_F(MainMenuTest, FirstStartOffersTheFirstLeaguesGift) {
@@ -41,16 +46,18 @@ TEST_F(MainMenuTest, FirstStartOffersTheFirstLeaguesGift) {
   EXPECT_EQ(Text("Coins/Amount"), "10000");
   EXPECT_EQ(Text("Trophies/Amount"), "0");
   ASSERT_TRUE(BonusShown());
-  EXPECT_EQ(Text("DailyBonus/Amount"), "500");
+  EXPECT_EQ(Text("DailyBonus/Body/AmountPlate/Amount"), "500");
 }
 
 TEST_F(MainMenuTest, CollectingPaysOnceAndThePanelLeavesTwoSecondsLater) {
   OpenMenu();
-  ASSERT_TRUE(Tap("Scene/Mainmenu/DailyBonus/Collect"));
-  Tap("Scene/Mainmenu/DailyBonus/Collect");
+  audio->Clear();
+  ASSERT_TRUE(Tap("Scene/Mainmenu/DailyBonus/Body/Collect"));
+  Tap("Scene/Mainmenu/DailyBonus/Body/Collect");
+  EXPECT_EQ(audio->ClipsPlayed(), (std::vector<std::string>{"Click", "CollectCoin", "Click"})) << "every press clicks";
   EXPECT_EQ(Common::CoinSystem::instance->GetCurrentBalance(), 10500);
   EXPECT_EQ(Common::CoinSystem::instance->GetCurrentWinningAmount(), 0) << "not counted as winnings";
-  EXPECT_EQ(Text("DailyBonus/Amount"), "0");
+  EXPECT_EQ(Text("DailyBonus/Body/AmountPlate/Amount"), "0");
   EXPECT_EQ(Text("Coins/Amount"), "10500");
   EXPECT_EQ(engine.Store().GetInt(MaainmenuUIManager::DailyBonusAmountKey, 0), 5);
   Advance(1.9);

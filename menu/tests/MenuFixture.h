@@ -10,6 +10,7 @@
 #include "common/GeneratedSounds.h"
 #include "common/RecordingAudioOutput.h"
 #include "engine/Button.h"
+#include "engine/Layout.h"
 #include "engine/testing/EngineTest.h"
 #include "menu/GameRules.h"
 #include "menu/SceneNames.h"
@@ -54,10 +55,11 @@ class MenuFixture : public engine::testing::EngineTest {
     AddBehind(root);
     parts = {};
     parts.backPanel = &AddBackPanel(scene, root);
-    parts.rules = &AddRulePanel(scene, root, CallBreakRulesTitle(), CallBreakRules());
+    parts.rules = &AddRulePanel(scene, root, CallBreakRulesTitle(), {{"", CallBreakRules()}});
     parts.settings = &AddSettings(scene, root);
-    parts.rateUs = &AddRateUs(scene, root);
-    root.Find("RateUs")->SetAnchoredPosition({700, -420});  // clear of the scene's own button
+    // Clear of the scene's own button.
+    parts.rateUs = &AddRateUs(scene, engine::layout::ButtonBox(root, "RateUs", {700, -420}, {280, 110}, "ui/button",
+                                                               "Rate us", nullptr));
     parts.toast = &AddToastNotification(scene, root);
     if (withCircle) parts.circle = &AddBigCircle(scene, root);
   }
