@@ -4,8 +4,10 @@
 #include <cstring>
 #include <random>
 
+#include "common/CoinSystem.h"
 #include "common/GameProfileSystem.h"
 #include "common/ScriptedBackendClient.h"
+#include "common/TrophySystem.h"
 #include "engine/DataDir.h"
 #include "engine/DeviceId.h"
 #include "engine/SqliteStore.h"
@@ -51,10 +53,29 @@ bool GameApp::Start(std::unique_ptr<Common::AudioOutput> audio, std::string& err
             std::to_string(tables - 1) + ")";
     return false;
   }
+  if (options_.tableChosen && !CanSitAt(options_.table, error)) return false;
   engine_.services.Add<table::TableWatch>();
   if (!options_.trace.empty() && !OpenTrace(error)) return false;
   table::RegisterTableScenes(engine_);
   Mainmenu::RegisterMenuScene(engine_);
+  return true;
+}
+
+bool GameApp::CanSitAt(int table, std::string& error) const {
+  // The same two checks as the table selection's play button.
+  const auto& profile = Common::GameProfileSystem::instance->allGameProfile[static_cast<std::size_t>(table)];
+  const int trophies = Common::TrophySystem::instance->GetCurrentTrophy();
+  const int balance = Common::CoinSystem::instance->GetCurrentBalance();
+  if (trophies < profile.UnLockAt) {
+    error = "table " + std::to_string(table) + " is locked: it opens at " + std::to_string(profile.UnLockAt) +
+            " trophies and the player has " + std::to_string(trophies);
+    return false;
+  }
+  if (balance < profile.GameCost) {
+    error = "Not enough balance: table " + std::to_string(table) + " costs " + std::to_string(profile.GameCost) +
+            " coins and the balance is " + std::to_string(balance);
+    return false;
+  }
   return true;
 }
 

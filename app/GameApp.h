@@ -25,7 +25,8 @@ class GameApp {
   GameApp& operator=(const GameApp&) = delete;
 
   // Opens the data, starts the services and registers the scenes; false with
-  // the reason when the data folder, the trace file or the table cannot be used.
+  // the reason when the data folder, the trace file or the table cannot be used
+  // (a table above the player's trophies or cost is refused as the menu would).
   bool Start(std::unique_ptr<Common::AudioOutput> audio, std::string& error);
   // Opens the table the options chose, or else the main menu.
   void OpenFirstScene();
@@ -35,6 +36,9 @@ class GameApp {
   std::uint64_t Seed() const { return seed_; }
 
  private:
+  // Whether the player may sit at the table now: unlocked by the trophies and
+  // paid for by the balance; false with the reason otherwise.
+  bool CanSitAt(int table, std::string& error) const;
   bool OpenTrace(std::string& error);
 
   AppOptions options_;
