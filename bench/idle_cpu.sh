@@ -1,17 +1,33 @@
 #!/usr/bin/env bash
-# CPU use of the game while the table waits for the human's tap (the bid panel
-# is up, the human's seat glows), measured over 10 s in a window under a
-# private Xvfb. Target: under 2 % of one core.
+# CPU use of the game while it waits for a tap, measured over 10 s each in a
+# window under a private Xvfb: the main menu once the start screen has gone
+# (the daily bonus offered), and the table while the bid panel is up and the
+# human's seat glows. Target: under 2 % of one core.
 # Usage: bench/idle_cpu.sh [PATH/TO/callbreak] [SECONDS]
 
 GAME=${1:-"$(dirname "$0")/../build/bin/callbreak"}
 MEASURE=${2:-10}
 source "$(dirname "$0")/../tests/window/drive.sh"
 
+# Prints the CPU used over MEASURE seconds from now.
+measure() {
+  local start end
+  start=$(cpu_seconds)
+  sleep "$MEASURE"
+  end=$(cpu_seconds)
+  awk -v a="$start" -v b="$end" -v s="$MEASURE" -v what="$1" 'BEGIN {
+    printf "CPU while %s: %.2f s over %d s = %.2f %% of one core (target < 2 %%)\n", what, b - a, s, (b - a) / s * 100 }'
+}
+
 start_display
+start_game --seed 3 --window 1280x720
+sleep 8  # the start screen uncovers the menu after about 6.2 s
+measure "the main menu waits for a tap"
+stop_game
+
+rm -rf "$WORK/data"
 start_game --game callbreak --seed 3 --window 1280x720
 start_deal
-# The bots after the dealer bid before the human does.
 dealer=$(grep -o '"dealer":[0-9]' "$TRACE" | head -n 1 | cut -d: -f2)
 before=$(( (3 - dealer) % 4 ))
 for _ in $(seq 600); do
@@ -19,10 +35,6 @@ for _ in $(seq 600); do
   sleep 0.1
 done
 sleep 3  # the bid panel slides in; then nothing moves but the glow
-start=$(cpu_seconds)
-sleep "$MEASURE"
-end=$(cpu_seconds)
+measure "the table waits for a tap"
 grep -q '"type":"bid","deal":1,"seat":0' "$TRACE" && fail "the human's bid was made without a tap"
-awk -v a="$start" -v b="$end" -v s="$MEASURE" 'BEGIN {
-  printf "CPU while waiting for a tap: %.2f s over %d s = %.2f %% of one core (target < 2 %%)\n", b - a, s, (b - a) / s * 100 }'
 stop_game
