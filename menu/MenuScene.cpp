@@ -1,13 +1,18 @@
 #include "menu/MenuScene.h"
 
+#include "engine/Button.h"
 #include "engine/Image.h"
 #include "engine/Layout.h"
 #include "engine/ParticleEffect.h"
 #include "menu/BackPanel.h"
+#include "menu/AvatarSelector.h"
 #include "menu/BigCircle.h"
+#include "menu/CollectWinningAmountPanel.h"
+#include "menu/GameAmountManager.h"
 #include "menu/GameRules.h"
 #include "menu/LoginAnim.h"
 #include "menu/MaainmenuUIManager.h"
+#include "menu/MyCurrentLeagueInfo.h"
 #include "menu/RateUs.h"
 #include "menu/RotateInZAxis.h"
 #include "menu/SceneNames.h"
@@ -132,6 +137,13 @@ void BuildMenuScene(engine::Scene& scene) {
   auto& menu = scene.Add<MaainmenuUIManager>(nodes);
   layout::ButtonBox(*nodes.dailyBonus->Find("Body"), "Collect", {0, -240}, {360, 110}, "ui/button-green", "Collect",
                     [&menu] { menu.OnDailyGiftCollectButtonClick(); });
+  // After the menu's controller, so that the winnings' lower coin label is written last.
+  AddWinningPanel(scene, root);
+  AddLeaguePanel(scene, root, *places.leagueBadge);
+  GameAmountManager& tables = AddGameAmountPanel(scene, root);
+  OnTap(*places.callBreakButton, [&tables] { tables.ShowGameAmountPanel(true); });
+  OnTap(*places.callBridgeButton, [&tables] { tables.ShowGameAmountPanel(false); });
+  AddAvatarSelector(scene, root, *places.avatar, *places.name);
 
   ShowRulePanel& rules = AddRulePanel(scene, root, "How to play", HowToPlay());
   OnTap(*places.rulesButton, [&rules] { rules.ShowPanel(); });
