@@ -1,0 +1,286 @@
+// The whole app tap by tap, as a person goes through it: the first start, the
+// daily bonus, the profile, the table selection, a whole game at a table, home,
+// the winnings counted and collected, the league panel, settings, rules and
+// rate, and the back key over every panel.
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "common/AudioManager.h"
+#include "common/AvatarProfileSystem.h"
+#include "common/CoinSystem.h"
+#include "common/GameProfileSystem.h"
+#include "common/RecordingAudioOutput.h"
+#include "common/ScriptedBackendClient.h"
+#include "common/TrophySystem.h"
+#include "engine/Button.h"
+#include "engine/FixedLocalClock.h"
+#include "engine/Image.h"
+#include "engine/TextInput.h"
+#include "engine/TextLabel.h"
+#include "engine/testing/EngineTest.h"
+#include "menu/AppServices.h"
+#include "menu/MenuScene.h"
+#include "table/Autoplayer.h"
+#include "table/TableScene.h"
+#include "table/TableWatch.h"
+#include "table/Tables.h"
+
+namespace tests {
+namespace {
+
+using Common::BackendOperation;
+
+class AppFlowTest : public engine::testing::EngineTest {
+ protected:
+  static constexpr const char* kMenu = "Scene/Mainmenu/";
+
+  AppFlowTest() {
+    engine.SetLocalClock(std::make_unique<engine::FixedLocalClock>(engine::MakeLocalDateTime(2026, 6, 5, 18, 0, 0)));
+    auto output = std::make_unique<Common::RecordingAudioOutput>();
+    audio = output.get();
+    auto client = std::make_unique<Common::ScriptedBackendClient>(engine);
+    backend = client.get();
+    Mainmenu::AddAppServices(engine, Mainmenu::DeviceServices(engine, std::move(client), std::move(output)));
+    engine.services.Add<table::TableWatch>();
+    table::RegisterTableScenes(engine);
+    Mainmenu::RegisterMenuScene(engine);
+    engine.scenes.LoadNow("Mainmenu");
+  }
+
+  engine::Node& At(const std::string& inMenu) {
+    engine::Node* node = engine.ui.Find(kMenu + inMenu);
+    EXPECT_NE(node, nullptr) << inMenu;
+    return node ? *node : engine.ui.Canvas();
+  }
+  std::string Text(const std::string& inMenu) { return At(inMenu).GetText()->Text(); }
+  std::string Picture(const std::string& inMenu) { return At(inMenu).GetImage()->Picture(); }
+  bool Shown(const std::string& inMenu) { return At(inMenu).ActiveInHierarchy(); }
+  // Taps a node of the menu where a person would see it; false when the tap reaches something else.
+  bool TapMenu(const std::string& inMenu) {
+    engine::Node& node = At(inMenu);
+    const auto point = engine.ui.TapPointOf(node);
+    if (!point) return false;
+    return engine.ui.Tap(*point);
+  }
+  std::string Toast() { return Text("Toast/Text"); }
+  bool ToastIn() { return At("Toast").AnchoredPosition().y > -100; }
+  // Lets the start screen uncover the menu.
+  void PastTheStartScreen() { Advance(6.3); }
+  void CollectTheDailyBonus() {
+    ASSERT_TRUE(TapMenu("DailyBonus/Body/Collect"));
+    Advance(3.2);  // the panel leaves 2 s later, in 1 s
+  }
+  int Balance() const { return Common::CoinSystem::instance->GetCurrentBalance(); }
+
+  // Plays games at the table now open, in the fast clock, until the human has
+  // won one (new games from the scoreboard until then); the scoreboard then offers home.
+  template <class Rules>
+  void PlayUntilAWin(int mostGames) {
+    loop.SetMode(engine::ClockMode::Fast);
+    table::AutoplayerT<Rules> player(engine, 77);
+    for (int game = 0; game < mostGames; ++game) {
+      for (;;) {
+        ASSERT_TRUE(loop.RunUntil([&] { return player.CanAct() || player.GameOver(); }, 3000)) << "the table stalled";
+        if (player.GameOver()) break;
+        player.Act();
+      }
+      if (table::CBScoreT<Rules>::instance->IsPlayerWin) break;
+      ASSERT_TRUE(player.StartNewGame());
+      Advance(1);
+    }
+    loop.SetMode(engine::ClockMode::FixedStep);
+    ASSERT_TRUE(table::CBScoreT<Rules>::instance->IsPlayerWin) << "no win in " << mostGames << " games";
+  }
+
+  Common::RecordingAudioOutput* audio = nullptr;
+  Common::ScriptedBackendClient* backend = nullptr;
+};
+
+TEST_F(AppFlowTest, TheFirstStartShowsTheStartScreenThenAGuestWithAvatarThree) {
+  Advance(3);
+  EXPECT_TRUE(Shown("LoginAnim/Cards"));
+  EXPECT_FALSE(TapMenu("CallBreak")) << "nothing can be tapped while the screen is covered";
+  PastTheStartScreen();
+  EXPECT_FLOAT_EQ(At("BigCircle").Scale().x, 0);
+  EXPECT_FALSE(Shown("LoginAnim/Cards"));
+  EXPECT_TRUE(std::regex_match(Text("PlayerName"), std::regex("Guest[0-9][a-z][0-9]"))) << Text("PlayerName");
+  EXPECT_EQ(Picture("Avatar"), "avatar/3");
+  EXPECT_EQ(engine.Store().GetString("NameKey").value_or(""), Text("PlayerName"));
+  EXPECT_EQ(engine.Store().GetInt("AvatarKey", -1), 3);
+  EXPECT_EQ(Text("Coins/Amount"), "10000");
+  EXPECT_EQ(Text("Trophies/Amount"), "0");
+  EXPECT_TRUE(Shown("LeagueBadge/Badge0"));
+  EXPECT_FALSE(Shown("LeagueBadge/Badge1"));
+}
+
+TEST_F(AppFlowTest, TheDailyBonusPaysTheLeaguesGiftOnce) {
+  PastTheStartScreen();
+  ASSERT_TRUE(Shown("DailyBonus"));
+  EXPECT_EQ(Text("DailyBonus/Body/AmountPlate/Amount"), "500");
+  EXPECT_FALSE(TapMenu("CallBreak")) << "the bonus is collected first";
+  CollectTheDailyBonus();
+  EXPECT_EQ(Text("Coins/Amount"), "10500");
+  EXPECT_TRUE(TapMenu("CallBreak")) << "the menu answers again";
+}
+
+TEST_F(AppFlowTest, TheProfileChangesAvatarAndNameAndKeepsAnOfflineNameOnTheDevice) {
+  PastTheStartScreen();
+  CollectTheDailyBonus();
+  ASSERT_TRUE(TapMenu("Avatar"));
+  Advance(2.2);  // the body comes in, then the grid halves
+  EXPECT_EQ(Picture("AvatarPanel/Body/PlayerAvatar"), "avatar/3");
+
+  ASSERT_TRUE(TapMenu("AvatarPanel/Body/RightAvatars/Avatar9"));
+  EXPECT_EQ(Picture("Avatar"), "avatar/9") << "the menu's avatar changes at once";
+  EXPECT_EQ(Picture("AvatarPanel/Body/PlayerAvatar"), "avatar/9") << "and the panel's with it";
+  EXPECT_EQ(engine.Store().GetInt("AvatarKey", -1), 9);
+
+  ASSERT_TRUE(TapMenu("AvatarPanel/Body/NameArea/Info/Edit"));
+  Advance(1);
+  ASSERT_TRUE(TapMenu("AvatarPanel/Body/NameArea/Editor/Field"));
+  ASSERT_TRUE(TapMenu("AvatarPanel/Body/NameArea/Editor/Ok"));
+  Advance(1.3);
+  EXPECT_EQ(Toast(), "Name cant be empty.");
+  EXPECT_TRUE(ToastIn());
+
+  engine.network.SetReachability(engine::NetworkReachability::NotReachable);
+  const auto namesSent = backend->Count(BackendOperation::UpdateDisplayName);
+  ASSERT_TRUE(TapMenu("AvatarPanel/Body/NameArea/Editor/Field"));
+  engine.ui.TypeText("Asha");
+  ASSERT_TRUE(TapMenu("AvatarPanel/Body/NameArea/Editor/Ok"));
+  EXPECT_EQ(Text("PlayerName"), "Asha");
+  EXPECT_EQ(engine.Store().GetString("NameKey").value_or(""), "Asha");
+  Advance(2);
+  EXPECT_EQ(backend->Count(BackendOperation::UpdateDisplayName), namesSent) << "nothing is sent while offline";
+
+  ASSERT_TRUE(TapMenu("AvatarPanel/Body/Close"));
+  Advance(1);
+  EXPECT_TRUE(TapMenu("CallBreak")) << "the panel has gone";
+}
+
+TEST_F(AppFlowTest, TheTableSelectionRefusesALockedTableAndAShortBalanceAndPlaysATable) {
+  PastTheStartScreen();
+  CollectTheDailyBonus();
+  ASSERT_TRUE(TapMenu("CallBreak"));
+  Advance(1.2);
+  EXPECT_EQ(Text("GameAmount/Body/Title"), "Call Break");
+  ASSERT_TRUE(TapMenu("GameAmount/Body/Plus"));
+  EXPECT_TRUE(Shown("GameAmount/Body/Environment/Lock")) << "table 1 opens at 50 trophies";
+  EXPECT_FALSE(TapMenu("GameAmount/Body/Play")) << "a locked table cannot be played";
+  ASSERT_TRUE(TapMenu("GameAmount/Body/Minus"));
+  EXPECT_FALSE(Shown("GameAmount/Body/Environment/Lock"));
+
+  Common::CoinSystem::instance->DeductCoin(Balance() - 99);  // one coin short of table 0
+  ASSERT_TRUE(TapMenu("GameAmount/Body/Play"));
+  Advance(1.3);
+  EXPECT_EQ(Toast(), "Not enough balance");
+  EXPECT_EQ(engine.scenes.ActiveSceneName(), "Mainmenu");
+  Common::CoinSystem::instance->AddCoin(1, false);
+
+  ASSERT_TRUE(TapMenu("GameAmount/Body/Play"));
+  Advance(1);
+  EXPECT_EQ(engine.scenes.ActiveSceneName(), "CallBreakGameplay");
+  EXPECT_TRUE(Common::GameProfileSystem::instance->GetCurrentGameProfile()->isCallBreak);
+}
+
+TEST_F(AppFlowTest, AWholeGameThenHomeCountsTheWinningsDownAndTheLeagueFollows) {
+  PastTheStartScreen();
+  CollectTheDailyBonus();
+  // Sound off before the table: still off when the player is back.
+  ASSERT_TRUE(TapMenu("SettingsButton"));
+  Advance(1);
+  ASSERT_TRUE(TapMenu("Settings/Panel/Sound"));
+  EXPECT_FALSE(Common::AudioManager::instance->soundON);
+  ASSERT_TRUE(TapMenu("Settings/Panel/Close"));
+  Advance(0.5);
+
+  ASSERT_TRUE(TapMenu("CallBreak"));
+  Advance(1.2);
+  ASSERT_TRUE(TapMenu("GameAmount/Body/Play"));
+  Advance(1);
+  ASSERT_EQ(engine.scenes.ActiveSceneName(), "CallBreakGameplay");
+  PlayUntilAWin<table::CallBreakRules>(80);
+  const int won = Common::CoinSystem::instance->GetCurrentWinningAmount();
+  ASSERT_GT(won, 0);
+  ASSERT_TRUE(engine.ui.TapCentreOf(*engine.ui.Find("Scene/CallBreakGameplay/Scoreboard/Body/Home")));
+  Advance(1);
+  ASSERT_EQ(engine.scenes.ActiveSceneName(), "Mainmenu");
+
+  EXPECT_FALSE(Shown("LoginAnim/Cards")) << "no start screen on a return";
+  Advance(1.1);
+  ASSERT_TRUE(Shown("WinningPanel"));
+  EXPECT_EQ(Text("WinningPanel/Body/Title"), "Total winning amount");
+  EXPECT_EQ(Text("WinningPanel/Body/Amount/Figure"), std::to_string(won));
+  EXPECT_EQ(Text("Coins/Amount"), std::to_string(Balance() - won)) << "the balance before the winnings until collect";
+  ASSERT_TRUE(TapMenu("WinningPanel/Body/Collect"));
+  EXPECT_EQ(Text("Coins/Amount"), std::to_string(Balance()));
+  Advance(won / (won / 30) * 0.03 + 0.2);
+  EXPECT_EQ(Text("WinningPanel/Body/Amount/Figure"), "0");
+  Advance(2);
+  EXPECT_GT(At("WinningPanel").AnchoredPosition().y, 1000) << "the panel has gone up";
+
+  const auto& trophies = *Common::TrophySystem::instance;
+  EXPECT_EQ(Text("Trophies/Amount"), std::to_string(trophies.GetCurrentTrophy()));
+  ASSERT_TRUE(TapMenu("LeagueBadge"));
+  Advance(1);
+  const int league = trophies.GetCurrentLeagueNo();
+  EXPECT_EQ(Text("LeaguePanel/Body/LeagueName"), trophies.playerLeagueNameForUi[static_cast<std::size_t>(league)]);
+  EXPECT_EQ(Text("LeaguePanel/Body/FinalTitle"), "Next league unlock at");
+  EXPECT_TRUE(Shown("LeaguePanel/Body/Leagues/League" + std::to_string(league)));
+  ASSERT_TRUE(TapMenu("LeaguePanel/Body/Close"));
+  Advance(0.6);
+
+  ASSERT_TRUE(TapMenu("SettingsButton"));
+  Advance(1);
+  EXPECT_TRUE(Shown("Settings/Panel/Sound/Off")) << "the switch shows sound off after the table";
+  EXPECT_FALSE(Shown("Settings/Panel/Sound/On"));
+}
+
+TEST_F(AppFlowTest, RulesAndRateAnswerTheirButtons) {
+  PastTheStartScreen();
+  CollectTheDailyBonus();
+  audio->Clear();
+  ASSERT_TRUE(TapMenu("RulesButton"));
+  Advance(1);
+  EXPECT_FLOAT_EQ(At("RulePanel/Body").AnchoredPosition().y, -80);
+  EXPECT_EQ(Text("RulePanel/Body/Title"), "How to play");
+  ASSERT_TRUE(TapMenu("RulePanel/Body/Close"));
+  Advance(0.6);
+  ASSERT_TRUE(TapMenu("RateButton"));
+  EXPECT_EQ(engine.Store().GetInt("RateUsKey", 0), 1);
+  EXPECT_EQ(audio->ClipsPlayed(), (std::vector<std::string>{"Click", "Click", "Click"}));
+}
+
+TEST_F(AppFlowTest, TheBackKeyAsksToQuitOverEveryPanelAndNoReturnsToIt) {
+  PastTheStartScreen();
+  CollectTheDailyBonus();
+  struct Panel {
+    const char* button;
+    const char* close;
+  };
+  const Panel panels[] = {
+      {"CallBreak", "GameAmount/Body/Close"},   {"Avatar", "AvatarPanel/Body/Close"},
+      {"LeagueBadge", "LeaguePanel/Body/Close"}, {"RulesButton", "RulePanel/Body/Close"},
+      {"SettingsButton", "Settings/Panel/Close"},
+  };
+  for (const Panel& p : panels) {
+    ASSERT_TRUE(TapMenu(p.button)) << p.button;
+    Advance(2.5);
+    engine.input.PressBack();
+    Advance(0.7);
+    EXPECT_EQ(Text("BackPanel/Body/Question"), "Quit the game!!") << p.button;
+    EXPECT_FALSE(TapMenu(p.close)) << p.button << ": the dialog is on top";
+    ASSERT_TRUE(TapMenu("BackPanel/Body/No")) << p.button;
+    Advance(0.7);
+    EXPECT_FALSE(engine.input.QuitRequested());
+    EXPECT_TRUE(TapMenu(p.close)) << p.button << ": the panel is still open under it";
+    Advance(1.2);
+  }
+}
+
+}  // namespace
+}  // namespace tests
