@@ -6,7 +6,7 @@
 namespace Common {
 namespace {
 
-constexpr int kAvatarCount = 12;
+constexpr int kAvatarCount = 16;
 constexpr const char* kDigits = "0123456789";
 constexpr const char* kLetters = "qwertyuioplkjhgfdsazxcvbnm";
 

@@ -18,7 +18,7 @@ class AvatarProfileSystem : public engine::Component, public engine::ServiceInst
   // The default avatar, also shown for any index outside the list.
   static constexpr int DefaultAvatarIndex = 3;
 
-  // A service with the configured avatars "avatar/0" .. "avatar/11".
+  // A service with the configured avatars "avatar/0" .. "avatar/15".
   explicit AvatarProfileSystem(engine::Engine& engine);
 
   // Claims the instance; avatar and name load when the profile panel asks.

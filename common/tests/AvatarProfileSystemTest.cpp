@@ -37,8 +37,9 @@ class AvatarProfileSystemTest : public engine::testing::EngineTest {
 
 TEST_F(AvatarProfileSystemTest, FirstRunAppliesAvatarThreeAndAGuestName) {
   auto& system = Listened();
-  EXPECT_GE(system.allAvatars.size(), 12u);
-  EXPECT_EQ(system.allAvatars[11], "avatar/11");
+  ASSERT_EQ(system.allAvatars.size(), 16u);
+  EXPECT_EQ(system.allAvatars[0], "avatar/0");
+  EXPECT_EQ(system.allAvatars[15], "avatar/15");
   system.LoadPlayerAvatarAtStart();
   EXPECT_EQ(engine.Store().GetInt("AvatarKey"), 3);
   EXPECT_EQ(system.playerCurrentSelectedAvatarIndex, 3);
@@ -113,7 +114,8 @@ TEST_F(AvatarProfileSystemTest, AnIndexOutsideTheListShowsAvatarThree) {
     int index;
     const char* picture;
   };
-  const Case cases[] = {{-1, "avatar/3"}, {0, "avatar/0"}, {11, "avatar/11"}, {12, "avatar/3"}, {1 << 30, "avatar/3"}};
+  const Case cases[] = {{-1, "avatar/3"}, {0, "avatar/0"}, {12, "avatar/12"}, {15, "avatar/15"},
+                        {16, "avatar/3"}, {1 << 30, "avatar/3"}};
   for (const auto& c : cases) EXPECT_EQ(system.AvatarPicture(c.index), c.picture) << c.index;
 }
 
