@@ -305,7 +305,8 @@ void BuildTableScene(engine::Scene& scene) {
   AddBidPanel(scene, root, *built.players[0]);
   // The scoreboard button lies under the scoreboard, whose overlay covers it
   // while either view is up; the back button stays above, as the back key does.
-  Node& scoreboardButton = layout::ButtonBox(root, "ScoreboardButton", {880, 380}, {110, 110}, "ui/scoreboard", {}, nullptr);
+  Node& scoreboardButton =
+      layout::ButtonBox(root, "ScoreboardButton", {880, 380}, {110, 110}, "ui/scoreboard", {}, nullptr);
   ScoreboardNodes nodes = AddScoreboardNodes(root, 1500);
   auto& board = scene.Add<CBScoreboardUiManagerT<Rules>>(nodes);
   BindScoreboardButtons(nodes, board);

@@ -388,7 +388,8 @@ TYPED_TEST(ScoreboardTest, TheBoardButtonCannotReachOverTheEndOfADeal) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (int seat = 0; seat < 4; ++seat) this->engine.Store().DeleteKey(CallBridgeSaveSystem::PlayerScoreSavingKey(seat));
+    for (int seat = 0; seat < 4; ++seat)
+      this->engine.Store().DeleteKey(CallBridgeSaveSystem::PlayerScoreSavingKey(seat));
     this->engine.Store().DeleteKey(CallBridgeSaveSystem::GetRoundCountKey());  // a new game, not the offer to resume
     this->OpenTable();
     c.reach();
@@ -429,6 +430,7 @@ TYPED_TEST(ScoreboardTest, AShowMoveReplacedBeforeItEndsStillCountsTheDealOnce) 
   EXPECT_EQ(this->BodyY(), 1500);
 }
 
+// The same by taps: the hide move of a deal's end replaced by the view during play.
 TYPED_TEST(ScoreboardTest, TheViewDuringPlayOpenedAsThePanelLeavesStillStartsTheNextDeal) {
   this->OpenTable();
   this->StartFirstDeal();
@@ -478,7 +480,8 @@ TEST_F(ScoreboardCallBridge, AResumedGameShowsItsTotalsAndItsRowsFromTheTop) {
   ASSERT_TRUE(Tap(Path("ScoreboardButton")));
   Advance(1.3);
   for (int seat = 0; seat < 4; ++seat)
-    EXPECT_EQ(Text("Scoreboard/Body/Total" + std::to_string(seat)), std::to_string(stored[static_cast<std::size_t>(seat)]));
+    EXPECT_EQ(Text("Scoreboard/Body/Total" + std::to_string(seat)),
+              std::to_string(stored[static_cast<std::size_t>(seat)]));
   EXPECT_EQ(CrownShown(), 2);
   EXPECT_EQ(Rows().ChildCount(), 0u);
   ASSERT_TRUE(Tap(Path("Scoreboard/Body/Close")));
