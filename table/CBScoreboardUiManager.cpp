@@ -6,6 +6,7 @@
 #include "engine/FadeGroup.h"
 #include "engine/Node.h"
 #include "engine/ParticleEffect.h"
+#include "engine/ScrollView.h"
 #include "engine/TextLabel.h"
 #include "menu/BigCircle.h"
 #include "menu/SceneNames.h"
@@ -36,6 +37,7 @@ void CBScoreboardUiManagerT<Rules>::SetButtons(bool next, bool newGame, bool hom
 
 template <class Rules>
 void CBScoreboardUiManagerT<Rules>::ShowScoreboard() {
+  view_ = View::DealEnd;  // from here on the view during play is refused
   LoadLeaderboard();
   closeButton->SetActive(false);
   auto& score = *CBScoreT<Rules>::instance;
@@ -62,38 +64,62 @@ void CBScoreboardUiManagerT<Rules>::ShowScoreboard() {
 }
 
 template <class Rules>
-void CBScoreboardUiManagerT<Rules>::ShowBody() {
-  blackPanel->GetNode().SetActive(true);
-  engine_.tweens.Fade(*blackPanel, 0.8f, 0.75);
-  bodyMove_.Kill();
-  bodyMove_ = engine_.tweens.MoveAnchoredY(*allElements, Rules::kScoreboardShownY, 1.25).SetEase(engine::Ease::OutBack);
+void CBScoreboardUiManagerT<Rules>::RunAfterBodyMove() {
+  auto step = std::move(afterBodyMove_);
+  afterBodyMove_ = nullptr;
+  if (step) step();
 }
 
 template <class Rules>
-void CBScoreboardUiManagerT<Rules>::HideBody(double seconds, std::function<void()> done) {
-  dealViewIn_ = false;
-  engine_.tweens.Fade(*blackPanel, 0, 0.5).OnComplete([this] { blackPanel->GetNode().SetActive(false); });
+void CBScoreboardUiManagerT<Rules>::MoveBody(float y, double seconds, engine::Ease ease, std::function<void()> then) {
+  // A replaced move stops where it is, but what its end had to do (count the
+  // deal, start the next one) is done now: a lost step would lose a deal.
   bodyMove_.Kill();
-  bodyMove_ = engine_.tweens.MoveAnchoredY(*allElements, 1500, seconds).OnComplete(std::move(done));
+  RunAfterBodyMove();
+  afterBodyMove_ = std::move(then);
+  bodyMove_ = engine_.tweens.MoveAnchoredY(*allElements, y, seconds).SetEase(ease).OnComplete([this] {
+    RunAfterBodyMove();
+  });
+}
+
+template <class Rules>
+void CBScoreboardUiManagerT<Rules>::FadeOverlay(float alpha, double seconds, std::function<void()> then) {
+  // A fade out replaced by a fade in must not switch the overlay off when it would have ended.
+  overlayFade_.Kill();
+  overlayFade_ = engine_.tweens.Fade(*blackPanel, alpha, seconds).OnComplete(std::move(then));
+}
+
+template <class Rules>
+void CBScoreboardUiManagerT<Rules>::ShowBody(std::function<void()> then) {
+  blackPanel->GetNode().SetActive(true);
+  FadeOverlay(0.8f, 0.75, nullptr);
+  MoveBody(Rules::kScoreboardShownY, 1.25, engine::Ease::OutBack, std::move(then));
+}
+
+template <class Rules>
+void CBScoreboardUiManagerT<Rules>::HideBody(double seconds, std::function<void()> then) {
+  FadeOverlay(0, 0.5, [this] { blackPanel->GetNode().SetActive(false); });
+  MoveBody(1500, seconds, engine::Ease::Default, std::move(then));
+  dealViewIn_ = false;  // after the replaced show move's step, which set it
 }
 
 template <class Rules>
 void CBScoreboardUiManagerT<Rules>::_ShowScoreboard() {
-  // The next deal may start only once this deal's view has come in (and the deal has been cleared).
-  if (auto* next = nextHandButton->GetButton()) next->SetInteractable(false);
-  ShowBody();
-  bodyMove_.OnComplete([this] {
+  ShowBody([this] {
     ++AllCardPlayCount;
     CBScoreT<Rules>::instance->ResetEveryThing();
     if (auto* next = nextHandButton->GetButton()) next->SetInteractable(true);
     dealViewIn_ = true;
   });
+  // The next deal may start only once this deal's view has come in (and the deal has been cleared).
+  if (auto* next = nextHandButton->GetButton()) next->SetInteractable(false);
 }
 
 template <class Rules>
 void CBScoreboardUiManagerT<Rules>::HideScoreboard() {
   if (nextHandPressed_) return;  // one press starts one deal
   nextHandPressed_ = true;
+  view_ = View::None;
   PlaySound(Common::SoundName::Click);
   HideBody(0.7, [this] { Invoke("NewRoundStart", 0.5); });
 }
@@ -105,14 +131,20 @@ void CBScoreboardUiManagerT<Rules>::NewRoundStart() {
 
 template <class Rules>
 void CBScoreboardUiManagerT<Rules>::_ShowScoreboardInGame() {
+  // Over the view of a deal's end it would take away that view's buttons (and
+  // with them the next deal or the end of the game); once up, it is up.
+  if (view_ != View::None) return;
+  view_ = View::DuringPlay;
   PlaySound(Common::SoundName::Click);
   nextHandButton->SetActive(false);
   closeButton->SetActive(true);
-  ShowBody();
+  ShowBody(nullptr);
 }
 
 template <class Rules>
 void CBScoreboardUiManagerT<Rules>::HideScoreboardInGame() {
+  if (view_ != View::DuringPlay) return;  // the view of a deal's end is left by its own buttons
+  view_ = View::None;
   PlaySound(Common::SoundName::Click);
   HideBody(0.5, nullptr);
 }
@@ -128,19 +160,21 @@ template <class Rules>
 void CBScoreboardUiManagerT<Rules>::LoadPlayerTotalScore() {
   auto& score = *CBScoreT<Rules>::instance;
   score.OnAllRoundEnd();
-  for (std::size_t i = 0; i < playersTotalPointTexts.size(); ++i)
-    playersTotalPointTexts[i]->SetText(Rules::TotalText(score.GetPlayerScore(static_cast<int>(i))));
+  WriteTotals();
   if constexpr (Rules::kSavesGame) CallBridgeSaveSystem::instance->SaveRoundData(score.playerTotalScores, AllCardPlayCount);
 }
 
 template <class Rules>
 void CBScoreboardUiManagerT<Rules>::LoadPlayerRoundScore() {
   auto& score = *CBScoreT<Rules>::instance;
-  scrollView->SetSize({scrollView->Size().x, kRowHeight * static_cast<float>(AllCardPlayCount) + kRowHeight});
+  // Rows are placed by the rows shown, not by the deal number: a resumed game
+  // shows only the deals since the resume, from the top of the list.
+  const auto shown = static_cast<float>(rows_.size());
+  scrollView->SetSize({scrollView->Size().x, kRowHeight * shown + kRowHeight});
   engine::Node& row = rowTemplate->CloneUnder(*scrollView);
   row.SetActive(true);
   row.SetAnchor({0.5f, 1});
-  row.SetAnchoredPosition({0, -kRowHeight * (static_cast<float>(AllCardPlayCount) + 0.5f)});
+  row.SetAnchoredPosition({0, -kRowHeight * (shown + 0.5f)});
   std::array<engine::TextLabel*, 4> labels{};
   for (int i = 0; i < 4; ++i) labels[static_cast<std::size_t>(i)] = row.Find("Score" + std::to_string(i))->GetText();
   auto& listing = *rows_.emplace_back(std::make_unique<RoundScoreListingT<Rules>>(*row.Find("Round")->GetText(), labels));
@@ -154,7 +188,21 @@ void CBScoreboardUiManagerT<Rules>::LoadPlayerRoundScore() {
     points[s] = static_cast<float>(value);
     totals[s] = static_cast<float>(score.playerTotalScores[s]);
   }
+  ScrollToNewestRow();
   if (TableWatch::instance) TellWatch(&TableObserver::DealScored, score.currentRoundAchieveBidAmount, points, totals);
+}
+
+template <class Rules>
+void CBScoreboardUiManagerT<Rules>::WriteTotals() {
+  auto& score = *CBScoreT<Rules>::instance;
+  for (std::size_t i = 0; i < playersTotalPointTexts.size(); ++i)
+    playersTotalPointTexts[i]->SetText(Rules::TotalText(score.GetPlayerScore(static_cast<int>(i))));
+}
+
+template <class Rules>
+void CBScoreboardUiManagerT<Rules>::ScrollToNewestRow() {
+  // The newest row is the last one: scrolled to the end of the list, it lies in view.
+  if (rowsScrollView) rowsScrollView->SetScrollOffset(rowsScrollView->MaxScrollOffset());
 }
 
 template <class Rules>
@@ -206,6 +254,13 @@ void CBScoreboardUiManagerT<Rules>::OnHomeButtonClick() {
 template <class Rules>
 void CBScoreboardUiManagerT<Rules>::LoadAllCardPlayCount() {
   AllCardPlayCount = engine_.Store().GetInt(CallBridgeSaveSystem::GetRoundCountKey(), 0) + 1;
+}
+
+template <class Rules>
+void CBScoreboardUiManagerT<Rules>::ShowResumedTotals() {
+  WriteTotals();
+  // The game is not over, so asking for the leader pays nothing.
+  ShowCrown(CBScoreT<Rules>::instance->GetHighestScorePlayerIndex());
 }
 
 template class CBScoreboardUiManagerT<CallBreakRules>;

@@ -20,6 +20,7 @@
 namespace engine {
 class FadeGroup;
 class Node;
+class ScrollView;
 class TextLabel;
 }  // namespace engine
 
@@ -32,6 +33,8 @@ struct ScoreboardNodes {
   std::array<engine::TextLabel*, 4> playersTotalPointTexts{};
   engine::Node* rowTemplate = nullptr;
   engine::Node* scrollView = nullptr;
+  // The rows' scroll view, whose content is scrollView.
+  engine::ScrollView* rowsScrollView = nullptr;
   std::array<engine::Node*, 4> playersCrown{};
   engine::Node* scoreboardText = nullptr;
   engine::Node* youWinText = nullptr;
@@ -71,6 +74,8 @@ class CBScoreboardUiManagerT : public engine::Component,
   void OnPlayAgainButtonClick();
   void OnHomeButtonClick();
   void LoadAllCardPlayCount();
+  // A resumed game: the restored totals and their leader's crown, shown until its first deal since the resume ends.
+  void ShowResumedTotals();
   std::size_t RowCount() const { return rows_.size(); }
   // The end-of-deal view is in and its next-hand button not yet pressed.
   bool AwaitingNextHand() const { return dealViewIn_ && !nextHandPressed_ && nextHandButton->ActiveSelf(); }
@@ -78,12 +83,26 @@ class CBScoreboardUiManagerT : public engine::Component,
   bool AwaitingNewGame() const { return dealViewIn_ && !leaving_ && newGameButton->ActiveSelf(); }
 
  private:
-  void ShowBody();
-  void HideBody(double seconds, std::function<void()> done);
+  // Which view of the panel is up or coming in.
+  enum class View { None, DealEnd, DuringPlay };
+
+  void ShowBody(std::function<void()> then);
+  void HideBody(double seconds, std::function<void()> then);
+  // Moves the body; `then` runs exactly once: when the move ends, or as soon as another move replaces it.
+  void MoveBody(float y, double seconds, engine::Ease ease, std::function<void()> then);
+  // Runs the step left by the last body move, if it has not run yet.
+  void RunAfterBodyMove();
+  void FadeOverlay(float alpha, double seconds, std::function<void()> then);
+  void WriteTotals();
+  void ScrollToNewestRow();
   void SetButtons(bool next, bool newGame, bool home, bool close);
 
   std::vector<std::unique_ptr<RoundScoreListingT<Rules>>> rows_;
   engine::Tween bodyMove_;
+  // What the behaviour needs done when the body move ends; kept apart from the tween so that it is never lost.
+  std::function<void()> afterBodyMove_;
+  engine::Tween overlayFade_;
+  View view_ = View::None;
   bool nextHandPressed_ = false;
   bool leaving_ = false;
   // The end-of-deal view has come in and not yet been hidden.

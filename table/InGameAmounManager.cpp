@@ -80,6 +80,7 @@ void InGameAmounManagerT<Rules>::OnResume() {
   CBGameManagerT<Rules>::instance->LoadSaveData(count);
   CBScoreboardUiManagerT<Rules>::instance->LoadAllCardPlayCount();
   CBScoreT<Rules>::instance->LoadPreviousScoreData();
+  CBScoreboardUiManagerT<Rules>::instance->ShowResumedTotals();
   CBGameManagerT<Rules>::instance->RoundStartWaitTime();
   resumePanel->SetActive(false);
 }

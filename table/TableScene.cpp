@@ -179,6 +179,9 @@ ScoreboardNodes AddScoreboardNodes(Node& root, float restingY) {
   n.scoreboardText = &layout::Label(body, "ScoreboardText", "Scoreboard", {0, 310}, {800, 80}, 60).GetNode();
   n.youWinText = &layout::Label(body, "YouWinText", "You Win", {0, 310}, {800, 80}, 64, Color::Hex(0xffd54a)).GetNode();
   n.youLoseText = &layout::Label(body, "YouLoseText", "You Lose", {0, 310}, {800, 80}, 64, Color::Hex(0xff7a6b)).GetNode();
+  // Until a deal has ended, the view during play shows the plain heading.
+  n.youWinText->SetActive(false);
+  n.youLoseText->SetActive(false);
   for (std::size_t seat = 0; seat < 4; ++seat) {
     const float x = -330.0f + static_cast<float>(seat) * 250.0f;
     layout::Label(body, "Name" + std::to_string(seat), kSeatNames[seat], {x, 235}, {230, 60}, 40);
@@ -192,6 +195,7 @@ ScoreboardNodes AddScoreboardNodes(Node& root, float restingY) {
   Node& content = layout::Box(rows, "Content", {0, 0}, {1300, 0});
   scroll.SetContent(content);
   n.scrollView = &content;
+  n.rowsScrollView = &scroll;
   Node& row = layout::Box(body, "RowTemplate", {0, 0}, {1300, 120}, "ui/row");
   row.SetActive(false);
   layout::Label(row, "Round", "1", {-520, 0}, {200, 100}, 40);
@@ -203,6 +207,8 @@ ScoreboardNodes AddScoreboardNodes(Node& root, float restingY) {
   n.newGameButton = &layout::ButtonBox(body, "NewGame", {-200, -250}, {320, 100}, "ui/button-green", "New Game", nullptr);
   n.homeButton = &layout::ButtonBox(body, "Home", {200, -250}, {320, 100}, "ui/button-blue", "Home", nullptr);
   n.closeButton = &layout::ButtonBox(body, "Close", {690, 310}, {90, 90}, "ui/close", {}, nullptr);
+  // Each view shows its own buttons; at rest none (new game and home belong to the end of a game).
+  for (Node* button : {n.nextHandButton, n.newGameButton, n.homeButton, n.closeButton}) button->SetActive(false);
   for (int i = 0; i < 4; ++i) {
     Node& burst = layout::Box(holder, "WinParticle" + std::to_string(i), {-600.0f + 400.0f * static_cast<float>(i), 200},
                               {500, 500});
@@ -297,13 +303,15 @@ void BuildTableScene(engine::Scene& scene) {
 
   AddEmoji(scene, root);
   AddBidPanel(scene, root, *built.players[0]);
+  // The scoreboard button lies under the scoreboard, whose overlay covers it
+  // while either view is up; the back button stays above, as the back key does.
+  Node& scoreboardButton =
+      layout::ButtonBox(root, "ScoreboardButton", {880, 380}, {110, 110}, "ui/scoreboard", {}, nullptr);
   ScoreboardNodes nodes = AddScoreboardNodes(root, 1500);
   auto& board = scene.Add<CBScoreboardUiManagerT<Rules>>(nodes);
   BindScoreboardButtons(nodes, board);
+  scoreboardButton.GetButton()->AddListener([&board] { board._ShowScoreboardInGame(); });
   layout::ButtonBox(root, "BackButton", {-880, 380}, {110, 110}, "ui/back", {}, [&ui] { ui.ShowBackPanel(); });
-  layout::ButtonBox(root, "ScoreboardButton", {880, 380}, {110, 110}, "ui/scoreboard", {}, [&board] {
-    board._ShowScoreboardInGame();
-  });
   AddEntryPanel<Rules>(scene, root);
   Mainmenu::AddBackPanel(scene, root);
   Mainmenu::AddToastNotification(scene, root);

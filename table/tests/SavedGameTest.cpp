@@ -170,7 +170,7 @@ TEST_F(SavedGame, ResumingGoesOnAfterTheLastFinishedDeal) {
   EXPECT_EQ(deal.bids.size(), 4u) << "the first resumed deal has bidding";
   EXPECT_EQ(Rows().ChildCount(), 1u) << "only the deals since the resume have rows";
   EXPECT_EQ(RowText(0, "Round"), "4");
-  EXPECT_EQ(Rows().Size().y, 480) << "120 per deal of the game so far";
+  EXPECT_EQ(Rows().Size().y, 120) << "room for the rows shown";
   std::array<int, 4> expected = saved;
   for (std::size_t s = 0; s < 4; ++s) {
     const int bid = static_cast<int>(deal.BidOf(static_cast<int>(s)).value_or(-1));

@@ -1,13 +1,18 @@
 // The scoreboard of both tables: the rows and totals it writes at the end of
 // each deal, the crown, the headings and buttons of the three end-of-deal
 // cases, the show animation, the celebration of a win, the next-hand button,
-// new game and home, and the view during play.
+// new game and home, the view during play and the table's button that opens
+// it, panel moves replaced before they end, the list scrolled to its newest
+// row, and a resumed game's totals and rows.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/FadeGroup.h"
+#include "engine/UiTree.h"
+#include "table/CallBridgeSaveSystem.h"
 #include "table/tests/ScoreTableTest.h"
 
 namespace table::testing {
@@ -60,6 +65,14 @@ class ScoreboardTest : public ScoreTableTest<Rules> {
     return times;
   }
   double Now() const { return this->engine.queue.Now(); }
+  // Whether the whole of a row lies within the rows' viewport, so the player sees it.
+  bool RowInView(std::size_t row) const {
+    const engine::Node& view = *this->NodeAt("Scoreboard/Body/Rows");
+    const engine::Node& line = this->Rows().Child(row);
+    const float y = engine::UiTree::CentreOf(line).y, viewY = engine::UiTree::CentreOf(view).y;
+    const float half = line.Size().y / 2, viewHalf = view.Size().y / 2;
+    return y + half <= viewY + viewHalf + 0.5f && y - half >= viewY - viewHalf - 0.5f;
+  }
   void CheckRows(const std::vector<RowCase<Value>>& cases) {
     for (const auto& c : cases) {
       SCOPED_TRACE(c.what);
@@ -68,7 +81,9 @@ class ScoreboardTest : public ScoreTableTest<Rules> {
       this->EndDealWith(c.before, c.bids, c.tricks);
       ASSERT_EQ(this->Rows().ChildCount(), 1u);
       EXPECT_EQ(this->RowText(0, "Round"), c.round);
-      EXPECT_EQ(this->Rows().Size().y, 120.0f * static_cast<float>(c.dealsFinished + 1));
+      // The deals before were not shown here (as after a resume): the one row is at the top.
+      EXPECT_EQ(this->Rows().Size().y, 120.0f);
+      EXPECT_TRUE(this->RowInView(0));
       for (int seat = 0; seat < 4; ++seat) {
         EXPECT_EQ(this->RowText(0, "Score" + std::to_string(seat)), c.row[static_cast<std::size_t>(seat)])
             << "seat " << seat;
@@ -312,11 +327,14 @@ TYPED_TEST(ScoreboardTest, DuringPlayItShowsTheLastFinishedDealAndStartsNothing)
   this->audio->Clear();
   ASSERT_TRUE(this->Tap(this->Path("ScoreboardButton")));
   EXPECT_EQ(this->audio->ClipsPlayed(), (std::vector<std::string>{"Click"}));
+  this->Tap(this->Path("ScoreboardButton"));  // again, at once and once the view is in
   this->Advance(1.3);
+  EXPECT_FALSE(this->Tap(this->Path("ScoreboardButton"))) << "the overlay lies over the button";
+  EXPECT_EQ(this->Clips("Click"), 1) << "the view, once up, cannot be opened again";
   EXPECT_EQ(this->BodyY(), TypeParam::kScoreboardShownY);
   EXPECT_FLOAT_EQ(this->DimAlpha(), 0.8f);
-  EXPECT_FALSE(this->Shown("Scoreboard/Body/NextHand"));
-  EXPECT_TRUE(this->Shown("Scoreboard/Body/Close"));
+  EXPECT_TRUE(this->Seen() == (typename TestFixture::View{false, false, false, true, true, false, false}))
+      << "the heading alone and the close button, before any deal has ended";
   EXPECT_EQ(this->Rows().ChildCount(), 0u) << "no deal has finished";
   EXPECT_EQ(this->TheBoard().AllCardPlayCount, 0);
   for (int seat = 0; seat < 4; ++seat) EXPECT_EQ(this->Text("Scoreboard/Body/Total" + std::to_string(seat)), "0");
@@ -338,6 +356,147 @@ TYPED_TEST(ScoreboardTest, DuringPlayItShowsTheLastFinishedDealAndStartsNothing)
   EXPECT_EQ(this->Rows().ChildCount(), 1u);
   EXPECT_EQ(this->Text("Scoreboard/Body/Total0"), total0);
   EXPECT_EQ(this->TheBoard().AllCardPlayCount, 1);
+}
+
+// The table's scoreboard button lies under the scoreboard and is refused while
+// the view of a deal's end is up or coming in, so that view keeps its buttons.
+TYPED_TEST(ScoreboardTest, TheBoardButtonCannotReachOverTheEndOfADeal) {
+  const typename TestFixture::View nextDeal{true, false, false, false, true, false, false};
+  // Played until the scoreboard has just been asked to open.
+  const auto dealEnds = [this] {
+    this->StartFirstDeal();
+    ASSERT_TRUE(this->PlayUntil([this] { return this->ScoredSinceOpen() >= 1; }));
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> reach;
+    double tapAfter;
+    bool over;
+    // The overlay is up and covers the button (else the tap may reach it and is refused).
+    bool covered;
+  };
+  const Case cases[] = {
+      {"the view is in", [this] { this->StartFirstDeal(); ASSERT_TRUE(this->PlayDeals(1)); }, 0, false, true},
+      {"the view is starting to come in", dealEnds, 0, false, false},
+      {"the view is halfway in", dealEnds, 0.6, false, true},
+      {"the game is over", [this] { this->StartFirstDeal(); ASSERT_TRUE(this->PlayToGameEnd()); }, 0, true, true},
+      {"a win is celebrated before the view comes in", [this] {
+         this->Advance(1);
+         this->NodeAt("EntryPanel")->SetActive(false);  // a table at rest, its entry panel gone
+         this->EndGameWith({29, 28, 0, 0});
+       }, 0.5, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int seat = 0; seat < 4; ++seat)
+      this->engine.Store().DeleteKey(CallBridgeSaveSystem::PlayerScoreSavingKey(seat));
+    this->engine.Store().DeleteKey(CallBridgeSaveSystem::GetRoundCountKey());  // a new game, not the offer to resume
+    this->OpenTable();
+    c.reach();
+    this->Advance(c.tapAfter);
+    this->audio->Clear();
+    const bool reached = this->Tap(this->Path("ScoreboardButton"));
+    if (c.covered) {
+      EXPECT_FALSE(reached) << "the overlay lies over the button";
+    }
+    this->Advance(2.5);
+    EXPECT_EQ(this->Clips("Click"), 0) << "the tap did not open the view during play";
+    EXPECT_EQ(this->BodyY(), TypeParam::kScoreboardShownY);
+    if (c.over) {
+      EXPECT_TRUE(this->Seen().newGame && this->Seen().home && !this->Seen().close);
+      EXPECT_TRUE(this->TheBoard().AwaitingNewGame());
+      continue;
+    }
+    EXPECT_TRUE(this->Seen() == nextDeal);
+    ASSERT_TRUE(this->Tap(this->Path("Scoreboard/Body/NextHand")));
+    this->Advance(1.25);
+    EXPECT_EQ(this->Status(), "Round start in 3");
+  }
+}
+
+// A move of the panel can be replaced by another before it ends: what its end
+// had to do is done all the same, once.
+TYPED_TEST(ScoreboardTest, AShowMoveReplacedBeforeItEndsStillCountsTheDealOnce) {
+  this->OpenTable();
+  this->Advance(1);
+  this->TheBoard().AllCardPlayCount = 1;
+  this->EndDealWith({0, 0, 0, 0}, {3, 2, 2, 2}, {5, 3, 3, 2});
+  this->Advance(0.6);
+  this->TheBoard().HideScoreboard();
+  EXPECT_EQ(this->TheBoard().AllCardPlayCount, 2);
+  for (int seat = 0; seat < 4; ++seat) EXPECT_EQ(this->Text("Score" + std::to_string(seat) + "/Text"), "0/0");
+  this->Advance(3);
+  EXPECT_EQ(this->TheBoard().AllCardPlayCount, 2) << "counted once";
+  EXPECT_EQ(this->BodyY(), 1500);
+}
+
+// The same by taps: the hide move of a deal's end replaced by the view during play.
+TYPED_TEST(ScoreboardTest, TheViewDuringPlayOpenedAsThePanelLeavesStillStartsTheNextDeal) {
+  this->OpenTable();
+  this->StartFirstDeal();
+  ASSERT_TRUE(this->PlayDeals(1));
+  ASSERT_TRUE(this->Tap(this->Path("Scoreboard/Body/NextHand")));
+  this->Advance(0.6);  // the overlay has gone, the panel is still on its way out
+  ASSERT_TRUE(this->Tap(this->Path("ScoreboardButton")));
+  this->RunUntil([&] { return this->Status() == "Round start in 3"; }, 2);
+  this->Advance(1.3);
+  EXPECT_EQ(this->BodyY(), TypeParam::kScoreboardShownY);
+  EXPECT_TRUE(this->Shown("Scoreboard/Body/Close"));
+  ASSERT_TRUE(this->Tap(this->Path("Scoreboard/Body/Close")));
+  ASSERT_TRUE(this->PlayDeals(2));
+  EXPECT_EQ(this->log.deals.size(), 2u);
+  EXPECT_EQ(this->engine.log.Count(engine::LogLevel::Error, "A deal is already under way; not starting another"), 0u);
+}
+
+TYPED_TEST(ScoreboardTest, TheNewestRowIsScrolledIntoView) {
+  this->OpenTable();
+  this->StartFirstDeal();
+  for (int deals = 1;; ++deals) {
+    SCOPED_TRACE(::testing::Message() << "after deal " << deals);
+    ASSERT_TRUE(this->PlayDeals(deals));
+    ASSERT_EQ(this->Rows().ChildCount(), static_cast<std::size_t>(deals));
+    EXPECT_TRUE(this->RowInView(static_cast<std::size_t>(deals - 1)));
+    if (this->TheBoard().AwaitingNewGame()) {
+      if (TypeParam::kDealsPerGame > 0) {
+        EXPECT_TRUE(this->RowInView(3)) << "4/5 too";
+      }
+      break;
+    }
+    ASSERT_LT(deals, 60);
+    ASSERT_TRUE(this->Tap(this->Path("Scoreboard/Body/NextHand")));
+  }
+}
+
+// A resumed game: the stored totals and their leader from the start, and the
+// rows of the deals since the resume from the top of the list, numbered on.
+TEST_F(ScoreboardCallBridge, AResumedGameShowsItsTotalsAndItsRowsFromTheTop) {
+  const std::array<int, 4> stored{-10, -3, 2, 0};  // two deals cannot bring a total to 30
+  for (int seat = 0; seat < 4; ++seat)
+    engine.Store().SetInt(CallBridgeSaveSystem::PlayerScoreSavingKey(seat), stored[static_cast<std::size_t>(seat)]);
+  engine.Store().SetInt(CallBridgeSaveSystem::GetRoundCountKey(), 2);
+  OpenTable();
+  Advance(1);
+  ASSERT_TRUE(Tap(Path("EntryPanel/Body/Resume/Box/ResumeGame")));
+  ASSERT_TRUE(Tap(Path("ScoreboardButton")));
+  Advance(1.3);
+  for (int seat = 0; seat < 4; ++seat)
+    EXPECT_EQ(Text("Scoreboard/Body/Total" + std::to_string(seat)),
+              std::to_string(stored[static_cast<std::size_t>(seat)]));
+  EXPECT_EQ(CrownShown(), 2);
+  EXPECT_EQ(Rows().ChildCount(), 0u);
+  ASSERT_TRUE(Tap(Path("Scoreboard/Body/Close")));
+
+  ASSERT_TRUE(PlayDeals(1));
+  ASSERT_EQ(Rows().ChildCount(), 1u);
+  EXPECT_EQ(RowText(0, "Round"), "4");
+  EXPECT_EQ(Rows().Size().y, 120);
+  EXPECT_TRUE(RowInView(0));
+  ASSERT_TRUE(Tap(Path("Scoreboard/Body/NextHand")));
+  ASSERT_TRUE(PlayDeals(2));
+  ASSERT_EQ(Rows().ChildCount(), 2u);
+  EXPECT_EQ(RowText(1, "Round"), "5");
+  EXPECT_EQ(Rows().Size().y, 240);
+  EXPECT_TRUE(RowInView(0) && RowInView(1));
 }
 
 }  // namespace
