@@ -40,9 +40,17 @@ bool IsPlainWord(std::string_view text) {
 }  // namespace
 
 std::string WinningReport::Serialise() const {
-  std::string text = remainingAfterConfirmation ? "confirmed|" : "sent|";
-  text += reportId + "|" + std::to_string(amount) + "|" + statisticName;
-  if (remainingAfterConfirmation) text += "|" + std::to_string(*remainingAfterConfirmation);
+  // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) inside
+  // libstdc++ on a literal added to a temporary string.
+  std::string text = remainingAfterConfirmation ? "confirmed" : "sent";
+  for (const std::string& field : {reportId, std::to_string(amount), statisticName}) {
+    text += '|';
+    text += field;
+  }
+  if (remainingAfterConfirmation) {
+    text += '|';
+    text += std::to_string(*remainingAfterConfirmation);
+  }
   return text;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The game's two faces, DejaVu Sans and DejaVu Sans Bold, read once from a
-// folder and opened at each pixel size on first use.
+// folder and opened at each pixel size on first use, until closed.
 
 #include <SDL_ttf.h>
 
@@ -28,6 +28,11 @@ class FontBook {
 
   // The face at a pixel size, opened on first use; nullptr if it cannot be opened.
   TTF_Font* Font(int pixels, bool bold);
+  // Closes every size opened so far (each holds its glyphs); a size asked for
+  // again is opened again. Pointers from Font do not outlive this.
+  void CloseSizes() { fonts_.clear(); }
+  // How many sizes are open.
+  std::size_t OpenSizes() const { return fonts_.size(); }
 
  private:
   FontBook() = default;

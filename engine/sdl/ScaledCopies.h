@@ -4,7 +4,8 @@
 // so that a frame copies them instead of scaling and tinting them again (the
 // game's art is drawn at twice the size it is shown at). A copy drawn in one
 // frame only (a picture growing in a tween) is dropped after that frame; the
-// others when they have not been drawn for a while.
+// others when they have not been drawn for a while, or all at once when the
+// drawing's scale changes (the renderer clears them).
 
 #include <SDL.h>
 
@@ -26,8 +27,10 @@ class ScaledCopies {
   // Ends a whole drawn frame: drops the copies that served one frame only, and
   // those unused in recent frames.
   void EndFrame();
-  // Forgets every copy (the renderer has lost them).
+  // Forgets every copy (the renderer has lost them, or they are of another scale).
   void Clear();
+  // How many copies are kept.
+  std::size_t Count() const { return copies_.size(); }
   // How many pixels the copies hold.
   std::size_t Pixels() const { return pixels_; }
 

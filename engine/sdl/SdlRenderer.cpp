@@ -55,7 +55,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, PictureSource& pictures, FontBo
 
 void SdlRenderer::Draw(UiTree& tree, double now, const TargetSpace& space) {
   now_ = now;
-  space_ = space;
+  UseSpace(space);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
@@ -65,7 +65,7 @@ void SdlRenderer::Draw(UiTree& tree, double now, const TargetSpace& space) {
 
 void SdlRenderer::DrawRegion(UiTree& tree, double now, const TargetSpace& space, const SDL_Rect& box) {
   now_ = now;
-  space_ = space;
+  UseSpace(space);
   const SDL_Rect whole = space.Bounds();
   SDL_Rect clip{};
   if (!SDL_IntersectRect(&box, &whole, &clip)) return;
@@ -74,6 +74,15 @@ void SdlRenderer::DrawRegion(UiTree& tree, double now, const TargetSpace& space,
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderFillRect(renderer_, &clip);
   DrawTree(tree, clip);
+}
+
+void SdlRenderer::UseSpace(const TargetSpace& space) {
+  if (drawn_ && space.scale != space_.scale) {
+    scaled_.Clear();
+    texts_.ScaleChanged();
+  }
+  space_ = space;
+  drawn_ = true;
 }
 
 void SdlRenderer::DropTextures() {

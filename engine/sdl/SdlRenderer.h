@@ -58,6 +58,7 @@ class SdlRenderer {
 
   PictureCache& Pictures() { return pictures_; }
   TextCache& Texts() { return texts_; }
+  const ScaledCopies& Copies() const { return scaled_; }
 
  private:
   // The text's look: the label's, or a text field's own.
@@ -85,6 +86,10 @@ class SdlRenderer {
   // whole-pixel size); nullptr where the picture is best drawn as it is.
   SDL_Texture* Prescaled(const std::string& name, SDL_Surface* picture, ScreenQuad& quad, Color& tint);
   void SetClip(const SDL_Rect& clip);
+  // Takes the space to draw in; at a new scale (a resized window), drops the
+  // copies and texts made at the old pixel sizes before any of the new is made,
+  // so that the two sets are never held together.
+  void UseSpace(const TargetSpace& space);
 
   SDL_Renderer* renderer_;
   PictureCache pictures_;
@@ -96,6 +101,7 @@ class SdlRenderer {
   Log& log_;
   double now_ = 0;
   TargetSpace space_;
+  bool drawn_ = false;  // space_ is the space of an earlier drawing
   SDL_Rect currentClip_{};
   std::vector<SDL_Rect> moving_;
   double movingStep_ = 0;

@@ -63,6 +63,11 @@ SdlPtr<SDL_Texture> TextCache::Render(const std::string& text, int pixels, bool 
   return texture;
 }
 
+void TextCache::ScaleChanged() {
+  texts_.clear();
+  fonts_.CloseSizes();
+}
+
 void TextCache::EndFrame() {
   if (texts_.size() > kKeepTexts) {
     const std::uint64_t frame = frame_;

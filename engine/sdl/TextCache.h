@@ -1,7 +1,8 @@
 #pragma once
 // Rendered texts for one SDL renderer: each text is rendered once, in white,
 // at its pixel size and weight, and coloured when drawn. Texts that have not
-// been drawn for a while are dropped once many are kept.
+// been drawn for a while are dropped once many are kept; all of them when the
+// drawing's scale changes (a resized window never draws the old sizes again).
 
 #include <SDL.h>
 
@@ -34,6 +35,10 @@ class TextCache {
   void EndFrame();
   // Forgets every texture (the renderer has lost them).
   void Clear() { texts_.clear(); }
+  // The drawing's scale changed, so every text's pixel size did: forgets every
+  // text and closes the font sizes they were rendered at.
+  void ScaleChanged();
+  // How many texts are kept.
   std::size_t Size() const { return texts_.size(); }
 
  private:

@@ -39,6 +39,7 @@ void WindowLoop::HandleEvent(const SDL_Event& event) {
     switch (event.window.event) {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
         window_.Invalidate(false);
+        phases_.Clear();  // frames of a box of the old size are never copied back
         frameLost_ = true;
         break;
       case SDL_WINDOWEVENT_EXPOSED: exposed_ = true; break;

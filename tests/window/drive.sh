@@ -6,10 +6,11 @@
 #   start_game ARGS...       starts the game with a fresh data folder, trace and log
 #   wait_for FILE TEXT SECS  waits until the file has a line containing the text
 #   start_deal               clicks the entry panel's Play until the first deal starts
-#   human_bids               clicks Hint, then Bid, until the human's first bid lands
+#   human_bids [DEAL]        clicks Hint, then Bid, until the human's bid in the deal (1) lands
 #   play_from_hand TEXT      clicks the hand's cards in turn until the trace shows the text
 #   click X Y                clicks at a canvas point (origin at the centre, y up)
 #   press KEY                presses a key over the game's window
+#   resize_window W H        resizes the game's window (later clicks follow its letterbox)
 #   cpu_seconds              the game's CPU time so far (user + system)
 #   stop_game                asks the game to quit and waits for it; fails if it crashed
 # Everything started here is stopped on exit.
@@ -59,6 +60,10 @@ start_game() {
   wait_for "$LOG" "first frame shown" 30
   WINDOW=$(xdotool search --sync --onlyvisible --name '^Call Break$' | head -n 1)
   [ -n "$WINDOW" ] || fail "no window named Call Break"
+  read_window_size
+}
+
+read_window_size() {
   read -r WIN_W WIN_H < <(xdotool getwindowgeometry --shell "$WINDOW" | awk -F= '/WIDTH/{w=$2} /HEIGHT/{h=$2} END{print w, h}')
 }
 
@@ -99,7 +104,7 @@ human_bids() {
   for _ in $(seq 60); do
     click -250 -165
     click 250 -165
-    wait_for "$TRACE" '"type":"bid","deal":1,"seat":0' 1 && return 0
+    wait_for "$TRACE" "\"type\":\"bid\",\"deal\":${1:-1},\"seat\":0" 1 && return 0
   done
   fail "the human's bid never landed"
 }
@@ -118,6 +123,12 @@ play_from_hand() {
 
 press() {
   xdotool mousemove --window "$WINDOW" 10 10 key "$1"
+}
+
+resize_window() {
+  xdotool windowsize --sync "$WINDOW" "$1" "$2"
+  read_window_size
+  [ "$WIN_W" -eq "$1" ] && [ "$WIN_H" -eq "$2" ] || fail "the window is ${WIN_W}x${WIN_H}, not $1x$2"
 }
 
 cpu_seconds() {

@@ -1,11 +1,13 @@
 // The software renderer's pixels for the parts of the UI tree: tints, fades,
 // turns about the pivot, scale, clipping, drawing order, inactive subtrees,
-// text alignment, placeholders, textures made once, and the boxes of moving
-// particles (a box redrawn alone matches a whole redraw).
+// text alignment, placeholders, textures made once, copies and texts of an
+// old scale dropped at a new one, and the boxes of moving particles (a box
+// redrawn alone matches a whole redraw).
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 
 #include "engine/FadeGroup.h"
 #include "engine/Image.h"
@@ -224,6 +226,30 @@ TEST_F(SdlRendererTest, EachPictureBecomesATextureOnce) {
   EXPECT_EQ(pictures.asked["red"], 1);
   EXPECT_EQ(pictures.asked["blue"], 1);
   EXPECT_EQ(shot->Renderer().Pictures().Size(), 2u);
+}
+
+TEST_F(SdlRendererTest, ANewScaleDropsTheCopiesAndTextsOfTheOldOne) {
+  // A tinted picture (drawn from a scaled copy on the CPU) and a text.
+  Box("white", {-100, 0}, {120, 80}).GetImage()->SetTint({1, 0.5f, 0, 1});
+  layout::Label(tree.SceneLayer(), "Title", "Scores", {0, 100}, {300, 60}, 40);
+  SdlRenderer& renderer = shot->Renderer();
+  // A window resized back and forth: each size is drawn twice (the second
+  // frame reuses what the first made), and what is held stays that of one size.
+  const float scales[] = {1, 0.5f, 0.75f, 1, 0.5f, 0.75f, 1};
+  std::map<float, std::size_t> pixelsAt;
+  for (const float scale : scales) {
+    for (int frame = 0; frame < 2; ++frame) renderer.Draw(tree, 0, TargetSpace{kCanvas, scale});
+    EXPECT_EQ(renderer.Copies().Count(), 1u) << scale;
+    EXPECT_EQ(renderer.Texts().Size(), 1u) << scale;
+    EXPECT_EQ(fonts->OpenSizes(), 1u) << scale;
+    const auto [first, added] = pixelsAt.emplace(scale, renderer.Copies().Pixels());
+    if (!added) {
+      EXPECT_EQ(renderer.Copies().Pixels(), first->second) << scale;
+    }
+  }
+  EXPECT_EQ(pixelsAt[1], 120u * 80u);
+  EXPECT_EQ(pixelsAt[0.5f], 60u * 40u);
+  EXPECT_TRUE(Near(At({-100, 0}), 255, 128, 0)) << "the last frame, at scale 1, shows the copy";
 }
 
 TEST_F(SdlRendererTest, OnlyPlayingVisibleMovingEffectsAskForRedraws) {
