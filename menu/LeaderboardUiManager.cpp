@@ -444,7 +444,7 @@ void AddPodium(engine::Scene& scene, Node& content, LeaderboardNodes& n) {
   Node& rays = layout::Box(podium, "Rays", {0, 200}, {440, 440}, "ui/rays");
   rays.SetIgnoresTaps(true);
   scene.Add<RotateInZAxis>(rays, 15.0f, false);
-  layout::Box(podium, "Stand", {0, -320}, {880, 275}, "ui/podium");
+  layout::Box(podium, "Stand", {0, -300}, {880, 275}, "ui/podium");
   for (std::size_t i = 0; i < kPlaceAt.size(); ++i) {
     Node& place = layout::Box(podium, "Place" + std::to_string(i + 1), kPlaceAt[i], {280, 330});
     n.top3PlayerImage[i] = &AddAvatar(place, "Avatar", {0, 70}, 190);
@@ -475,8 +475,8 @@ void AddList(Node& content, LeaderboardNodes& n) {
   n.listingContainer = &rows;
   n.listingPrefeb = &AddRowTemplate(board);
   Node& me = layout::Box(board, "Me", {0, -385}, {880, 110}, "ui/plate");
-  n.playerImage = &AddAvatar(me, "Avatar", {-370, 0}, 96);
-  n.playerRank = &layout::Label(me, "Rank", "Your Rank : --", {-70, 0}, {460, 80}, 42);
+  n.playerImage = &AddAvatar(me, "Avatar", {-350, 0}, 96);  // clear of the plate's rounded end
+  n.playerRank = &layout::Label(me, "Rank", "Your Rank : --", {-60, 0}, {440, 80}, 42);
   n.playerRank->SetAlign(engine::TextAlign::Left);
   layout::Box(me, "Coin", {200, 0}, {52, 52}, "ui/coin");
   n.playerWinningCoinAmount = &layout::Label(me, "Amount", "-----", {330, 0}, {200, 80}, 40, kGold);
@@ -521,7 +521,7 @@ LeaderboardUiManager& AddLeaderboard(engine::Scene& scene, engine::Node& parent)
   Node& header = *content.Find("Header");
   layout::ButtonBox(header, "Info", {690, 0}, {90, 90}, "ui/info", "", [&board] { board.ShowLeagueInfo(); });
   layout::ButtonBox(header, "Close", {860, 0}, {110, 110}, "ui/close", "", [&board] { board.HideLeaderboard(); });
-  layout::ButtonBox(leagueBody, "Close", {390, 250}, {90, 90}, "ui/close", "", [&board] { board.HideLeagueInfo(); });
+  layout::ButtonBox(leagueBody, "Close", {380, 240}, {90, 90}, "ui/close", "", [&board] { board.HideLeagueInfo(); });
   return board;
 }
 
