@@ -131,7 +131,7 @@ class PanelFixture : public engine::testing::EngineTest {
   }
   // Checks an open panel's body: every active node with a picture, text or
   // button inside it, text sizes between 40 and 72, no two buttons overlapping,
-  // the close button in the top-right corner.
+  // the close button, if it has one, in the top-right corner.
   void CheckBodyLayout(const std::string& bodyPath) {
     engine::Node& body = At(bodyPath);
     const Rect outer = RectOf(body);
@@ -160,7 +160,9 @@ class PanelFixture : public engine::testing::EngineTest {
       for (std::size_t j = i + 1; j < buttons.size(); ++j)
         EXPECT_FALSE(RectOf(*buttons[i]).Overlaps(RectOf(*buttons[j])))
             << buttons[i]->Path() << " overlaps " << buttons[j]->Path();
-    const Rect close = RectOf(At(bodyPath + "/Close"));
+    const engine::Node* closeButton = body.Find("Close");
+    if (!closeButton) return;  // a panel that leaves by itself
+    const Rect close = RectOf(*closeButton);
     const float midX = (outer.left + outer.right) / 2, midY = (outer.bottom + outer.top) / 2;
     EXPECT_GT(close.left, midX + (outer.right - midX) * 0.6f) << "close button at the right";
     EXPECT_GT(close.bottom, midY + (outer.top - midY) * 0.6f) << "close button at the top";
