@@ -1,0 +1,243 @@
+// The profile panel: the first start's avatar and guest name in the menu and
+// the panel, the panel's and the grid's motion, choosing an avatar, the name
+// editor with its empty-name toast, and what is sent online and kept offline.
+
+#include "menu/AvatarSelector.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "common/AvatarProfileSystem.h"
+#include "common/BackendManager.h"
+#include "engine/ScrollView.h"
+#include "menu/tests/PanelFixture.h"
+
+namespace Mainmenu::testing {
+namespace {
+
+class AvatarSelectorTest : public PanelFixture {
+ protected:
+  // One frame: a motion's end is seen in the frame that reaches it.
+  static constexpr double kFrame = 1.0 / 60;
+
+  explicit AvatarSelectorTest(bool online = true) : PanelFixture(online) {
+    addPanels = [this](engine::Scene& scene, engine::Node& root) {
+      AddAvatarSelector(scene, root, *avatarInMenu, *nameInMenu);
+    };
+  }
+  // Opens the panel from the menu's avatar and lets the body and the grid come in.
+  void OpenPanel() {
+    ASSERT_TRUE(TapIn("Avatar"));
+    Advance(2.2);
+  }
+  // Opens the name editor and types a name into its field.
+  void TypeName(const std::string& name) {
+    ASSERT_TRUE(TapIn("AvatarPanel/Body/NameArea/Info/Edit"));
+    Advance(1);
+    ASSERT_TRUE(TapIn("AvatarPanel/Body/NameArea/Editor/Field"));
+    engine.ui.TypeText(name);
+  }
+  std::string ShownName() { return Text("AvatarPanel/Body/NameArea/Info/Name"); }
+  std::string StoredName() {
+    return engine.Store().GetString(Common::AvatarProfileSystem::PlayerNameKey).value_or("<none>");
+  }
+  int StoredAvatar() { return engine.Store().GetInt(Common::AvatarProfileSystem::PlayerAvatarKey, -1); }
+  float X(const std::string& relative) { return Pos(relative).x; }
+  // Names sent to the backend, and avatar addresses.
+  std::vector<std::string> NamesSent() {
+    std::vector<std::string> names;
+    for (const auto& r : backend->Sent<Common::DisplayNameRequest>()) names.push_back(r.displayName);
+    return names;
+  }
+  std::size_t AddressesSent(int avatar) {
+    std::size_t count = 0;
+    for (const auto& r : backend->Sent<Common::ContactEmailRequest>())
+      count += r.emailAddress == Common::BackendManager::AvatarAddress(avatar);
+    return count;
+  }
+  static std::size_t Count(const std::vector<std::string>& all, const std::string& one) {
+    return static_cast<std::size_t>(std::count(all.begin(), all.end(), one));
+  }
+};
+
+class AvatarSelectorOfflineTest : public AvatarSelectorTest {
+ protected:
+  AvatarSelectorOfflineTest() : AvatarSelectorTest(false) {}
+};
+
+TEST_F(AvatarSelectorTest, TheFirstStartShowsAvatarThreeAndAGuestNameInMenuAndPanel) {
+  OpenMenu();
+  EXPECT_EQ(Picture("Avatar"), "avatar/3");
+  EXPECT_EQ(Picture("AvatarPanel/Body/PlayerAvatar"), "avatar/3");
+  EXPECT_TRUE(std::regex_match(ShownName(), std::regex("Guest[0-9][a-z][0-9]"))) << ShownName();
+  EXPECT_EQ(Text("PlayerName"), ShownName());
+  EXPECT_EQ(StoredName(), ShownName());
+  EXPECT_EQ(StoredAvatar(), 3);
+}
+
+TEST_F(AvatarSelectorTest, ALaterStartShowsWhatWasStored) {
+  engine.Store().SetInt(Common::AvatarProfileSystem::PlayerAvatarKey, 7);
+  engine.Store().SetString(Common::AvatarProfileSystem::PlayerNameKey, "Meera");
+  OpenMenu();
+  EXPECT_EQ(Picture("Avatar"), "avatar/7");
+  EXPECT_EQ(Picture("AvatarPanel/Body/PlayerAvatar"), "avatar/7");
+  EXPECT_EQ(ShownName(), "Meera");
+  EXPECT_EQ(Text("PlayerName"), "Meera");
+}
+
+TEST_F(AvatarSelectorTest, EachOpeningSlidesTheGridHalvesInOnceTheBodyIsIn) {
+  OpenMenu();
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening);
+    ASSERT_TRUE(TapIn("Avatar"));
+    Advance(0.75);
+    EXPECT_FLOAT_EQ(At("AvatarPanel/Overlay").GetFadeGroup()->Alpha(), 0.35f);
+    Advance(0.4);
+    EXPECT_FLOAT_EQ(Pos("AvatarPanel/Body").y, AvatarSelector::kShownY);
+    EXPECT_FLOAT_EQ(X("AvatarPanel/Body/LeftAvatars"), -AvatarSelector::kHalvesOutX) << "the halves wait for the body";
+    EXPECT_FLOAT_EQ(X("AvatarPanel/Body/RightAvatars"), AvatarSelector::kHalvesOutX);
+    Advance(1 + kFrame);
+    EXPECT_FLOAT_EQ(X("AvatarPanel/Body/LeftAvatars"), 0);
+    EXPECT_FLOAT_EQ(X("AvatarPanel/Body/RightAvatars"), 0);
+    TapIn("Behind");
+    EXPECT_EQ(tapsBehind, 0) << "the overlay holds the taps behind the panel";
+    CheckBodyLayout("AvatarPanel/Body");
+
+    ASSERT_TRUE(TapIn("AvatarPanel/Body/Close"));
+    Advance(0.5 + kFrame);
+    EXPECT_FLOAT_EQ(Pos("AvatarPanel/Body").y, AvatarSelector::kHiddenY);
+    EXPECT_FLOAT_EQ(X("AvatarPanel/Body/LeftAvatars"), -AvatarSelector::kHalvesOutX);
+    EXPECT_FLOAT_EQ(X("AvatarPanel/Body/RightAvatars"), AvatarSelector::kHalvesOutX);
+    Advance(0.1);
+    EXPECT_FALSE(At("AvatarPanel/Overlay").ActiveSelf());
+    EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"Click", "Click"}));
+  }
+}
+
+TEST_F(AvatarSelectorTest, TheGridHasOneButtonPerAvatarHalfInEachHalf) {
+  auto& avatars = Common::AvatarProfileSystem::instance->allAvatars;
+  avatars.clear();
+  for (int i = 0; i < 16; ++i) avatars.push_back("avatar/" + std::to_string(i));
+  OpenMenu();
+  OpenPanel();
+  EXPECT_EQ(At("AvatarPanel/Body/LeftAvatars").ChildCount(), 8u);
+  EXPECT_EQ(At("AvatarPanel/Body/RightAvatars").ChildCount(), 8u);
+  CheckBodyLayout("AvatarPanel/Body");
+  for (int i = 0; i < 16; ++i) {
+    const std::string button = std::string(i < 8 ? "AvatarPanel/Body/LeftAvatars/Avatar" : "AvatarPanel/Body/RightAvatars/Avatar") +
+                               std::to_string(i);
+    EXPECT_EQ(Picture(button), "avatar/" + std::to_string(i));
+    ASSERT_TRUE(TapIn(button)) << i;
+    EXPECT_EQ(StoredAvatar(), i);
+  }
+}
+
+TEST_F(AvatarSelectorTest, AChosenAvatarShowsInMenuAndPanelAtOnceAndIsSent) {
+  OpenMenu();
+  OpenPanel();
+  ASSERT_TRUE(backend->IsClientLoggedIn());
+  TakeSounds();
+  ASSERT_TRUE(TapIn("AvatarPanel/Body/RightAvatars/Avatar8"));
+  EXPECT_EQ(Picture("Avatar"), "avatar/8");
+  EXPECT_EQ(Picture("AvatarPanel/Body/PlayerAvatar"), "avatar/8");
+  EXPECT_EQ(StoredAvatar(), 8);
+  EXPECT_EQ(Common::AvatarProfileSystem::instance->playerCurrentSelectedAvatarIndex, 8);
+  EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"Click"}));
+  EXPECT_EQ(AddressesSent(8), 1u);
+}
+
+TEST_F(AvatarSelectorOfflineTest, AChosenAvatarIsKeptButNotSentOffline) {
+  OpenMenu();
+  OpenPanel();
+  ASSERT_TRUE(TapIn("AvatarPanel/Body/LeftAvatars/Avatar1"));
+  EXPECT_EQ(Picture("Avatar"), "avatar/1");
+  EXPECT_EQ(StoredAvatar(), 1);
+  EXPECT_EQ(AddressesSent(1), 0u);
+}
+
+TEST_F(AvatarSelectorTest, AnEmptyNameGivesTheToastAndChangesNothing) {
+  OpenMenu();
+  const std::string before = ShownName();
+  OpenPanel();
+  for (const char* typed : {"", "   "}) {
+    SCOPED_TRACE(std::string("'") + typed + "'");
+    TypeName(typed);
+    TakeSounds();
+    ASSERT_TRUE(TapIn("AvatarPanel/Body/NameArea/Editor/Ok"));
+    Advance(0.2);
+    EXPECT_EQ(Toast(), "Name cant be empty.");
+    EXPECT_TRUE(ToastUp());
+    EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"Click"}));
+    Advance(1);
+    EXPECT_EQ(ShownName(), before);
+    EXPECT_EQ(Text("PlayerName"), before);
+    EXPECT_EQ(StoredName(), before);
+    EXPECT_FLOAT_EQ(X("AvatarPanel/Body/NameArea/Editor"), AvatarSelector::kEditorInX) << "the editor stays open";
+    EXPECT_EQ(Count(NamesSent(), typed), 0u);
+    Advance(4);
+  }
+}
+
+TEST_F(AvatarSelectorTest, TheEditorSlidesOverTheRowInsideItsMask) {
+  OpenMenu();
+  OpenPanel();
+  EXPECT_TRUE(At("AvatarPanel/Body/NameArea").GetScrollView()->Clipping());
+  EXPECT_FALSE(Tappable("AvatarPanel/Body/NameArea/Editor/Ok")) << "the waiting editor is outside the mask";
+  EXPECT_FALSE(RectOf(At("AvatarPanel/Body/NameArea/Editor")).Overlaps(RectOf(At("AvatarPanel/Body/NameArea"))));
+  ASSERT_TRUE(TapIn("AvatarPanel/Body/NameArea/Info/Edit"));
+  Advance(0.5);
+  EXPECT_FLOAT_EQ(X("AvatarPanel/Body/NameArea/Info"), AvatarSelector::kInfoAsideX);
+  EXPECT_NE(X("AvatarPanel/Body/NameArea/Editor"), AvatarSelector::kEditorInX) << "still sliding in";
+  Advance(0.5);
+  EXPECT_FLOAT_EQ(X("AvatarPanel/Body/NameArea/Editor"), AvatarSelector::kEditorInX);
+  EXPECT_FALSE(RectOf(At("AvatarPanel/Body/NameArea/Info")).Overlaps(RectOf(At("AvatarPanel/Body/NameArea/Editor"))));
+  EXPECT_TRUE(Tappable("AvatarPanel/Body/NameArea/Editor/Ok"));
+  CheckBodyLayout("AvatarPanel/Body");
+  const auto* field = At("AvatarPanel/Body/NameArea/Editor/Field").GetTextInput();
+  EXPECT_EQ(field->Placeholder(), "Enter name");
+  EXPECT_EQ(field->CharacterLimit(), 16);
+}
+
+TEST_F(AvatarSelectorOfflineTest, ANewNameOfflineIsShownAndKeptButNotSent) {
+  OpenMenu();
+  OpenPanel();
+  TypeName("Ravi Kumar");
+  TakeSounds();
+  ASSERT_TRUE(TapIn("AvatarPanel/Body/NameArea/Editor/Ok"));
+  EXPECT_EQ(ShownName(), "Ravi Kumar");
+  EXPECT_EQ(Text("PlayerName"), "Ravi Kumar");
+  EXPECT_EQ(StoredName(), "Ravi Kumar");
+  EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"Click"}));
+  Advance(0.45);
+  EXPECT_FLOAT_EQ(X("AvatarPanel/Body/NameArea/Editor"), AvatarSelector::kEditorInX) << "the editor waits 0.5 s";
+  Advance(0.6);
+  EXPECT_FLOAT_EQ(X("AvatarPanel/Body/NameArea/Editor"), AvatarSelector::kEditorOutX);
+  Advance(0.25);
+  EXPECT_FLOAT_EQ(X("AvatarPanel/Body/NameArea/Info"), 0);
+  EXPECT_TRUE(backend->Requests().empty()) << "nothing goes out offline";
+}
+
+TEST_F(AvatarSelectorTest, ANewNameOnlineIsSentOnce) {
+  OpenMenu();
+  OpenPanel();
+  ASSERT_TRUE(backend->IsClientLoggedIn());
+  TypeName("Ravi");
+  ASSERT_TRUE(TapIn("AvatarPanel/Body/NameArea/Editor/Ok"));
+  Advance(2);
+  EXPECT_EQ(Count(NamesSent(), "Ravi"), 1u);
+  EXPECT_EQ(ShownName(), "Ravi");
+  EXPECT_EQ(StoredName(), "Ravi");
+}
+
+TEST_F(AvatarSelectorTest, TheFieldTakesSixteenCharacters) {
+  OpenMenu();
+  OpenPanel();
+  TypeName("ABCDEFGHIJKLMNOPQRSTU");
+  ASSERT_TRUE(TapIn("AvatarPanel/Body/NameArea/Editor/Ok"));
+  EXPECT_EQ(ShownName(), "ABCDEFGHIJKLMNOP");
+  EXPECT_EQ(StoredName(), "ABCDEFGHIJKLMNOP");
+}
+
+}  // namespace
+}  // namespace Mainmenu::testing
