@@ -10,6 +10,7 @@
 #include "menu/CollectWinningAmountPanel.h"
 #include "menu/GameAmountManager.h"
 #include "menu/GameRules.h"
+#include "menu/LeaderboardUiManager.h"
 #include "menu/LoginAnim.h"
 #include "menu/MaainmenuUIManager.h"
 #include "menu/MyCurrentLeagueInfo.h"
@@ -144,6 +145,8 @@ void BuildMenuScene(engine::Scene& scene) {
   OnTap(*places.callBreakButton, [&tables] { tables.ShowGameAmountPanel(true); });
   OnTap(*places.callBridgeButton, [&tables] { tables.ShowGameAmountPanel(false); });
   AddAvatarSelector(scene, root, *places.avatar, *places.name);
+  LeaderboardUiManager& leaderboard = AddLeaderboard(scene, root);
+  OnTap(*places.leaderboardButton, [&leaderboard] { leaderboard.ShowLeaderboard(); });
 
   ShowRulePanel& rules = AddRulePanel(scene, root, "How to play", HowToPlay());
   OnTap(*places.rulesButton, [&rules] { rules.ShowPanel(); });

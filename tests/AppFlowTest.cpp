@@ -134,10 +134,10 @@ TEST_F(AppFlowTest, TheProfileChangesAvatarAndNameAndKeepsAnOfflineNameOnTheDevi
   Advance(2.2);  // the body comes in, then the grid halves
   EXPECT_EQ(Picture("AvatarPanel/Body/PlayerAvatar"), "avatar/3");
 
-  ASSERT_TRUE(TapMenu("AvatarPanel/Body/RightAvatars/Avatar9"));
-  EXPECT_EQ(Picture("Avatar"), "avatar/9") << "the menu's avatar changes at once";
-  EXPECT_EQ(Picture("AvatarPanel/Body/PlayerAvatar"), "avatar/9") << "and the panel's with it";
-  EXPECT_EQ(engine.Store().GetInt("AvatarKey", -1), 9);
+  ASSERT_TRUE(TapMenu("AvatarPanel/Body/RightAvatars/Avatar12"));
+  EXPECT_EQ(Picture("Avatar"), "avatar/12") << "the menu's avatar changes at once";
+  EXPECT_EQ(Picture("AvatarPanel/Body/PlayerAvatar"), "avatar/12") << "and the panel's with it";
+  EXPECT_EQ(engine.Store().GetInt("AvatarKey", -1), 12);
 
   ASSERT_TRUE(TapMenu("AvatarPanel/Body/NameArea/Info/Edit"));
   Advance(1);
