@@ -22,7 +22,9 @@
 #include "engine/ScrollView.h"
 #include "engine/testing/EngineTest.h"
 #include "menu/AppServices.h"
+#include "common/GameProfileSystem.h"
 #include "menu/BigCircle.h"
+#include "menu/LoginAnim.h"
 #include "menu/MaainmenuUIManager.h"
 #include "menu/SceneNames.h"
 #include "menu/ToastNotification.h"
@@ -41,6 +43,7 @@ class PanelFixture : public engine::testing::EngineTest {
     auto audio = std::make_unique<Common::RecordingAudioOutput>();
     output = audio.get();
     AddAppServices(engine, DeviceServices(engine, std::move(client), std::move(audio)));
+    Common::GameProfileSystem::instance->firstLoadDone = true;
     engine.scenes.Register(SceneNames::MainmenuSceneName, [this](engine::Scene& scene) { BuildMenu(scene); });
     for (const char* name : {SceneNames::CallBreakGamePlay, SceneNames::CallBridgeGamePlay})
       engine.scenes.Register(name, [this, name](engine::Scene&) { tablesLoaded.push_back(name); });
@@ -69,6 +72,7 @@ class PanelFixture : public engine::testing::EngineTest {
     if (addPanels) addPanels(scene, root);
     AddToastNotification(scene, root);
     AddBigCircle(scene, root);
+    AddLoginAnim(scene, root);  // the start screen has played: it uncovers the menu at once
   }
 
   // Loads the menu and lets the circle uncover it.
