@@ -37,6 +37,28 @@ void AddBilinear(const SDL_Surface& from, float x, float y, float weight, Sample
   tap(x1, y1, tx * ty);
 }
 
+// The same, with nothing beyond the picture's edges, so that a turned
+// picture's border stays as soft as it was drawn.
+void AddBilinearClear(const SDL_Surface& from, float x, float y, float weight, Sample& into) {
+  const float fx = x - 0.5f, fy = y - 0.5f;
+  const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+  const float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
+  const auto* bytes = static_cast<const std::uint8_t*>(from.pixels);
+  const auto tap = [&](int px, int py, float w) {
+    if (px < 0 || py < 0 || px >= from.w || py >= from.h) return;
+    const std::uint8_t* p = bytes + py * from.pitch + px * 4;
+    const float a = static_cast<float>(p[3]) / 255.0f * w * weight;
+    into.r += static_cast<float>(p[0]) / 255.0f * a;
+    into.g += static_cast<float>(p[1]) / 255.0f * a;
+    into.b += static_cast<float>(p[2]) / 255.0f * a;
+    into.a += a;
+  };
+  tap(x0, y0, (1 - tx) * (1 - ty));
+  tap(x0 + 1, y0, tx * (1 - ty));
+  tap(x0, y0 + 1, (1 - tx) * ty);
+  tap(x0 + 1, y0 + 1, tx * ty);
+}
+
 // Blends a straight-alpha colour with coverage alpha over a pixel; opaque
 // pixels (the common case) take the cheaper path.
 [[gnu::always_inline]] inline void BlendPixel(std::uint8_t* pixel, float r, float g, float b, float alpha) {
@@ -296,6 +318,48 @@ void Canvas::Draw(const SDL_Surface& picture, Box to, float opacity) {
       }
       if (s.a <= 0) continue;
       BlendPixel(Pixel(x, y), s.r / s.a, s.g / s.a, s.b / s.a, s.a * opacity);
+    }
+  }
+}
+
+void Canvas::DrawTurned(const SDL_Surface& picture, Point centre, float scale, float angle, float opacity) {
+  if (!surface_ || scale <= 0) return;
+  SurfacePtr converted;
+  const SDL_Surface* rgba = &picture;
+  if (picture.format->format != SDL_PIXELFORMAT_RGBA32) {
+    converted.reset(SDL_ConvertSurfaceFormat(const_cast<SDL_Surface*>(&picture), SDL_PIXELFORMAT_RGBA32, 0));
+    if (!converted) return;
+    rgba = converted.get();
+  }
+  const SDL_Surface& from = *rgba;
+  const float c = std::cos(angle), s = std::sin(angle);
+  const float halfW = static_cast<float>(from.w) * scale / 2, halfH = static_cast<float>(from.h) * scale / 2;
+  // The turned picture's bounds, and the steps through the picture per pixel.
+  const float extentX = std::abs(c) * halfW + std::abs(s) * halfH;
+  const float extentY = std::abs(s) * halfW + std::abs(c) * halfH;
+  const int x0 = std::max(0, static_cast<int>(std::floor(centre.x - extentX)) - 1);
+  const int y0 = std::max(0, static_cast<int>(std::floor(centre.y - extentY)) - 1);
+  const int x1 = std::min(width_, static_cast<int>(std::ceil(centre.x + extentX)) + 1);
+  const int y1 = std::min(height_, static_cast<int>(std::ceil(centre.y + extentY)) + 1);
+  const int taps = std::clamp(static_cast<int>(std::ceil(1 / scale)), 1, 8);
+  const float weight = 1.0f / static_cast<float>(taps * taps);
+  const Point middle{static_cast<float>(from.w) / 2, static_cast<float>(from.h) / 2};
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      Sample sample;
+      for (int j = 0; j < taps; ++j) {
+        for (int i = 0; i < taps; ++i) {
+          // Back from the canvas into the picture: unturn, then unscale.
+          const float dx = static_cast<float>(x) + (static_cast<float>(i) + 0.5f) / static_cast<float>(taps) - centre.x;
+          const float dy = static_cast<float>(y) + (static_cast<float>(j) + 0.5f) / static_cast<float>(taps) - centre.y;
+          const float u = middle.x + (c * dx + s * dy) / scale;
+          const float v = middle.y + (-s * dx + c * dy) / scale;
+          if (u < -1 || v < -1 || u > static_cast<float>(from.w) + 1 || v > static_cast<float>(from.h) + 1) continue;
+          AddBilinearClear(from, u, v, weight, sample);
+        }
+      }
+      if (sample.a <= 0) continue;
+      BlendPixel(Pixel(x, y), sample.r / sample.a, sample.g / sample.a, sample.b / sample.a, sample.a * opacity);
     }
   }
 }

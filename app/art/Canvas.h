@@ -54,6 +54,9 @@ class Canvas {
   void Shadow(const Mask& mask, float blur, Point offset, Rgba colour);
   // Another picture laid over this one, scaled to the box.
   void Draw(const SDL_Surface& picture, Box to, float opacity = 1);
+  // Another picture laid over this one with its middle at centre, scaled by
+  // scale and turned by angle (radians, clockwise): a card in a fan.
+  void DrawTurned(const SDL_Surface& picture, Point centre, float scale, float angle, float opacity = 1);
   // Keeps the picture only where the mask covers it (multiplies alpha).
   void Clip(const Mask& keep);
 
