@@ -125,9 +125,13 @@ Mask Laurel() {
       const Point tip{base.x + (along.x * 0.075f + out.x * 0.045f) * kS, base.y + (along.y * 0.075f + out.y * 0.045f) * kS};
       laurel.Polygon(EmblemArt::LeafOutline(mirror(base), mirror(bend), mirror(tip), 0.045f * kS));
     }
-    const float from = side == 0 ? kPi * 0.58f : kPi * -0.13f, to = side == 0 ? kPi * 1.13f : kPi * 0.42f;
-    laurel.Arc(c, r, from, to, 0.014f * kS);
   }
+  // The stems: a ring with its top and bottom cut away.
+  Mask stems = Area();
+  stems.Ring(c, r, 0.014f * kS);
+  stems.RoundedRect({0, 0, kS, c.y - r * 0.45f}, 0, Op::Cut);
+  stems.Polygon(std::vector<Point>{c, U(0.42f, 1), U(0.58f, 1)}, Op::Cut);
+  laurel.Stamp(stems);
   return laurel;
 }
 
@@ -182,20 +186,20 @@ void Crown(Canvas& canvas) {
 // One to three stars above the badge: the step within the tier.
 void Stars(Canvas& canvas, int count) {
   static const std::vector<Point> kAt[] = {
-      {U(0.5f, 0.125f)},
-      {U(0.425f, 0.135f), U(0.575f, 0.135f)},
-      {U(0.35f, 0.15f), U(0.5f, 0.115f), U(0.65f, 0.15f)},
+      {U(0.5f, 0.12f)},
+      {U(0.415f, 0.13f), U(0.585f, 0.13f)},
+      {U(0.33f, 0.155f), U(0.5f, 0.11f), U(0.67f, 0.155f)},
   };
   Mask stars = Area(), rims = Area();
   for (const Point& p : kAt[count - 1]) {
-    std::vector<Point> star = EmblemArt::StarOutline(p, 0.075f * kS, 0.034f * kS);
+    std::vector<Point> star = EmblemArt::StarOutline(p, 0.072f * kS, 0.033f * kS);
     stars.Polygon(star);
     star.push_back(star.front());
     rims.Polyline(star, 0.022f * kS);
   }
   canvas.Shadow(rims, 0.02f * kS, {0, 0.01f * kS}, Rgba{0, 0, 0, 0.45f});
   canvas.Fill(rims, Paint::Solid(Rgba::Hex(0x5a3408)));
-  canvas.Fill(stars, Shine(kGold, U(0.45f, 0.05f), U(0.55f, 0.2f)));
+  canvas.Fill(stars, Shine(kGold, U(0, 0.05f), U(0, 0.22f)));
 }
 
 }  // namespace
@@ -229,9 +233,7 @@ SurfacePtr LeagueArt::Badge(int league) {
   // The metal rim, a dark groove inside it, then the coloured field.
   canvas.Fill(body, Shine(tier.metal, U(0.3f, 0.2f), U(0.7f, 0.92f)));
   Mask bevel = Area();
-  std::vector<Point> edge = Shrunk(outline, 0.965f);
-  edge.push_back(edge.front());
-  bevel.Polyline(edge, 0.009f * kS);
+  bevel.Polygon(Shrunk(outline, 0.975f)).Polygon(Shrunk(outline, 0.955f), Op::Cut);
   canvas.Fill(bevel, Paint::Linear({0, 0.2f * kS}, {0, 0.92f * kS}, {{0, Rgba{1, 1, 1, 0.7f}}, {1, Rgba{1, 1, 1, 0.1f}}}));
   Mask groove = Area();
   groove.Polygon(Shrunk(outline, 0.84f));

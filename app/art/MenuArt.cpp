@@ -39,10 +39,12 @@ void Glow(Canvas& canvas, Point centre, Point radii, float alpha) {
 
 // Four-pointed glints.
 void Sparkles(Canvas& canvas, std::initializer_list<std::pair<Point, float>> glints) {
-  Mask mask = Area(canvas);
-  for (const auto& [at, size] : glints) mask.Polygon(EmblemArt::StarOutline(at, size, size * 0.22f, 4));
-  canvas.Shadow(mask, 6, {0, 0}, palette::kGold.WithAlpha(0.8f));
-  canvas.Fill(mask, Paint::Solid(palette::kWhite));
+  for (const auto& [at, size] : glints) {
+    Mask glint(Box::Around(at, 2 * size + 2, 2 * size + 2));
+    glint.Polygon(EmblemArt::StarOutline(at, size, size * 0.22f, 4));
+    canvas.Shadow(glint, 6, {0, 0}, palette::kGold.WithAlpha(0.8f));
+    canvas.Fill(glint, Paint::Solid(palette::kWhite));
+  }
 }
 
 // A coin lying tilted: an ellipse with its rim showing below.
@@ -115,6 +117,8 @@ SurfacePtr MenuArt::Rays() const {
   const Point c{kSize / 2.0f, kSize / 2.0f};
   const float reach = kSize * 0.5f;
   // Wide pale wedges with a brighter core along each, all fading outwards.
+  // The rays are symmetric about both axes: the top left quarter is drawn
+  // and mirrored.
   std::vector<std::vector<Point>> wide, narrow;
   for (int i = 0; i < kRays; ++i) {
     const float a = static_cast<float>(i) * 2 * kPi / kRays;
@@ -123,10 +127,10 @@ SurfacePtr MenuArt::Rays() const {
                                 {c.x + reach * std::cos(a - half), c.y + reach * std::sin(a - half)},
                                 {c.x + reach * std::cos(a + half), c.y + reach * std::sin(a + half)}};
     };
-    wide.push_back(wedge(0.085f));
-    narrow.push_back(wedge(0.03f));
+    wide.push_back(wedge(0.1f));
+    narrow.push_back(wedge(0.04f));
   }
-  Mask wideMask = Area(canvas), narrowMask = Area(canvas);
+  Mask wideMask(0, 0, kSize / 2, kSize / 2), narrowMask(0, 0, kSize / 2, kSize / 2);
   wideMask.Polygons(wide);
   narrowMask.Polygons(narrow);
   canvas.Fill(wideMask, Paint::Radial(c, {reach, reach},
@@ -137,7 +141,14 @@ SurfacePtr MenuArt::Rays() const {
                                         {{0, palette::kGoldPale.WithAlpha(0.6f)},
                                          {0.5f, palette::kGoldPale.WithAlpha(0.2f)},
                                          {1, palette::kGoldPale.WithAlpha(0)}}));
-  Glow(canvas, c, {reach * 0.55f, reach * 0.55f}, 0.55f);
+  const float glow = reach * 0.55f;
+  canvas.FillRoundedRect({c.x - glow, c.y - glow, glow, glow}, 0,
+                         Paint::Radial(c, {glow, glow},
+                                       {{0, palette::kGoldPale.WithAlpha(0.55f)},
+                                        {0.4f, palette::kGold.WithAlpha(0.25f)},
+                                        {1, palette::kGold.WithAlpha(0)}}));
+  canvas.MirrorLeftHalf();
+  canvas.MirrorTopHalf();
   return canvas.Release();
 }
 
@@ -152,8 +163,7 @@ void MenuArt::Fan(Canvas& canvas, std::span<const char* const> cards, Point pivo
   }
 }
 
-SurfacePtr MenuArt::GameTile(Rgba feltCentre, Rgba feltEdge, std::span<const char* const> cards, float spread,
-                             float scale) const {
+SurfacePtr MenuArt::GameTile(const Tile& tile) const {
   constexpr float kW = 720, kH = 540, kRadius = 56;
   Canvas canvas(static_cast<int>(kW), static_cast<int>(kH), arena_);
   const Box all{0, 0, kW, kH};
@@ -164,23 +174,33 @@ SurfacePtr MenuArt::GameTile(Rgba feltCentre, Rgba feltEdge, std::span<const cha
   canvas.FillRoundedRect(felt.Inset(-2), kRadius - 14, Paint::Solid(Rgba::Hex(0x5a3a0a)));
   canvas.FillRoundedRect(felt, kRadius - 16,
                          Paint::Radial({kW / 2, kH * 0.38f}, {kW * 0.62f, kH * 0.75f},
-                                       {{0, feltCentre}, {0.6f, feltCentre.Mix(feltEdge, 0.55f)}, {1, feltEdge}})
+                                       {{0, tile.feltCentre},
+                                        {0.6f, tile.feltCentre.Mix(tile.feltEdge, 0.55f)},
+                                        {1, tile.feltEdge}})
                              .WithGrain(0.02f, 5));
   canvas.FillOutline(felt.Inset(10), kRadius - 26, 14,
                      Paint::Edge(felt, kRadius - 16, -17, 0, {{0, Rgba{0, 0, 0, 0}}, {1, Rgba{0, 0, 0, 0.35f}}}));
   canvas.FillOutline(felt.Inset(22), kRadius - 38, 2.5f, Paint::Solid(palette::kGold.WithAlpha(0.4f)));
-  Glow(canvas, {kW / 2, kH * 0.5f}, {kW * 0.42f, kH * 0.46f}, 0.5f);
+  // The game's suits in the corners and a ring round the middle, inlaid in gold.
+  const Point corners[] = {{96, 92}, {kW - 96, 92}, {96, kH - 92}, {kW - 96, kH - 92}};
+  for (int i = 0; i < 4; ++i)
+    canvas.FillCentred(fonts_.Text(FontFace::Sans, 54, tile.corners[i]), corners[i],
+                       Paint::Solid(palette::kGoldPale.WithAlpha(0.55f)));
+  Mask ring = Area(canvas);
+  ring.Ring({kW / 2, kH * 0.5f}, 212, 3).Ring({kW / 2, kH * 0.5f}, 200, 1.5f);
+  canvas.Fill(ring, Paint::Solid(palette::kGold.WithAlpha(0.3f)));
+  Glow(canvas, {kW / 2, kH * 0.5f}, {kW * 0.4f, kH * 0.46f}, 0.55f);
   // The fan's shadow on the felt, then the fan.
   Mask shadow = Area(canvas);
-  shadow.Ellipse({kW / 2, kH * 0.83f}, {kW * 0.3f, kH * 0.05f});
-  canvas.Shadow(shadow, 26, {0, 0}, Rgba{0, 0, 0, 0.45f});
-  Fan(canvas, cards, {kW / 2, kH * 1.5f}, kH * 1.0f, spread, scale);
-  Sparkles(canvas, {{{kW * 0.12f, kH * 0.22f}, 20}, {{kW * 0.87f, kH * 0.3f}, 26}, {{kW * 0.82f, kH * 0.82f}, 16}});
+  shadow.Ellipse({kW / 2, kH * 0.77f}, {kW * 0.24f, kH * 0.04f});
+  canvas.Shadow(shadow, 24, {0, 0}, Rgba{0, 0, 0, 0.4f});
+  Fan(canvas, tile.cards, {kW / 2, kH * 0.5f + 300}, 300, tile.spread, tile.scale);
+  Sparkles(canvas, {{{kW * 0.2f, kH * 0.2f}, 20}, {{kW * 0.81f, kH * 0.24f}, 26}, {{kW * 0.8f, kH * 0.74f}, 15}});
   // A gloss over the top of the felt.
   Mask gloss = Area(canvas);
   gloss.RoundedRect({felt.x + 24, felt.y + 10, felt.w - 48, felt.h * 0.3f}, kRadius - 26);
   canvas.Fill(gloss, Paint::Linear({0, felt.y + 10}, {0, felt.y + 10 + felt.h * 0.3f},
-                                   {{0, Rgba{1, 1, 1, 0.16f}}, {1, Rgba{1, 1, 1, 0}}}));
+                                   {{0, Rgba{1, 1, 1, 0.14f}}, {1, Rgba{1, 1, 1, 0}}}));
   return canvas.Release();
 }
 
@@ -306,9 +326,19 @@ SurfacePtr MenuArt::Draw(std::string_view item) const {
   if (item == "menu-bg") return Backdrop();
   if (item == "rays") return Rays();
   if (item == "game-callbreak")
-    return GameTile(Rgba::Hex(0xd2412f), Rgba::Hex(0x5a0c12), kCallBreakFan, 0.3f, 0.92f);
+    return GameTile({Rgba::Hex(0xd2412f),
+                     Rgba::Hex(0x5a0c12),
+                     {"\u2660", "\u2660", "\u2660", "\u2660"},
+                     kCallBreakFan,
+                     0.3f,
+                     0.66f});
   if (item == "game-callbridge")
-    return GameTile(Rgba::Hex(0x5b54d8), Rgba::Hex(0x1a1050), kCallBridgeFan, 0.26f, 0.86f);
+    return GameTile({Rgba::Hex(0x5b54d8),
+                     Rgba::Hex(0x1a1050),
+                     {"\u2660", "\u2665", "\u2663", "\u2666"},
+                     kCallBridgeFan,
+                     0.24f,
+                     0.62f});
   if (item == "chest") return Chest();
   if (item == "login-cards") return LoginCards();
   if (item == "podium") return Podium();

@@ -34,9 +34,18 @@ class MenuArt {
   SurfacePtr Backdrop() const;
   // Golden rays from the middle, fading out before the edge (it turns).
   SurfacePtr Rays() const;
-  // A game's tile: a framed felt of two colours with a fan of cards.
-  SurfacePtr GameTile(Rgba feltCentre, Rgba feltEdge, std::span<const char* const> cards, float spread,
-                      float scale) const;
+  // How a game's tile looks: its felt, the suits in its corners (top left,
+  // top right, bottom left, bottom right) and its fan.
+  struct Tile {
+    Rgba feltCentre;
+    Rgba feltEdge;
+    const char* corners[4];
+    std::span<const char* const> cards;
+    float spread;
+    float scale;
+  };
+  // A game's tile: a framed felt with a fan of cards in a glow.
+  SurfacePtr GameTile(const Tile& tile) const;
   // An open chest heaped with coins.
   SurfacePtr Chest() const;
   // Four aces fanned in a golden glow.
