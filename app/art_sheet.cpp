@@ -1,8 +1,9 @@
 // callbreak-art: draws every picture of the game onto one contact sheet with
 // its name, for reviewing the art, and reports how long drawing took.
 //
-//   callbreak-art --sheet FILE.png [--only PREFIX] [--cell PIXELS] [--no-emoji-font]
+//   callbreak-art --sheet FILE.png [--only PREFIX[,PREFIX...]] [--cell PIXELS] [--no-emoji-font]
 //
+// --only keeps the pictures whose names start with one of the prefixes.
 // --no-emoji-font draws the emoji as the game does when the colour emoji
 // font is missing.
 
@@ -51,6 +52,19 @@ bool ReadOptions(int argc, char** argv, Options& options) {
   return !options.sheet.empty();
 }
 
+// Whether the name starts with one of the comma-separated prefixes (an
+// empty list keeps every name).
+bool Wanted(const std::string& name, const std::string& prefixes) {
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t comma = prefixes.find(',', from);
+    const std::string prefix = prefixes.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+    if (name.rfind(prefix, 0) == 0) return true;
+    if (comma == std::string::npos) return false;
+    from = comma + 1;
+  }
+}
+
 // The picture fitted into a cell, keeping its proportions.
 art::Box Fit(const SDL_Surface& picture, art::Box cell) {
   const float scale = std::min(cell.w / static_cast<float>(picture.w), cell.h / static_cast<float>(picture.h));
@@ -64,7 +78,7 @@ art::Box Fit(const SDL_Surface& picture, art::Box cell) {
 int main(int argc, char** argv) {
   Options options;
   if (!ReadOptions(argc, argv, options)) {
-    std::fprintf(stderr, "usage: callbreak-art --sheet FILE.png [--only PREFIX] [--cell PIXELS] [--no-emoji-font]\n");
+    std::fprintf(stderr, "usage: callbreak-art --sheet FILE.png [--only PREFIX[,PREFIX...]] [--cell PIXELS] [--no-emoji-font]\n");
     return 2;
   }
   std::string error;
@@ -77,7 +91,7 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> names;
   for (const std::string& name : art::Art::Names())
-    if (name.rfind(options.only, 0) == 0) names.push_back(name);
+    if (Wanted(name, options.only)) names.push_back(name);
 
   std::vector<std::pair<double, std::string>> times;
   double total = 0;

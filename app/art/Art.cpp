@@ -24,6 +24,8 @@ Art::Art(std::unique_ptr<Fonts> fonts)
       emoji_(*fonts_, arena_),
       controls_(arena_),
       icons_(arena_),
+      leagues_(*fonts_, arena_),
+      menus_(*fonts_, arena_, [this](const std::string& card) { return Picture(card); }),
       ads_(*fonts_, tables_, arena_) {}
 
 SDL_Surface* Art::Picture(const std::string& name) {
@@ -45,7 +47,12 @@ SurfacePtr Art::Draw(const std::string& name) {
   }
   if (parts.Kind() == "ui") {
     if (SurfacePtr control = controls_.Draw(parts.Item())) return control;
-    return icons_.Draw(parts.Item());
+    if (SurfacePtr icon = icons_.Draw(parts.Item())) return icon;
+    return menus_.Draw(parts.Item());
+  }
+  if (parts.Kind() == "league") {
+    const std::optional<int> index = parts.Number(0, LeagueArt::kCount - 1);
+    return index ? leagues_.Badge(*index) : nullptr;
   }
   if (parts.Kind() == "ad") return ads_.Draw(parts.Item());
   if (parts.Kind() == "emoji") {
@@ -95,8 +102,10 @@ std::vector<std::string> Art::Names() {
   for (int i = 0; i < AvatarArt::kCount; ++i) names.push_back("avatar/" + std::to_string(i));
   for (int i = 0; i < BotArt::kCount; ++i) names.push_back("bot/" + std::to_string(i));
   for (int i = 0; i < EmojiArt::kCount; ++i) names.push_back("emoji/" + std::to_string(i));
+  for (int i = 0; i < LeagueArt::kCount; ++i) names.push_back("league/" + std::to_string(i));
   for (std::string_view item : UiArt::Names()) names.push_back("ui/" + std::string(item));
   for (std::string_view item : IconArt::Names()) names.push_back("ui/" + std::string(item));
+  for (std::string_view item : MenuArt::Names()) names.push_back("ui/" + std::string(item));
   names.push_back("ad/banner");
   names.push_back("ad/interstitial");
   return names;

@@ -1,7 +1,7 @@
 #pragma once
 // The game's pictures, drawn in code on first request and kept: cards,
-// tables and their icons, avatars, bot portraits, emoji, controls and house
-// ads. Unknown names give nullptr.
+// tables and their icons, avatars, bot portraits, emoji, league badges,
+// controls, the menu's pictures and house ads. Unknown names give nullptr.
 
 #include <memory>
 #include <string>
@@ -16,6 +16,8 @@
 #include "app/art/EmojiArt.h"
 #include "app/art/Fonts.h"
 #include "app/art/IconArt.h"
+#include "app/art/LeagueArt.h"
+#include "app/art/MenuArt.h"
 #include "app/art/PixelArena.h"
 #include "app/art/Surface.h"
 #include "app/art/TableArt.h"
@@ -61,6 +63,8 @@ class Art final : public engine::sdl::PictureSource {
   EmojiArt emoji_;
   UiArt controls_;
   IconArt icons_;
+  LeagueArt leagues_;
+  MenuArt menus_;
   AdArt ads_;
   std::unordered_map<std::string, SurfacePtr> drawn_;
 };

@@ -3,22 +3,34 @@
 #include <numbers>
 #include <vector>
 
+#include "app/art/EmblemArt.h"
+
 namespace art {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-enum class Hair { Short, Long, Bun, Spiky, Bald, Curly, Bob, Swept, Turban };
+enum class Hair { Short, Long, Bun, Spiky, Bald, Curly, Bob, Swept, Turban, Afro, Ponytail, Scarf };
 
 // Details drawn over the face, combined as flags.
-enum Extra : unsigned { kNone = 0, kGlasses = 1, kBeard = 2, kCap = 4, kEarrings = 8, kHeadband = 16, kMoustache = 32 };
+enum Extra : unsigned {
+  kNone = 0,
+  kGlasses = 1,
+  kBeard = 2,
+  kCap = 4,
+  kEarrings = 8,
+  kHeadband = 16,
+  kMoustache = 32,
+  kFreckles = 64,
+  kBeanie = 128
+};
 
 struct Look {
   std::uint32_t backdrop;
   std::uint32_t skin;
   std::uint32_t hair;
   std::uint32_t shirt;
-  std::uint32_t headwear;  // turban, cap or headband
+  std::uint32_t headwear;  // turban, scarf, cap, beanie or headband
   Hair style;
   unsigned extras;
 };
@@ -36,6 +48,10 @@ constexpr Look kLooks[AvatarArt::kCount] = {
     {0xd9534f, 0xa56b43, 0x1b1b1b, 0xf2d16b, 0xf2d16b, Hair::Long, kHeadband},
     {0x6c7a89, 0xe0ac7e, 0xe4e4e4, 0x8b3a3a, 0, Hair::Swept, kMoustache | kGlasses},
     {0x9acd32, 0xc68a5a, 0x2a1e14, 0x1f6fb2, 0xf39c12, Hair::Turban, kBeard},
+    {0x1fa0c8, 0x6b4226, 0x1a1410, 0xf2c14e, 0, Hair::Afro, kEarrings},
+    {0xc0507a, 0xf5d3b3, 0xb5532a, 0x20a39e, 0xf2c14e, Hair::Ponytail, kFreckles},
+    {0x2c3e73, 0xe0ac7e, 0x5a3a22, 0x6b7b8c, 0xd62f4b, Hair::Short, kBeanie},
+    {0xd4a373, 0xc68a5a, 0x1a1a1a, 0x1f7a70, 0x2b9c8f, Hair::Scarf, kNone},
 };
 
 constexpr Point kHead{150, 134};
@@ -62,6 +78,30 @@ void HairBehind(Canvas& canvas, const Look& look) {
   if (look.style == Hair::Long) back.RoundedRect({82, 84, 136, 176}, 56);
   if (look.style == Hair::Bob) back.RoundedRect({80, 88, 140, 106}, 46);
   if (look.style == Hair::Bun) back.Circle({150, 62}, 25);
+  if (look.style == Hair::Afro) {
+    // A round cloud of curls standing out from the head.
+    back.Circle({150, 116}, 84);
+    for (int i = 0; i < 14; ++i) {
+      const float a = kPi * (0.85f + 1.3f * static_cast<float>(i) / 13);
+      back.Circle({150 + 84 * std::cos(a), 116 + 80 * std::sin(a)}, 22);
+    }
+  }
+  if (look.style == Hair::Ponytail) {
+    // A tail swinging out behind one side, held by a band.
+    back.Polygon(EmblemArt::LeafOutline({196, 84}, {262, 130}, {226, 238}, 58));
+    canvas.Fill(back, Shaded(hair.Darker(0.15f), 60, 260));
+    Mask tie = Area();
+    tie.Circle({204, 92}, 12);
+    canvas.Fill(tie, Paint::Solid(Rgba::Hex(look.headwear)));
+    return;
+  }
+  if (look.style == Hair::Scarf) {
+    // The scarf round the head and over the shoulders.
+    const Rgba cloth = Rgba::Hex(look.headwear);
+    back.Ellipse({150, 134}, {82, 90}).RoundedRect({66, 150, 168, 170}, 60);
+    canvas.Fill(back, Shaded(cloth.Darker(0.1f), 44, 300));
+    return;
+  }
   canvas.Fill(back, Shaded(hair.Darker(0.15f), 60, 260));
 }
 
@@ -86,6 +126,17 @@ void HairFront(Canvas& canvas, const Look& look) {
       canvas.Fill(jewel, Paint::Solid(Rgba::Hex(0xd62f4b)));
       return;
     }
+    case Hair::Scarf: {
+      // The scarf's front framing the face and wrapping under the chin.
+      const Rgba cloth = Rgba::Hex(look.headwear);
+      front.Ellipse({150, 130}, {74, 82}).Ellipse({150, 214}, {72, 44});
+      front.Ellipse({150, 136}, {57, 63}, Op::Cut);
+      canvas.Fill(front, Shaded(cloth, 48, 258));
+      Mask folds = Area();
+      folds.Arc({150, 136}, 66, kPi * 1.15f, kPi * 1.85f, 4).Arc({150, 196}, 60, kPi * 0.2f, kPi * 0.8f, 4);
+      canvas.Fill(folds, Paint::Solid(cloth.Darker(0.22f)));
+      return;
+    }
     case Hair::Spiky: {
       front = HairCap();
       std::vector<Point> spikes = {{84, 120}};
@@ -104,6 +155,10 @@ void HairFront(Canvas& canvas, const Look& look) {
         const float a = kPi * (1.05f + 0.9f * static_cast<float>(i) / 8);
         front.Circle({150 + 64 * std::cos(a), 122 + 62 * std::sin(a)}, 20);
       }
+      break;
+    case Hair::Afro:
+      front = HairCap();
+      for (int i = 0; i <= 6; ++i) front.Circle({96 + 18 * static_cast<float>(i), 82}, 16);
       break;
     case Hair::Bob:
       front = HairCap();
@@ -197,6 +252,29 @@ void Extras(Canvas& canvas, const Look& look) {
     Mask band = Area();
     band.Arc({150, 170}, 82, kPi * 1.22f, kPi * 1.78f, 14);
     canvas.Fill(band, Shaded(Rgba::Hex(look.headwear), 88, 110));
+  }
+  if (look.extras & kFreckles) {
+    Mask freckles = Area();
+    for (const Point& dot : {Point{110, 156}, Point{120, 162}, Point{112, 168}, Point{124, 170}})
+      freckles.Circle(dot, 2.8f).Circle({300 - dot.x, dot.y}, 2.8f);
+    canvas.Fill(freckles, Paint::Solid(Rgba::Hex(0xa0522d, 0.55f)));
+  }
+  if (look.extras & kBeanie) {
+    // A knitted hat: a dome, a ribbed cuff and a bobble on top.
+    const Rgba wool = Rgba::Hex(look.headwear);
+    Mask dome = Area();
+    dome.Ellipse({150, 108}, {70, 62}).RoundedRect({60, 108, 180, 80}, 0, Op::Cut);
+    dome.Circle({150, 46}, 17);
+    canvas.Fill(dome, Shaded(wool, 30, 110));
+    Mask cuff = Area();
+    cuff.RoundedRect({76, 90, 148, 30}, 14);
+    canvas.Fill(cuff, Shaded(wool.Darker(0.12f), 90, 120));
+    Mask ribs = Area();
+    for (int i = 0; i < 9; ++i) {
+      const float x = 92 + 14.5f * static_cast<float>(i);
+      ribs.Line({x, 95}, {x, 115}, 3);
+    }
+    canvas.Fill(ribs, Paint::Solid(wool.Darker(0.3f)));
   }
   if (look.extras & kCap) {
     const Rgba cap = Rgba::Hex(look.headwear);

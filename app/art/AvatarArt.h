@@ -1,5 +1,5 @@
 #pragma once
-// The players' avatars: twelve round portraits of simple, friendly people,
+// The players' avatars: sixteen round portraits of simple, friendly people,
 // each with its own backdrop, skin, hair and a detail or two, so that they
 // tell apart at a glance even when small.
 
@@ -9,9 +9,9 @@ namespace art {
 
 class AvatarArt {
  public:
-  // Drawn at twice the 150 px node; twelve to choose from.
+  // Drawn at twice the 150 px node; sixteen to choose from.
   static constexpr int kSize = 300;
-  static constexpr int kCount = 12;
+  static constexpr int kCount = 16;
 
   // Draws into the arena's memory, which must outlive it.
   explicit AvatarArt(PixelArena& arena) : arena_(arena) {}

@@ -37,6 +37,28 @@ void AddBilinear(const SDL_Surface& from, float x, float y, float weight, Sample
   tap(x1, y1, tx * ty);
 }
 
+// The same, with nothing beyond the picture's edges, so that a turned
+// picture's border stays as soft as it was drawn.
+void AddBilinearClear(const SDL_Surface& from, float x, float y, float weight, Sample& into) {
+  const float fx = x - 0.5f, fy = y - 0.5f;
+  const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+  const float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
+  const auto* bytes = static_cast<const std::uint8_t*>(from.pixels);
+  const auto tap = [&](int px, int py, float w) {
+    if (px < 0 || py < 0 || px >= from.w || py >= from.h) return;
+    const std::uint8_t* p = bytes + py * from.pitch + px * 4;
+    const float a = static_cast<float>(p[3]) / 255.0f * w * weight;
+    into.r += static_cast<float>(p[0]) / 255.0f * a;
+    into.g += static_cast<float>(p[1]) / 255.0f * a;
+    into.b += static_cast<float>(p[2]) / 255.0f * a;
+    into.a += a;
+  };
+  tap(x0, y0, (1 - tx) * (1 - ty));
+  tap(x0 + 1, y0, tx * (1 - ty));
+  tap(x0, y0 + 1, (1 - tx) * ty);
+  tap(x0 + 1, y0 + 1, tx * ty);
+}
+
 // Blends a straight-alpha colour with coverage alpha over a pixel; opaque
 // pixels (the common case) take the cheaper path.
 [[gnu::always_inline]] inline void BlendPixel(std::uint8_t* pixel, float r, float g, float b, float alpha) {
@@ -139,6 +161,26 @@ void Canvas::BlendRun(int row, int from, int to, const std::uint8_t* coverage, c
         continue;
       }
       BlendPixel(pixel, colour.r, colour.g, colour.b, static_cast<float>(a) / 255.0f);
+    }
+    return;
+  }
+  if (opacity >= 1) {
+    // A see-through gradient (a glow, a sheen): integer mixing over opaque
+    // pixels as for one colour, each pixel with its own.
+    packed_.resize(static_cast<std::size_t>(count));
+    paint.PackedRow(x, y, count, packed_.data());
+    for (int i = 0; i < count; ++i, pixel += 4) {
+      std::uint8_t source[4];
+      std::memcpy(source, &packed_[static_cast<std::size_t>(i)], 4);
+      const int a = (source[3] * (coverage == nullptr ? 255 : coverage[i]) + 127) / 255;
+      if (a == 0) continue;
+      if (pixel[3] == 255) {
+        for (int k = 0; k < 3; ++k)
+          pixel[k] = static_cast<std::uint8_t>((source[k] * a + pixel[k] * (255 - a) + 127) / 255);
+        continue;
+      }
+      BlendPixel(pixel, static_cast<float>(source[0]) / 255.0f, static_cast<float>(source[1]) / 255.0f,
+                 static_cast<float>(source[2]) / 255.0f, static_cast<float>(a) / 255.0f);
     }
     return;
   }
@@ -298,6 +340,123 @@ void Canvas::Draw(const SDL_Surface& picture, Box to, float opacity) {
       BlendPixel(Pixel(x, y), s.r / s.a, s.g / s.a, s.b / s.a, s.a * opacity);
     }
   }
+}
+
+void Canvas::DrawTurned(const SDL_Surface& picture, Point centre, float scale, float angle, float opacity) {
+  if (!surface_ || scale <= 0) return;
+  SurfacePtr converted;
+  const SDL_Surface* rgba = &picture;
+  if (picture.format->format != SDL_PIXELFORMAT_RGBA32) {
+    converted.reset(SDL_ConvertSurfaceFormat(const_cast<SDL_Surface*>(&picture), SDL_PIXELFORMAT_RGBA32, 0));
+    if (!converted) return;
+    rgba = converted.get();
+  }
+  // One bilinear sample per pixel serves down to about 0.7; below that the
+  // picture is halved first, so that no detail falls between the samples.
+  if (scale < 0.7f) {
+    const SurfacePtr half = HalfSize(*rgba);
+    if (half) DrawTurned(*half, centre, scale * static_cast<float>(rgba->w) / static_cast<float>(half->w), angle, opacity);
+    return;
+  }
+  const SDL_Surface& from = *rgba;
+  const float c = std::cos(angle), s = std::sin(angle);
+  const float halfW = static_cast<float>(from.w) * scale / 2, halfH = static_cast<float>(from.h) * scale / 2;
+  const float extentX = std::abs(c) * halfW + std::abs(s) * halfH;
+  const float extentY = std::abs(s) * halfW + std::abs(c) * halfH;
+  const int x0 = std::max(0, static_cast<int>(std::floor(centre.x - extentX)) - 1);
+  const int y0 = std::max(0, static_cast<int>(std::floor(centre.y - extentY)) - 1);
+  const int x1 = std::min(width_, static_cast<int>(std::ceil(centre.x + extentX)) + 1);
+  const int y1 = std::min(height_, static_cast<int>(std::ceil(centre.y + extentY)) + 1);
+  const float w = static_cast<float>(from.w), h = static_cast<float>(from.h);
+  const auto* bytes = static_cast<const std::uint8_t*>(from.pixels);
+  for (int y = y0; y < y1; ++y) {
+    // Back from the canvas into the picture (unturn, then unscale), a
+    // step along the row at a time.
+    const float dx = static_cast<float>(x0) + 0.5f - centre.x, dy = static_cast<float>(y) + 0.5f - centre.y;
+    float u = w / 2 + (c * dx + s * dy) / scale, v = h / 2 + (-s * dx + c * dy) / scale;
+    const float du = c / scale, dv = -s / scale;
+    std::uint8_t* out = Pixel(x0, y);
+    for (int x = x0; x < x1; ++x, u += du, v += dv, out += 4) {
+      if (u < -0.5f || v < -0.5f || u > w + 0.5f || v > h + 0.5f) continue;
+      const float fx = u - 0.5f, fy = v - 0.5f;
+      const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
+      if (ix < 0 || iy < 0 || ix + 1 >= from.w || iy + 1 >= from.h) {
+        // At the border, with nothing beyond it.
+        Sample sample;
+        AddBilinearClear(from, u, v, 1, sample);
+        if (sample.a > 0)
+          BlendPixel(out, sample.r / sample.a, sample.g / sample.a, sample.b / sample.a, sample.a * opacity);
+        continue;
+      }
+      // Inside: the four neighbours mixed in integers, premultiplied.
+      const std::uint32_t tx = static_cast<std::uint32_t>((fx - static_cast<float>(ix)) * 256);
+      const std::uint32_t ty = static_cast<std::uint32_t>((fy - static_cast<float>(iy)) * 256);
+      const std::uint8_t* p00 = bytes + iy * from.pitch + ix * 4;
+      const std::uint8_t* p01 = p00 + from.pitch;
+      const std::uint32_t weights[4] = {(256 - tx) * (256 - ty), tx * (256 - ty), (256 - tx) * ty, tx * ty};
+      const std::uint8_t* taps[4] = {p00, p00 + 4, p01, p01 + 4};
+      if ((taps[0][3] & taps[1][3] & taps[2][3] & taps[3][3]) == 255) {
+        // All four opaque, as inside most pictures: no alpha to weigh.
+        std::uint8_t mixed[3];
+        for (int k = 0; k < 3; ++k)
+          mixed[k] = static_cast<std::uint8_t>((taps[0][k] * weights[0] + taps[1][k] * weights[1] +
+                                                taps[2][k] * weights[2] + taps[3][k] * weights[3] + 32768) >>
+                                               16);
+        if (opacity >= 1) {
+          out[0] = mixed[0], out[1] = mixed[1], out[2] = mixed[2], out[3] = 255;
+        } else {
+          BlendPixel(out, static_cast<float>(mixed[0]) / 255.0f, static_cast<float>(mixed[1]) / 255.0f,
+                     static_cast<float>(mixed[2]) / 255.0f, opacity);
+        }
+        continue;
+      }
+      std::uint64_t sum[4] = {0, 0, 0, 0};
+      for (int k = 0; k < 4; ++k) {
+        const std::uint64_t aw = static_cast<std::uint64_t>(taps[k][3]) * weights[k];
+        sum[0] += taps[k][0] * aw, sum[1] += taps[k][1] * aw, sum[2] += taps[k][2] * aw, sum[3] += aw;
+      }
+      if (sum[3] == 0) continue;
+      const float alpha = static_cast<float>(sum[3]) / (255.0f * 65536.0f);
+      const float unit = 1.0f / (255.0f * static_cast<float>(sum[3]));
+      BlendPixel(out, static_cast<float>(sum[0]) * unit, static_cast<float>(sum[1]) * unit,
+                 static_cast<float>(sum[2]) * unit, std::min(alpha, 1.0f) * opacity);
+    }
+  }
+}
+
+SurfacePtr Canvas::HalfSize(const SDL_Surface& picture) {
+  const int w = std::max(1, picture.w / 2), h = std::max(1, picture.h / 2);
+  SurfacePtr half(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+  if (!half) return half;
+  const auto* in = static_cast<const std::uint8_t*>(picture.pixels);
+  for (int y = 0; y < h; ++y) {
+    std::uint8_t* out = static_cast<std::uint8_t*>(half->pixels) + y * half->pitch;
+    for (int x = 0; x < w; ++x, out += 4) {
+      // The mean of a 2x2 block, its colours weighted by their alpha.
+      std::uint32_t sum[4] = {0, 0, 0, 0};
+      for (int j = 0; j < 2; ++j) {
+        const std::uint8_t* p = in + std::min(2 * y + j, picture.h - 1) * picture.pitch;
+        for (int i = 0; i < 2; ++i) {
+          const std::uint8_t* q = p + std::min(2 * x + i, picture.w - 1) * 4;
+          sum[0] += q[0] * q[3], sum[1] += q[1] * q[3], sum[2] += q[2] * q[3], sum[3] += q[3];
+        }
+      }
+      out[3] = static_cast<std::uint8_t>((sum[3] + 2) / 4);
+      for (int k = 0; k < 3; ++k) out[k] = static_cast<std::uint8_t>(sum[3] == 0 ? 0 : (sum[k] + sum[3] / 2) / sum[3]);
+    }
+  }
+  return half;
+}
+
+void Canvas::MirrorLeftHalf() {
+  if (!surface_) return;
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_ / 2; ++x) std::memcpy(Pixel(width_ - 1 - x, y), Pixel(x, y), 4);
+}
+
+void Canvas::MirrorTopHalf() {
+  if (!surface_) return;
+  for (int y = 0; y < height_ / 2; ++y) std::memcpy(Pixel(0, height_ - 1 - y), Pixel(0, y), static_cast<std::size_t>(width_) * 4);
 }
 
 void Canvas::Clip(const Mask& keep) {

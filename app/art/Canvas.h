@@ -54,6 +54,14 @@ class Canvas {
   void Shadow(const Mask& mask, float blur, Point offset, Rgba colour);
   // Another picture laid over this one, scaled to the box.
   void Draw(const SDL_Surface& picture, Box to, float opacity = 1);
+  // Another picture laid over this one with its middle at centre, scaled by
+  // scale and turned by angle (radians, clockwise): a card in a fan.
+  void DrawTurned(const SDL_Surface& picture, Point centre, float scale, float angle, float opacity = 1);
+  // Copies the left half over the right half, turned over, and likewise the
+  // top half over the bottom: a picture symmetric about its middle is drawn
+  // in part and mirrored.
+  void MirrorLeftHalf();
+  void MirrorTopHalf();
   // Keeps the picture only where the mask covers it (multiplies alpha).
   void Clip(const Mask& keep);
 
@@ -69,6 +77,8 @@ class Canvas {
   template <class Coverage>
   void FillRounded(Box box, float radius, float margin, bool fillCore, Coverage coverage, const Paint& paint,
                    float opacity);
+  // An RGBA32 picture at half its size, each pixel the mean of four.
+  static SurfacePtr HalfSize(const SDL_Surface& picture);
   // An RGBA32 picture laid over this one pixel for pixel at (x, y).
   void DrawUnscaled(const SDL_Surface& from, int x, int y, float opacity);
 

@@ -1,6 +1,8 @@
 #pragma once
 // The small pictures: round badge buttons (back, scoreboard, emoji, sound,
-// close), the gold crown, coin and trophy, and the ring framing avatars.
+// close, plus and minus, settings, rules, rate, leaderboard, edit, ok,
+// info), the gold crown, coin, trophy and padlock, and the ring framing
+// avatars.
 
 #include <span>
 #include <string_view>
@@ -23,14 +25,21 @@ class IconArt {
   static void Coin(Canvas& canvas, Box box);
 
  private:
-  // A round badge with a symbol in white; red for warnings (close).
-  Canvas Badge(int size, Mask (*symbol)(float size), bool red) const;
+  // The body of a badge: green felt with a gold ring for most, red (close)
+  // and bright green (ok) with a white ring.
+  enum class Tone { Felt, Red, Green };
+  // A round badge with a symbol in white.
+  Canvas Badge(int size, Mask (*symbol)(float size), Tone tone = Tone::Felt) const;
+  // The badge with a gold star (rating the game).
+  SurfacePtr RateBadge() const;
   // The scoreboard's gold crown for a winner.
   SurfacePtr Crown() const;
   // A coin on its own.
   SurfacePtr CoinPicture() const;
   // A gold cup.
   SurfacePtr Trophy() const;
+  // A gold padlock (locked tables).
+  SurfacePtr Lock() const;
   // A gold ring whose inside meets an avatar.
   SurfacePtr AvatarFrame() const;
 

@@ -5,8 +5,9 @@
 namespace art {
 namespace {
 
-constexpr std::string_view kNames[] = {"panel",  "button-green", "button-blue", "button", "bid-button", "dim",
-                                       "circle", "toast",        "status",      "plate",  "row",        "blocker"};
+constexpr std::string_view kNames[] = {"panel", "button-green", "button-blue", "button", "bid-button",
+                                       "dim",   "circle",       "toast",       "status", "plate",
+                                       "row",   "blocker",      "field",       "topbar"};
 
 Mask Area(const Canvas& canvas) { return Mask(0, 0, canvas.Width(), canvas.Height()); }
 
@@ -33,6 +34,8 @@ UiArt::Insets UiArt::StretchInsets(std::string_view item) {
   if (item == "status") return {96, 0};
   if (item == "plate") return {64, 0};
   if (item == "row") return {30, 30};
+  if (item == "field") return {52, 52};
+  if (item == "topbar") return {220, 0};
   return {};
 }
 
@@ -130,6 +133,47 @@ SurfacePtr UiArt::Row() const {
   return canvas.Release();
 }
 
+SurfacePtr UiArt::Field() const {
+  Canvas canvas(600, 160, arena_);
+  const Box body{6, 6, 588, 148};
+  constexpr float kRadius = 36;
+  // A light rim below and a dark one above make it sit in the panel.
+  canvas.FillOutline(body.Inset(-1.5f), kRadius + 1.5f, 5,
+                     Paint::Linear({0, body.y}, {0, body.Bottom()},
+                                   {{0, Rgba{0, 0, 0, 0.35f}}, {0.6f, Rgba{0, 0, 0, 0.1f}}, {1, Rgba{1, 1, 1, 0.3f}}}));
+  canvas.FillRoundedRect(body, kRadius,
+                         Paint::Linear({0, body.y}, {0, body.Bottom()},
+                                       {{0, Rgba::Hex(0xe9e3d3)}, {0.3f, Rgba::Hex(0xfbf8f0)}, {1, palette::kWhite}}));
+  // The inner shadow, deepest along the top edge.
+  canvas.FillOutline(body.Inset(7), kRadius - 7, 14,
+                     Paint::Edge(body, kRadius, -14, 0, {{0, Rgba{0, 0, 0, 0}}, {1, Rgba{0.25f, 0.2f, 0.1f, 0.22f}}}));
+  canvas.FillOutline(body.Inset(1), kRadius - 1, 3, Paint::Solid(palette::kGoldDeep));
+  return canvas.Release();
+}
+
+SurfacePtr UiArt::TopBar() const {
+  constexpr int kWidth = 1920, kHeight = 150;
+  Canvas canvas(kWidth, kHeight, arena_);
+  constexpr float kLine = 138;
+  canvas.FillRoundedRect({0, 0, kWidth, kLine}, 0,
+                         Paint::Linear({0, 0}, {0, kLine},
+                                       {{0, Rgba::Hex(0x06120f, 0.92f)}, {1, Rgba::Hex(0x0b1f1a, 0.72f)}}));
+  // A faint sheen across the upper half.
+  canvas.FillRoundedRect({0, 0, kWidth, kLine * 0.5f}, 0,
+                         Paint::Linear({0, 0}, {0, kLine * 0.5f}, {{0, Rgba{1, 1, 1, 0.07f}}, {1, Rgba{1, 1, 1, 0}}}));
+  // The gold edge fades out towards both ends; a soft shade falls below it.
+  canvas.FillRoundedRect({0, kLine, kWidth, kHeight - kLine}, 0,
+                         Paint::Linear({0, kLine}, {0, kHeight}, {{0, Rgba{0, 0, 0, 0.45f}}, {1, Rgba{0, 0, 0, 0}}}));
+  const Paint gold = Paint::Linear({0, 0}, {kWidth, 0},
+                                   {{0, palette::kGoldDeep.WithAlpha(0)},
+                                    {0.1f, palette::kGold},
+                                    {0.5f, palette::kGoldPale},
+                                    {0.9f, palette::kGold},
+                                    {1, palette::kGoldDeep.WithAlpha(0)}});
+  canvas.FillRoundedRect({0, kLine - 2, kWidth, 4}, 0, gold);
+  return canvas.Release();
+}
+
 SurfacePtr UiArt::Plain(int size, bool round, float alpha) const {
   Canvas canvas(size, size, arena_);
   const float s = static_cast<float>(size);
@@ -156,6 +200,8 @@ SurfacePtr UiArt::Draw(std::string_view item) const {
   if (item == "status") return Bar(1800, 180, 0.62f, false);
   if (item == "plate") return Plate();
   if (item == "row") return Row();
+  if (item == "field") return Field();
+  if (item == "topbar") return TopBar();
   return nullptr;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The pictures of the controls: dialog panels, glossy buttons, bars and
-// plates, the plain shapes the renderer tints (dim, circle, blocker). Light
-// captions are drawn over them by the renderer, so bodies stay rich enough
-// for white text. Icons are IconArt's.
+// plates, the menu's top bar, the plain shapes the renderer tints (dim,
+// circle, blocker). Light captions are drawn over them by the renderer, so
+// bodies stay rich enough for white text; the text field alone is light,
+// for the dark text typed into it. Icons are IconArt's.
 
 #include <span>
 #include <string_view>
@@ -45,6 +46,10 @@ class UiArt {
   SurfacePtr Plate() const;
   // A faint stripe for a table row.
   SurfacePtr Row() const;
+  // A light, rounded text field, sunk a little into its panel.
+  SurfacePtr Field() const;
+  // The dark see-through bar along the menu's top, edged in gold below.
+  SurfacePtr TopBar() const;
   // A white square or circle, or a clear square, for the renderer to tint.
   SurfacePtr Plain(int size, bool round, float alpha) const;
 

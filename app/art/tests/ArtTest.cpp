@@ -47,9 +47,10 @@ std::vector<Expected> GameNames() {
     names.push_back({std::string("table/") + theme, 1920, 1080, 1, 0.01f});
     names.push_back({std::string("icon/") + theme, 400, 300, 1, 0.02f});
   }
-  for (int i = 0; i < 12; ++i) names.push_back({"avatar/" + std::to_string(i), 150, 150, 1.5f, 0.01f});
+  for (int i = 0; i < 16; ++i) names.push_back({"avatar/" + std::to_string(i), 150, 150, 1.5f, 0.01f});
   for (int i = 0; i < 10; ++i) names.push_back({"bot/" + std::to_string(i), 150, 150, 1.5f, 0.01f});
   for (int i = 0; i < 16; ++i) names.push_back({"emoji/" + std::to_string(i), 170, 170, 0.75f, 0.01f});
+  for (int i = 0; i < 13; ++i) names.push_back({"league/" + std::to_string(i), 300, 300, 1.3f, 0.01f});
   const std::vector<Expected> ui = {
       {"ui/panel", 900, 520, 1, 0.1f},
       {"ui/button-green", 320, 100, 1.5f, 0.25f},
@@ -73,6 +74,25 @@ std::vector<Expected> GameNames() {
       {"ui/avatar-frame", 170, 170, 1.5f, 0.01f},
       {"ui/coin", 60, 60, 1.5f, 0.01f},
       {"ui/trophy", 60, 60, 1.5f, 0.01f},
+      {"ui/lock", 150, 150, 1.5f, 0.01f},
+      {"ui/plus", 120, 120, 1.5f, 0.01f},
+      {"ui/minus", 120, 120, 1.5f, 0.01f},
+      {"ui/settings", 120, 120, 1.5f, 0.01f},
+      {"ui/rules", 120, 120, 1.5f, 0.01f},
+      {"ui/rate", 120, 120, 1.5f, 0.01f},
+      {"ui/leaderboard", 120, 120, 1.5f, 0.01f},
+      {"ui/edit", 80, 80, 1.5f, 0.01f},
+      {"ui/ok", 80, 80, 1.5f, 0.01f},
+      {"ui/info", 90, 90, 1.5f, 0.01f},
+      {"ui/field", 300, 80, 1.5f, 0.05f},
+      {"ui/topbar", 1920, 150, 1, 0.02f},
+      {"ui/menu-bg", 1920, 1080, 1, 0.01f},
+      {"ui/rays", 900, 900, 1, 0.01f},
+      {"ui/game-callbreak", 480, 360, 1.5f, 0.01f},
+      {"ui/game-callbridge", 480, 360, 1.5f, 0.01f},
+      {"ui/chest", 320, 260, 1.5f, 0.02f},
+      {"ui/login-cards", 640, 460, 1.2f, 0.02f},
+      {"ui/podium", 960, 300, 1, 0.02f},
       {"ad/banner", 1920, 110, 1, 0.02f},
       {"ad/interstitial", 1920, 1080, 1, 0.01f},
   };
@@ -134,8 +154,9 @@ TEST(ArtTest, UnknownNamesGiveNothing) {
   for (const char* name :
        {"",          "card",      "card/",     "card/S",     "card/S1",    "card/S15",  "card/X5",
         "card/S02",  "card/S14x", "card/s14",  "CARD/S14",   "card/back2", "table/",    "table/Nowhere",
-        "table/goa", "icon/Mars", "avatar/12", "avatar/-1",  "avatar/01",  "avatar/",   "bot/10",
-        "emoji/16",  "emoji/1.5", "ui/",       "ui/nothing", "ad/popup",   "nothing/0", "/S14"}) {
+        "table/goa", "icon/Mars", "avatar/16", "avatar/-1",  "avatar/01",  "avatar/",   "bot/10",
+        "emoji/16",  "emoji/1.5", "ui/",       "ui/nothing", "ad/popup",   "nothing/0", "/S14",
+        "league/13", "league/-1", "league/01", "league/",    "league",     "ui/league/0"}) {
     EXPECT_EQ(art->Picture(name), nullptr) << '"' << name << '"';
   }
 }
@@ -268,9 +289,33 @@ TEST(ArtTest, PortraitsDifferFromOneAnother) {
   std::unique_ptr<Art> art = OpenArt();
   ASSERT_NE(art, nullptr);
   std::set<std::uint64_t> seen;
-  for (int i = 0; i < 12; ++i) seen.insert(PixelHash(*art->Picture("avatar/" + std::to_string(i))));
-  for (int i = 0; i < 10; ++i) seen.insert(PixelHash(*art->Picture("bot/" + std::to_string(i))));
-  EXPECT_EQ(seen.size(), 22u);
+  for (int i = 0; i < AvatarArt::kCount; ++i) seen.insert(PixelHash(*art->Picture("avatar/" + std::to_string(i))));
+  for (int i = 0; i < BotArt::kCount; ++i) seen.insert(PixelHash(*art->Picture("bot/" + std::to_string(i))));
+  EXPECT_EQ(seen.size(), static_cast<std::size_t>(AvatarArt::kCount + BotArt::kCount));
+}
+
+TEST(ArtTest, LeagueBadgesTellApartAtTheirSmallestSize) {
+  // Shrunk to the 100 px they are shown at in lists, every two badges
+  // still differ clearly over a patch the size of a star or more.
+  std::unique_ptr<Art> art = OpenArt();
+  ASSERT_NE(art, nullptr);
+  std::vector<Canvas> small;
+  for (int i = 0; i < LeagueArt::kCount; ++i) {
+    small.emplace_back(100, 100);
+    small.back().Draw(*art->Picture("league/" + std::to_string(i)), {0, 0, 100, 100});
+  }
+  for (int i = 0; i < LeagueArt::kCount; ++i) {
+    for (int j = i + 1; j < LeagueArt::kCount; ++j) {
+      int differing = 0;
+      for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+          const Pixel a = PixelAt(small[i].Surface(), x, y), b = PixelAt(small[j].Surface(), x, y);
+          const int most = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+          if (most > 60) ++differing;
+        }
+      EXPECT_GT(differing, 80) << "league/" << i << " and league/" << j;
+    }
+  }
 }
 
 // A scratch file that is removed again.

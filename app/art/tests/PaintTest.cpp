@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/art/Canvas.h"
 #include "app/art/PictureName.h"
 #include "app/art/tests/Pixels.h"
@@ -148,6 +150,28 @@ TEST(PaintTest, PicturesScaleDownByAveraging) {
   const Pixel p = PixelAt(small.Surface(), 0, 0);
   EXPECT_EQ(p.r, 0);
   EXPECT_NEAR(p.a, 128, 2);
+}
+
+TEST(PaintTest, TurnedPicturesLandTurnedAboutTheirMiddle) {
+  // A 40x20 bar, red on its left half and blue on its right, turned a
+  // quarter clockwise about (50, 50): red above, blue below, clear beside.
+  Canvas bar(40, 20);
+  bar.FillRoundedRect({0, 0, 20, 20}, 0, Paint::Solid(Rgba::Hex(0xff0000)));
+  bar.FillRoundedRect({20, 0, 20, 20}, 0, Paint::Solid(Rgba::Hex(0x0000ff)));
+  Canvas turned(100, 100);
+  turned.DrawTurned(bar.Surface(), {50, 50}, 1, std::acos(0.0f));
+  const Pixel above = PixelAt(turned.Surface(), 50, 38), below = PixelAt(turned.Surface(), 50, 62);
+  EXPECT_TRUE(above.r == 255 && above.b == 0 && above.a == 255);
+  EXPECT_TRUE(below.b == 255 && below.r == 0 && below.a == 255);
+  EXPECT_EQ(PixelAt(turned.Surface(), 30, 50).a, 0);
+  EXPECT_EQ(PixelAt(turned.Surface(), 50, 25).a, 0);
+  // Halved and not turned, it covers 40..60 by 45..55.
+  Canvas halved(100, 100);
+  halved.DrawTurned(bar.Surface(), {50, 50}, 0.5f, 0);
+  EXPECT_EQ(PixelAt(halved.Surface(), 41, 50).a, 255);
+  EXPECT_EQ(PixelAt(halved.Surface(), 61, 50).a, 0);
+  EXPECT_EQ(PixelAt(halved.Surface(), 50, 46).a, 255);
+  EXPECT_EQ(PixelAt(halved.Surface(), 50, 56).a, 0);
 }
 
 TEST(PictureNameTest, NumbersAreReadStrictly) {
