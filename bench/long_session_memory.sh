@@ -2,12 +2,14 @@
 # The game's peak memory (resident set, VmHWM) over a long session in a window
 # under a private Xvfb: deals are played by clicks (Play, Hint and Bid, the
 # hand's cards, the scoreboard's Next Hand, New Game when a game ends) for the
-# given minutes, and a third of the way in the window is resized once to
+# given minutes (10), in a window of the given first size (1920x1080, the
+# largest on the display) that a third of the way in is resized once to
 # 900x600. Target: under 150 MB.
-# Usage: bench/long_session_memory.sh [PATH/TO/callbreak] [MINUTES]
+# Usage: bench/long_session_memory.sh [PATH/TO/callbreak] [MINUTES] [WIDTHxHEIGHT]
 
 GAME=${1:-"$(dirname "$0")/../build/bin/callbreak"}
 MINUTES=${2:-10}
+FIRST_SIZE=${3:-1920x1080}
 source "$(dirname "$0")/../tests/window/drive.sh"
 
 case "$MINUTES" in
@@ -66,7 +68,7 @@ next_deal() {
 }
 
 start_display
-start_game --game callbreak --seed 3
+start_game --game callbreak --seed 3 --window "$FIRST_SIZE"
 report "first frame in a ${WIN_W}x${WIN_H} window"
 start_deal
 end=$((SECONDS + MINUTES * 60))
