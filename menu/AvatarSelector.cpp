@@ -126,15 +126,15 @@ using engine::Node;
 using engine::Vec2;
 
 // Avatars of the grid: size, distance between neighbours, columns in each half.
-constexpr float kAvatarSize = 140;
-constexpr float kAvatarPitch = 165;
+constexpr float kAvatarSize = 130;
+constexpr float kAvatarPitch = 150;
 constexpr int kColumns = 4;
 
 // One half of the grid, against the left or right edge of the body, waiting outside it.
 Node& GridHalf(Node& body, std::string name, bool left, float y, int avatars) {
   const int rows = std::max(1, (avatars + kColumns - 1) / kColumns);
   Node& half = body.AddChild(std::move(name));
-  half.SetSize({kColumns * kAvatarPitch + 20, rows * kAvatarPitch});
+  half.SetSize({kColumns * kAvatarPitch + 100, rows * kAvatarPitch});  // clear of the body's border
   half.SetAnchor({left ? 0.0f : 1.0f, 0.5f});
   half.SetPivot({left ? 0.0f : 1.0f, 0.5f});
   half.SetAnchoredPosition({left ? -AvatarSelector::kHalvesOutX : AvatarSelector::kHalvesOutX, y});

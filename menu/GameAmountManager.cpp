@@ -161,7 +161,7 @@ GameAmountManager& AddGameAmountPanel(engine::Scene& scene, engine::Node& parent
   n.title->SetBold(true);
 
   // The table's picture between the two paging buttons, the lock mark over it.
-  Node& environment = layout::Box(body, "Environment", {-300, 20}, {400, 300}, "ui/game-callbreak");
+  Node& environment = layout::Box(body, "Environment", {-280, 20}, {400, 300}, "ui/game-callbreak");
   n.environmentImage = environment.GetImage();
   Node& lock = layout::Box(environment, "Lock", {0, 0}, {400, 300}, "ui/dim");
   lock.GetImage()->SetTint(Color::Black(0.55f));
@@ -179,8 +179,8 @@ GameAmountManager& AddGameAmountPanel(engine::Scene& scene, engine::Node& parent
   n.loseTrophyText = &IconRow(body, "Lose", {340, -90}, "ui/trophy", 46, Color::Hex(0xff9c8f));
 
   // The buttons need the component, and the component their parts: listeners come after.
-  Node& minus = layout::ButtonBox(body, "Minus", {-575, 20}, {110, 110}, "ui/minus", {}, nullptr);
-  Node& plus = layout::ButtonBox(body, "Plus", {-25, 20}, {110, 110}, "ui/plus", {}, nullptr);
+  Node& minus = layout::ButtonBox(body, "Minus", {-545, 20}, {110, 110}, "ui/minus", {}, nullptr);
+  Node& plus = layout::ButtonBox(body, "Plus", {-15, 20}, {110, 110}, "ui/plus", {}, nullptr);
   Node& play = layout::ButtonBox(body, "Play", {0, -320}, {380, 120}, "ui/button-green", "Play", nullptr, 56);
   n.minusButton = minus.GetButton();
   n.plusButton = plus.GetButton();

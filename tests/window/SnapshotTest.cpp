@@ -63,6 +63,10 @@ class Frame {
       return std::abs(c.r - o.r) + std::abs(c.g - o.g) + std::abs(c.b - o.b) > 60;
     });
   }
+  // The share of an area showing the placeholder of a missing picture (pure magenta).
+  double Missing(const Area& a) const {
+    return Share(a, [](int, int, SDL_Color c) { return c.r == 255 && c.g == 0 && c.b == 255; });
+  }
   // The mean brightness of an area, 0 to 255.
   double Brightness(const Area& a) const {
     double sum = 0;
@@ -123,36 +127,38 @@ const Table kTables[] = {
 // Names a table in test output.
 void PrintTo(const Table& table, std::ostream* out) { *out << table.game; }
 
-class SnapshotTest : public ::testing::TestWithParam<Table> {
+// Runs the game headless from seed 1 with a script and reads back its frame;
+// the PNG stays in the snapshots folder.
+class SnapshotRunner {
  protected:
-  SnapshotTest() { SDL_Init(0); }
-  ~SnapshotTest() override {
+  SnapshotRunner() { SDL_Init(0); }
+  ~SnapshotRunner() {
     std::error_code error;
     for (const auto& dir : dataDirs_) fs::remove_all(dir, error);
     SDL_Quit();
   }
 
-  // Runs the game headless and reads its frame; the PNG stays in the snapshots folder.
-  Frame Take(const std::string& name, const char* script, double at) {
-    const Table& table = GetParam();
+  // The frame at a virtual time, with the options given before the script's.
+  Frame Take(const std::string& png, std::vector<std::string> args, const char* script, double at) {
     fs::create_directories(SNAPSHOT_DIR);
-    const std::string png = std::string(SNAPSHOT_DIR) + "/" + table.game + "-" + name + ".png";
+    const std::string path = std::string(SNAPSHOT_DIR) + "/" + png + ".png";
     std::string data = (fs::temp_directory_path() / "callbreak-snapshot-XXXXXX").string();
     EXPECT_NE(mkdtemp(data.data()), nullptr);
     dataDirs_.push_back(data);
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", at);
-    const std::string scriptPath = std::string(SCRIPT_DIR) + "/" + script;
     const std::string logPath = data + "/log.txt";
-    std::vector<std::string> args = {CALLBREAK_BINARY, "--game", table.game, "--seed", "1", "--data-dir", data,
-                                     "--script", scriptPath, "--snapshot", png, "--at", seconds, "--log-file", logPath};
-    EXPECT_EQ(Run(args), 0) << "callbreak failed for " << name << "; see " << logPath;
-    Frame frame(png);
-    EXPECT_TRUE(frame.Loaded()) << "cannot read " << png;
+    args.insert(args.begin(), CALLBREAK_BINARY);
+    for (const std::string& more : {std::string("--seed"), std::string("1"), std::string("--data-dir"), data,
+                                    std::string("--script"), std::string(SCRIPT_DIR) + "/" + script,
+                                    std::string("--snapshot"), path, std::string("--at"), std::string(seconds),
+                                    std::string("--log-file"), logPath})
+      args.push_back(more);
+    EXPECT_EQ(Run(args), 0) << "callbreak failed for " << png << "; see " << logPath;
+    Frame frame(path);
+    EXPECT_TRUE(frame.Loaded()) << "cannot read " << path;
     return frame;
   }
-  // The bare table: the entry panel gone, nothing dealt yet.
-  Frame Bare() { return Take("table", "start.txt", GetParam().bare); }
 
  private:
   // Runs the program with exactly these arguments (no shell) and returns its exit status.
@@ -167,6 +173,17 @@ class SnapshotTest : public ::testing::TestWithParam<Table> {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   std::vector<std::string> dataDirs_;
+};
+
+class SnapshotTest : public ::testing::TestWithParam<Table>, protected SnapshotRunner {
+ protected:
+  // The table's frame at a virtual time of its run.
+  Frame Take(const std::string& name, const char* script, double at) {
+    const Table& table = GetParam();
+    return SnapshotRunner::Take(std::string(table.game) + "-" + name, {"--game", table.game}, script, at);
+  }
+  // The bare table: the entry panel gone, nothing dealt yet.
+  Frame Bare() { return Take("table", "start.txt", GetParam().bare); }
 };
 
 TEST_P(SnapshotTest, TheDealSendsFaintCardsTowardsTheHand) {
@@ -212,5 +229,47 @@ TEST_P(SnapshotTest, TheScoreboardEndsTheDealOverADimmedTable) {
 
 INSTANTIATE_TEST_SUITE_P(Tables, SnapshotTest, ::testing::ValuesIn(kTables),
                          [](const ::testing::TestParamInfo<Table>& table) { return std::string(table.param.game); });
+
+// The main menu and each of its panels, opened by taps as a person would
+// after the start screen (scripts menu*.txt): every picture is drawn (no
+// placeholder anywhere) and each panel covers its part of the menu.
+struct MenuView {
+  const char* name;
+  const char* script;
+  double at;
+  Area panel;
+};
+const Area kWholeCanvas{{0, 0}, {1920, 1080}};
+const MenuView kMenuViews[] = {
+    {"start-screen", "menu.txt", 1.8, {{0, 90}, {640, 460}}},
+    {"daily-bonus", "menu.txt", 6.9, {{0, 0}, {900, 640}}},
+    {"table-selection", "menu-tables.txt", 13.5, {{0, 0}, {1300, 860}}},
+    {"profile", "menu-profile.txt", 13.5, {{0, 0}, {1400, 860}}},
+    {"league", "menu-league.txt", 13.5, {{0, 0}, {1000, 780}}},
+    {"leaderboard", "menu-leaderboard.txt", 13.5, {{0, 0}, {1920, 1080}}},
+    {"rules", "menu-rules.txt", 13.5, {{0, -80}, {1500, 900}}},
+    {"settings", "menu-settings.txt", 13.5, {{960 - 545, 0}, {520, 760}}},
+};
+
+// Names a view in test output.
+void PrintTo(const MenuView& view, std::ostream* out) { *out << view.name; }
+
+class MenuSnapshotTest : public ::testing::TestWithParam<MenuView>, protected SnapshotRunner {};
+
+TEST_P(MenuSnapshotTest, EveryPictureIsDrawnAndThePanelCoversItsPlace) {
+  const MenuView& view = GetParam();
+  const Frame menu = Take("menu", {}, "menu.txt", 11);
+  const Frame shown = Take(std::string("menu-") + view.name, {}, view.script, view.at);
+  EXPECT_LT(menu.Missing(kWholeCanvas), 0.0005) << "a picture of the menu is missing";
+  EXPECT_LT(shown.Missing(kWholeCanvas), 0.0005) << "a picture of " << view.name << " is missing";
+  EXPECT_GT(shown.Differs(menu, view.panel), 0.4) << view.name << " is on screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Menu, MenuSnapshotTest, ::testing::ValuesIn(kMenuViews),
+                         [](const ::testing::TestParamInfo<MenuView>& view) {
+                           std::string name = view.param.name;
+                           std::erase(name, '-');
+                           return name;
+                         });
 
 }  // namespace
