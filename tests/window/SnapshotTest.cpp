@@ -251,25 +251,17 @@ const MenuView kMenuViews[] = {
     {"settings", "menu-settings.txt", 13.5, {{960 - 545, 0}, {520, 760}}},
 };
 
-// Names a view in test output.
-void PrintTo(const MenuView& view, std::ostream* out) { *out << view.name; }
+class MenuSnapshotTest : public ::testing::Test, protected SnapshotRunner {};
 
-class MenuSnapshotTest : public ::testing::TestWithParam<MenuView>, protected SnapshotRunner {};
-
-TEST_P(MenuSnapshotTest, EveryPictureIsDrawnAndThePanelCoversItsPlace) {
-  const MenuView& view = GetParam();
+TEST_F(MenuSnapshotTest, EveryPictureIsDrawnAndEachPanelCoversItsPlace) {
   const Frame menu = Take("menu", {}, "menu.txt", 11);
-  const Frame shown = Take(std::string("menu-") + view.name, {}, view.script, view.at);
   EXPECT_LT(menu.Missing(kWholeCanvas), 0.0005) << "a picture of the menu is missing";
-  EXPECT_LT(shown.Missing(kWholeCanvas), 0.0005) << "a picture of " << view.name << " is missing";
-  EXPECT_GT(shown.Differs(menu, view.panel), 0.4) << view.name << " is on screen";
+  for (const MenuView& view : kMenuViews) {
+    SCOPED_TRACE(view.name);
+    const Frame shown = Take(std::string("menu-") + view.name, {}, view.script, view.at);
+    EXPECT_LT(shown.Missing(kWholeCanvas), 0.0005) << "a picture is missing";
+    EXPECT_GT(shown.Differs(menu, view.panel), 0.4) << "it is on screen";
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(Menu, MenuSnapshotTest, ::testing::ValuesIn(kMenuViews),
-                         [](const ::testing::TestParamInfo<MenuView>& view) {
-                           std::string name = view.param.name;
-                           std::erase(name, '-');
-                           return name;
-                         });
 
 }  // namespace
