@@ -373,10 +373,28 @@ void Canvas::DrawTurned(const SDL_Surface& picture, Point centre, float scale, f
     // Back from the canvas into the picture (unturn, then unscale), a
     // step along the row at a time.
     const float dx = static_cast<float>(x0) + 0.5f - centre.x, dy = static_cast<float>(y) + 0.5f - centre.y;
-    float u = w / 2 + (c * dx + s * dy) / scale, v = h / 2 + (-s * dx + c * dy) / scale;
+    const float u0 = w / 2 + (c * dx + s * dy) / scale, v0 = h / 2 + (-s * dx + c * dy) / scale;
     const float du = c / scale, dv = -s / scale;
-    std::uint8_t* out = Pixel(x0, y);
-    for (int x = x0; x < x1; ++x, u += du, v += dv, out += 4) {
+    // The steps along the row that land inside the picture (a pixel of
+    // margin either side), so that the rest of the row costs nothing.
+    float first = 0, last = static_cast<float>(x1 - x0);
+    const auto keep = [&](float start, float step, float limit) {
+      if (std::abs(step) < 1e-6f) {
+        if (start < -1 || start > limit + 1) last = -1;
+        return;
+      }
+      const float a = (-1 - start) / step, b = (limit + 1 - start) / step;
+      first = std::max(first, std::min(a, b));
+      last = std::min(last, std::max(a, b));
+    };
+    keep(u0, du, w);
+    keep(v0, dv, h);
+    if (last < first) continue;
+    const int start = x0 + static_cast<int>(std::floor(first));
+    const int end = std::min(x1, x0 + static_cast<int>(std::ceil(last)) + 1);
+    float u = u0 + du * static_cast<float>(start - x0), v = v0 + dv * static_cast<float>(start - x0);
+    std::uint8_t* out = Pixel(start, y);
+    for (int x = start; x < end; ++x, u += du, v += dv, out += 4) {
       if (u < -0.5f || v < -0.5f || u > w + 0.5f || v > h + 0.5f) continue;
       const float fx = u - 0.5f, fy = v - 0.5f;
       const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));

@@ -168,10 +168,11 @@ SurfacePtr MenuArt::GameTile(const Tile& tile) const {
   Canvas canvas(static_cast<int>(kW), static_cast<int>(kH), arena_);
   const Box all{0, 0, kW, kH};
   // A gold frame round a felt with an inlaid line, lit from the top.
-  canvas.FillRoundedRect(all.Inset(2), kRadius, Gold(0, kH));
+  // Only the rims are filled where the felt will cover the rest.
+  canvas.FillOutline(all.Inset(10), kRadius - 8, 17, Gold(0, kH));
   canvas.FillOutline(all.Inset(3.5f), kRadius - 2, 3, Paint::Solid(Rgba{1, 1, 1, 0.45f}));
   const Box felt = all.Inset(16);
-  canvas.FillRoundedRect(felt.Inset(-2), kRadius - 14, Paint::Solid(Rgba::Hex(0x5a3a0a)));
+  canvas.FillOutline(felt.Inset(-1), kRadius - 15, 3, Paint::Solid(Rgba::Hex(0x5a3a0a)));
   canvas.FillRoundedRect(felt, kRadius - 16,
                          Paint::Radial({kW / 2, kH * 0.38f}, {kW * 0.62f, kH * 0.75f},
                                        {{0, tile.feltCentre},
@@ -186,14 +187,14 @@ SurfacePtr MenuArt::GameTile(const Tile& tile) const {
   for (int i = 0; i < 4; ++i)
     canvas.FillCentred(fonts_.Text(FontFace::Sans, 54, tile.corners[i]), corners[i],
                        Paint::Solid(palette::kGoldPale.WithAlpha(0.55f)));
-  Mask ring = Area(canvas);
-  ring.Ring({kW / 2, kH * 0.5f}, 212, 3).Ring({kW / 2, kH * 0.5f}, 200, 1.5f);
-  canvas.Fill(ring, Paint::Solid(palette::kGold.WithAlpha(0.3f)));
-  Glow(canvas, {kW / 2, kH * 0.5f}, {kW * 0.4f, kH * 0.46f}, 0.55f);
+  const Point middle{kW / 2, kH * 0.5f};
+  canvas.FillOutline(Box::Around(middle, 424, 424), 212, 3, Paint::Solid(palette::kGold.WithAlpha(0.3f)));
+  canvas.FillOutline(Box::Around(middle, 400, 400), 200, 1.5f, Paint::Solid(palette::kGold.WithAlpha(0.3f)));
+  Glow(canvas, middle, {kW * 0.34f, kH * 0.4f}, 0.55f);
   // The fan's shadow on the felt, then the fan.
-  Mask shadow = Area(canvas);
+  Mask shadow(Box::Around({kW / 2, kH * 0.77f}, kW * 0.5f, kH * 0.1f));
   shadow.Ellipse({kW / 2, kH * 0.77f}, {kW * 0.24f, kH * 0.04f});
-  canvas.Shadow(shadow, 24, {0, 0}, Rgba{0, 0, 0, 0.4f});
+  canvas.Shadow(shadow, 18, {0, 0}, Rgba{0, 0, 0, 0.4f});
   Fan(canvas, tile.cards, {kW / 2, kH * 0.5f + 300}, 300, tile.spread, tile.scale);
   Sparkles(canvas, {{{kW * 0.2f, kH * 0.2f}, 20}, {{kW * 0.81f, kH * 0.24f}, 26}, {{kW * 0.8f, kH * 0.74f}, 15}});
   // A gloss over the top of the felt.
@@ -207,10 +208,10 @@ SurfacePtr MenuArt::GameTile(const Tile& tile) const {
 SurfacePtr MenuArt::LoginCards() const {
   constexpr float kW = 800, kH = 576;
   Canvas canvas(static_cast<int>(kW), static_cast<int>(kH), arena_);
-  Glow(canvas, {kW / 2, kH * 0.48f}, {kW * 0.5f, kH * 0.5f}, 0.75f);
-  Mask shadow = Area(canvas);
+  Glow(canvas, {kW / 2, kH * 0.48f}, {kW * 0.46f, kH * 0.46f}, 0.75f);
+  Mask shadow(Box::Around({kW / 2, kH * 0.8f}, kW * 0.56f, kH * 0.11f));
   shadow.Ellipse({kW / 2, kH * 0.8f}, {kW * 0.27f, kH * 0.045f});
-  canvas.Shadow(shadow, 24, {0, 0}, Rgba{0, 0, 0, 0.35f});
+  canvas.Shadow(shadow, 18, {0, 0}, Rgba{0, 0, 0, 0.35f});
   Fan(canvas, kAces, {kW / 2, kH * 1.4f}, kH * 0.98f, 0.25f, 0.86f);
   Sparkles(canvas, {{{kW * 0.1f, kH * 0.2f}, 26},
                     {{kW * 0.88f, kH * 0.16f}, 34},
