@@ -332,14 +332,14 @@ SurfacePtr MenuArt::Draw(std::string_view item) const {
                      {"\u2660", "\u2660", "\u2660", "\u2660"},
                      kCallBreakFan,
                      0.3f,
-                     0.66f});
+                     0.72f});
   if (item == "game-callbridge")
     return GameTile({Rgba::Hex(0x5b54d8),
                      Rgba::Hex(0x1a1050),
                      {"\u2660", "\u2665", "\u2663", "\u2666"},
                      kCallBridgeFan,
-                     0.24f,
-                     0.62f});
+                     0.25f,
+                     0.68f});
   if (item == "chest") return Chest();
   if (item == "login-cards") return LoginCards();
   if (item == "podium") return Podium();
