@@ -355,7 +355,8 @@ void Canvas::DrawTurned(const SDL_Surface& picture, Point centre, float scale, f
   // picture is halved first, so that no detail falls between the samples.
   if (scale < 0.7f) {
     const SurfacePtr half = HalfSize(*rgba);
-    if (half) DrawTurned(*half, centre, scale * static_cast<float>(rgba->w) / static_cast<float>(half->w), angle, opacity);
+    if (half)
+      DrawTurned(*half, centre, scale * static_cast<float>(rgba->w) / static_cast<float>(half->w), angle, opacity);
     return;
   }
   const SDL_Surface& from = *rgba;
@@ -474,7 +475,8 @@ void Canvas::MirrorLeftHalf() {
 
 void Canvas::MirrorTopHalf() {
   if (!surface_) return;
-  for (int y = 0; y < height_ / 2; ++y) std::memcpy(Pixel(0, height_ - 1 - y), Pixel(0, y), static_cast<std::size_t>(width_) * 4);
+  for (int y = 0; y < height_ / 2; ++y)
+    std::memcpy(Pixel(0, height_ - 1 - y), Pixel(0, y), static_cast<std::size_t>(width_) * 4);
 }
 
 void Canvas::Clip(const Mask& keep) {

@@ -69,7 +69,8 @@ Point Quadratic(Point a, Point b, Point c, float t) {
 }
 
 void AddCurve(std::vector<Point>& points, Point a, Point b, Point c, int steps) {
-  for (int i = 1; i <= steps; ++i) points.push_back(Quadratic(a, b, c, static_cast<float>(i) / static_cast<float>(steps)));
+  for (int i = 1; i <= steps; ++i)
+    points.push_back(Quadratic(a, b, c, static_cast<float>(i) / static_cast<float>(steps)));
 }
 
 // The badge's outline, symmetric about the middle.
@@ -125,8 +126,10 @@ Mask Laurel() {
       const float a = kPi * (0.6f + 0.105f * static_cast<float>(i));
       const Point base{c.x + r * std::cos(a), c.y + r * std::sin(a)};
       const Point along{-std::sin(a), std::cos(a)}, out{std::cos(a), std::sin(a)};
-      const Point bend{base.x + (along.x * 0.03f + out.x * 0.035f) * kS, base.y + (along.y * 0.03f + out.y * 0.035f) * kS};
-      const Point tip{base.x + (along.x * 0.075f + out.x * 0.045f) * kS, base.y + (along.y * 0.075f + out.y * 0.045f) * kS};
+      const Point bend{base.x + (along.x * 0.03f + out.x * 0.035f) * kS,
+                       base.y + (along.y * 0.03f + out.y * 0.035f) * kS};
+      const Point tip{base.x + (along.x * 0.075f + out.x * 0.045f) * kS,
+                      base.y + (along.y * 0.075f + out.y * 0.045f) * kS};
       laurel.Polygon(EmblemArt::LeafOutline(mirror(base), mirror(bend), mirror(tip), 0.045f * kS));
     }
   }
@@ -157,7 +160,8 @@ void Diamond(Canvas& canvas, Point centre, float w, float h) {
   };
   const Box around = Box::Around(centre, w + 8, h + 8);
   Mask whole(around);
-  whole.Polygon(std::vector<Point>{at(-0.3f, -0.5f), at(0.3f, -0.5f), at(0.5f, -0.15f), at(0, 0.5f), at(-0.5f, -0.15f)});
+  whole.Polygon(
+      std::vector<Point>{at(-0.3f, -0.5f), at(0.3f, -0.5f), at(0.5f, -0.15f), at(0, 0.5f), at(-0.5f, -0.15f)});
   canvas.Shadow(whole, 0.03f * kS, {0, 0.012f * kS}, Rgba{0, 0, 0, 0.45f});
   for (const Facet& facet : facets) {
     Mask m(around);
@@ -165,8 +169,8 @@ void Diamond(Canvas& canvas, Point centre, float w, float h) {
     canvas.Fill(m, Paint::Solid(facet.colour));
   }
   Mask edges(around);
-  std::vector<Point> rim = {at(-0.3f, -0.5f), at(0.3f, -0.5f), at(0.5f, -0.15f), at(0, 0.5f), at(-0.5f, -0.15f),
-                            at(-0.3f, -0.5f)};
+  std::vector<Point> rim = {at(-0.3f, -0.5f), at(0.3f, -0.5f),   at(0.5f, -0.15f),
+                            at(0, 0.5f),      at(-0.5f, -0.15f), at(-0.3f, -0.5f)};
   edges.Polyline(rim, 0.008f * kS).Line(at(-0.5f, -0.15f), at(0.5f, -0.15f), 0.006f * kS);
   canvas.Fill(edges, Paint::Solid(Rgba{1, 1, 1, 0.7f}));
 }
@@ -239,16 +243,18 @@ SurfacePtr LeagueArt::Badge(int league) {
   canvas.Fill(body, Shine(tier.metal, U(0.3f, 0.2f), U(0.7f, 0.92f)));
   Mask bevel = Part(0.15f, 0.18f, 0.7f, 0.76f);
   bevel.Polygon(Shrunk(outline, 0.975f)).Polygon(Shrunk(outline, 0.955f), Op::Cut);
-  canvas.Fill(bevel, Paint::Linear({0, 0.2f * kS}, {0, 0.92f * kS}, {{0, Rgba{1, 1, 1, 0.7f}}, {1, Rgba{1, 1, 1, 0.1f}}}));
+  canvas.Fill(bevel,
+              Paint::Linear({0, 0.2f * kS}, {0, 0.92f * kS}, {{0, Rgba{1, 1, 1, 0.7f}}, {1, Rgba{1, 1, 1, 0.1f}}}));
   Mask groove = Part(0.15f, 0.18f, 0.7f, 0.76f);
   groove.Polygon(Shrunk(outline, 0.84f));
   canvas.Fill(groove, Paint::Solid(tier.metal.dark.Darker(0.3f)));
   const std::vector<Point> inner = Shrunk(outline, 0.8f);
   Mask field = Part(0.15f, 0.18f, 0.7f, 0.76f);
   field.Polygon(inner);
-  canvas.Fill(field, Paint::Radial(U(0.45f, 0.4f), {0.42f * kS, 0.5f * kS},
-                                   {{0, tier.fieldLight}, {0.55f, tier.fieldLight.Mix(tier.fieldDark, 0.5f)},
-                                    {1, tier.fieldDark}}));
+  canvas.Fill(
+      field,
+      Paint::Radial(U(0.45f, 0.4f), {0.42f * kS, 0.5f * kS},
+                    {{0, tier.fieldLight}, {0.55f, tier.fieldLight.Mix(tier.fieldDark, 0.5f)}, {1, tier.fieldDark}}));
 
   if (tier.middle == Middle::Diamond) {
     Diamond(canvas, U(0.5f, 0.5f), 0.32f * kS, 0.27f * kS);
@@ -265,7 +271,8 @@ SurfacePtr LeagueArt::Badge(int league) {
   Mask gloss = Part(0.15f, 0.18f, 0.7f, 0.76f);
   gloss.Polygon(inner);
   gloss.Polygon(std::vector<Point>{U(0, 0.5f), U(1, 0.38f), U(1, 1), U(0, 1)}, Op::Cut);
-  canvas.Fill(gloss, Paint::Linear({0, 0.2f * kS}, {0, 0.5f * kS}, {{0, Rgba{1, 1, 1, 0.22f}}, {1, Rgba{1, 1, 1, 0.04f}}}));
+  canvas.Fill(gloss,
+              Paint::Linear({0, 0.2f * kS}, {0, 0.5f * kS}, {{0, Rgba{1, 1, 1, 0.22f}}, {1, Rgba{1, 1, 1, 0.04f}}}));
 
   if (tier.crown) {
     Crown(canvas);

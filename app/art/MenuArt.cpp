@@ -55,8 +55,9 @@ void FlatCoin(Canvas& canvas, Point centre, Point radii) {
   canvas.Fill(edge, Paint::Solid(Rgba::Hex(0x9a6a12)));
   Mask face(Box::Around(centre, 2 * radii.x + 4, 2 * radii.y + 4));
   face.Ellipse(centre, radii);
-  canvas.Fill(face, Paint::Radial({centre.x - radii.x * 0.3f, centre.y - radii.y * 0.4f}, {radii.x * 1.4f, radii.y * 1.4f},
-                                  {{0, palette::kGoldPale}, {0.5f, palette::kGold}, {1, palette::kGoldDeep}}));
+  canvas.Fill(face,
+              Paint::Radial({centre.x - radii.x * 0.3f, centre.y - radii.y * 0.4f}, {radii.x * 1.4f, radii.y * 1.4f},
+                            {{0, palette::kGoldPale}, {0.5f, palette::kGold}, {1, palette::kGoldDeep}}));
   Mask ring(Box::Around(centre, 2 * radii.x + 4, 2 * radii.y + 4));
   ring.Ellipse(centre, {radii.x * 0.72f, radii.y * 0.72f})
       .Ellipse(centre, {radii.x * 0.72f - 3, radii.y * 0.72f - 3}, Op::Cut);
@@ -96,8 +97,9 @@ SurfacePtr MenuArt::Backdrop() const {
                   .WithGrain(0.008f, 23));
   // A lattice of faint suits, fainter still in the middle where text sits.
   const char* suits[] = {"\u2660", "\u2665", "\u2663", "\u2666"};
-  Mask glyphs[4] = {fonts_.Text(FontFace::Sans, 64, suits[0]).Trimmed(), fonts_.Text(FontFace::Sans, 64, suits[1]).Trimmed(),
-                    fonts_.Text(FontFace::Sans, 64, suits[2]).Trimmed(), fonts_.Text(FontFace::Sans, 64, suits[3]).Trimmed()};
+  Mask glyphs[4] = {
+      fonts_.Text(FontFace::Sans, 64, suits[0]).Trimmed(), fonts_.Text(FontFace::Sans, 64, suits[1]).Trimmed(),
+      fonts_.Text(FontFace::Sans, 64, suits[2]).Trimmed(), fonts_.Text(FontFace::Sans, 64, suits[3]).Trimmed()};
   const Paint ink = Paint::Solid(palette::kGoldPale);
   for (int row = 0; row < 10; ++row) {
     for (int column = 0; column < 13; ++column) {
@@ -173,12 +175,11 @@ SurfacePtr MenuArt::GameTile(const Tile& tile) const {
   canvas.FillOutline(all.Inset(3.5f), kRadius - 2, 3, Paint::Solid(Rgba{1, 1, 1, 0.45f}));
   const Box felt = all.Inset(16);
   canvas.FillOutline(felt.Inset(-1), kRadius - 15, 3, Paint::Solid(Rgba::Hex(0x5a3a0a)));
-  canvas.FillRoundedRect(felt, kRadius - 16,
-                         Paint::Radial({kW / 2, kH * 0.38f}, {kW * 0.62f, kH * 0.75f},
-                                       {{0, tile.feltCentre},
-                                        {0.6f, tile.feltCentre.Mix(tile.feltEdge, 0.55f)},
-                                        {1, tile.feltEdge}})
-                             .WithGrain(0.02f, 5));
+  canvas.FillRoundedRect(
+      felt, kRadius - 16,
+      Paint::Radial({kW / 2, kH * 0.38f}, {kW * 0.62f, kH * 0.75f},
+                    {{0, tile.feltCentre}, {0.6f, tile.feltCentre.Mix(tile.feltEdge, 0.55f)}, {1, tile.feltEdge}})
+          .WithGrain(0.02f, 5));
   canvas.FillOutline(felt.Inset(10), kRadius - 26, 14,
                      Paint::Edge(felt, kRadius - 16, -17, 0, {{0, Rgba{0, 0, 0, 0}}, {1, Rgba{0, 0, 0, 0.35f}}}));
   canvas.FillOutline(felt.Inset(22), kRadius - 38, 2.5f, Paint::Solid(palette::kGold.WithAlpha(0.4f)));
@@ -246,7 +247,8 @@ SurfacePtr MenuArt::Chest() const {
   // The heap of coins and gems above the chest's front.
   Mask heap = Area(canvas);
   heap.Ellipse({320, 262}, {196, 62});
-  canvas.Fill(heap, Paint::Radial({300, 226}, {220, 80}, {{0, palette::kGoldPale}, {0.5f, palette::kGold}, {1, palette::kGoldDeep}}));
+  canvas.Fill(heap, Paint::Radial({300, 226}, {220, 80},
+                                  {{0, palette::kGoldPale}, {0.5f, palette::kGold}, {1, palette::kGoldDeep}}));
   const std::pair<Point, Point> coins[] = {
       {{196, 236}, {34, 13}}, {{262, 214}, {36, 14}}, {{338, 206}, {36, 14}}, {{410, 222}, {34, 13}},
       {{460, 246}, {30, 12}}, {{232, 252}, {32, 12}}, {{300, 240}, {34, 13}}, {{372, 250}, {34, 13}},
@@ -261,7 +263,8 @@ SurfacePtr MenuArt::Chest() const {
   // The chest's front: planks of wood bound in gold, with a lock plate.
   const Box body{128, 262, 384, 196};
   canvas.BoxShadow(body, 20, 10, {0, 3}, Rgba{0, 0, 0, 0.4f});
-  canvas.FillRoundedRect(body, 20, Paint::Linear({0, body.y}, {0, body.Bottom()}, {{0, wood}, {1, woodDark}}).WithGrain(0.02f, 9));
+  canvas.FillRoundedRect(
+      body, 20, Paint::Linear({0, body.y}, {0, body.Bottom()}, {{0, wood}, {1, woodDark}}).WithGrain(0.02f, 9));
   Mask planks = Area(canvas);
   for (const float y : {326.0f, 392.0f}) planks.Line({body.x + 6, y}, {body.Right() - 6, y}, 3);
   canvas.Fill(planks, Paint::Solid(woodDark.Darker(0.35f).WithAlpha(0.8f)));
@@ -310,8 +313,9 @@ SurfacePtr MenuArt::Podium() const {
     canvas.BoxShadow(box, 16, 18, {0, 0}, Rgba{0, 0, 0, 0.4f});
     canvas.FillRoundedRect(box, 16, Paint::Linear({0, box.y}, {0, kH}, {{0, step.mid}, {1, step.dark}}));
     // The lit top and a bright edge along it.
-    canvas.FillRoundedRect({box.x, box.y, box.w, 30}, 16,
-                           Paint::Linear({0, box.y}, {0, box.y + 30}, {{0, step.light}, {1, step.mid.Mix(step.light, 0.3f)}}));
+    canvas.FillRoundedRect(
+        {box.x, box.y, box.w, 30}, 16,
+        Paint::Linear({0, box.y}, {0, box.y + 30}, {{0, step.light}, {1, step.mid.Mix(step.light, 0.3f)}}));
     canvas.FillRoundedRect({box.x + 8, box.y + 30, box.w - 16, 3}, 1.5f, Paint::Solid(step.dark.WithAlpha(0.5f)));
     canvas.FillOutline(box.Inset(1.5f), 14.5f, 3, Paint::Solid(Rgba{1, 1, 1, 0.35f}));
     const Mask number = fonts_.Text(FontFace::SansBold, 110, step.number).Trimmed();
