@@ -67,6 +67,11 @@ void AddBilinearClear(const SDL_Surface& from, float x, float y, float weight, S
     pixel[0] = Byte(r), pixel[1] = Byte(g), pixel[2] = Byte(b), pixel[3] = 255;
     return;
   }
+  if (pixel[3] == 0) {
+    // Over nothing the colour is laid down as it is.
+    pixel[0] = Byte(r), pixel[1] = Byte(g), pixel[2] = Byte(b), pixel[3] = Byte(alpha);
+    return;
+  }
   if (pixel[3] == 255) {
     const float keep = (1 - alpha) / 255.0f;
     pixel[0] = Byte(r * alpha + static_cast<float>(pixel[0]) * keep);
@@ -160,6 +165,11 @@ void Canvas::BlendRun(int row, int from, int to, const std::uint8_t* coverage, c
           pixel[k] = static_cast<std::uint8_t>((source[k] * a + pixel[k] * (255 - a) + 127) / 255);
         continue;
       }
+      if (pixel[3] == 0) {
+        for (int k = 0; k < 3; ++k) pixel[k] = static_cast<std::uint8_t>(source[k]);
+        pixel[3] = static_cast<std::uint8_t>(a);
+        continue;
+      }
       BlendPixel(pixel, colour.r, colour.g, colour.b, static_cast<float>(a) / 255.0f);
     }
     return;
@@ -177,6 +187,11 @@ void Canvas::BlendRun(int row, int from, int to, const std::uint8_t* coverage, c
       if (pixel[3] == 255) {
         for (int k = 0; k < 3; ++k)
           pixel[k] = static_cast<std::uint8_t>((source[k] * a + pixel[k] * (255 - a) + 127) / 255);
+        continue;
+      }
+      if (pixel[3] == 0) {
+        std::memcpy(pixel, source, 3);
+        pixel[3] = static_cast<std::uint8_t>(a);
         continue;
       }
       BlendPixel(pixel, static_cast<float>(source[0]) / 255.0f, static_cast<float>(source[1]) / 255.0f,
@@ -397,8 +412,9 @@ void Canvas::DrawTurned(const SDL_Surface& picture, Point centre, float scale, f
     std::uint8_t* out = Pixel(start, y);
     for (int x = start; x < end; ++x, u += du, v += dv, out += 4) {
       if (u < -0.5f || v < -0.5f || u > w + 0.5f || v > h + 0.5f) continue;
+      // fx and fy are at least -1 here, so truncating after a shift floors.
       const float fx = u - 0.5f, fy = v - 0.5f;
-      const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
+      const int ix = static_cast<int>(fx + 1) - 1, iy = static_cast<int>(fy + 1) - 1;
       if (ix < 0 || iy < 0 || ix + 1 >= from.w || iy + 1 >= from.h) {
         // At the border, with nothing beyond it.
         Sample sample;

@@ -37,6 +37,16 @@ void Glow(Canvas& canvas, Point centre, Point radii, float alpha) {
                                         {1, palette::kGold.WithAlpha(0)}}));
 }
 
+// A soft dark pool about a point, as cast on the surface below: a gradient
+// rather than a blurred shape, so that it costs one pass.
+void Pool(Canvas& canvas, Point centre, Point radii, float alpha) {
+  canvas.FillRoundedRect(Box::Around(centre, 2 * radii.x, 2 * radii.y), 0,
+                         Paint::Radial(centre, radii,
+                                       {{0, Rgba{0, 0, 0, alpha}},
+                                        {0.5f, Rgba{0, 0, 0, alpha * 0.75f}},
+                                        {1, Rgba{0, 0, 0, 0}}}));
+}
+
 // Four-pointed glints.
 void Sparkles(Canvas& canvas, std::initializer_list<std::pair<Point, float>> glints) {
   for (const auto& [at, size] : glints) {
@@ -193,9 +203,7 @@ SurfacePtr MenuArt::GameTile(const Tile& tile) const {
   canvas.FillOutline(Box::Around(middle, 400, 400), 200, 1.5f, Paint::Solid(palette::kGold.WithAlpha(0.3f)));
   Glow(canvas, middle, {kW * 0.34f, kH * 0.4f}, 0.55f);
   // The fan's shadow on the felt, then the fan.
-  Mask shadow(Box::Around({kW / 2, kH * 0.77f}, kW * 0.5f, kH * 0.1f));
-  shadow.Ellipse({kW / 2, kH * 0.77f}, {kW * 0.24f, kH * 0.04f});
-  canvas.Shadow(shadow, 18, {0, 0}, Rgba{0, 0, 0, 0.4f});
+  Pool(canvas, {kW / 2, kH * 0.77f}, {kW * 0.28f, kH * 0.07f}, 0.45f);
   Fan(canvas, tile.cards, {kW / 2, kH * 0.5f + 300}, 300, tile.spread, tile.scale);
   Sparkles(canvas, {{{kW * 0.2f, kH * 0.2f}, 20}, {{kW * 0.81f, kH * 0.24f}, 26}, {{kW * 0.8f, kH * 0.74f}, 15}});
   // A gloss over the top of the felt.
@@ -210,9 +218,7 @@ SurfacePtr MenuArt::LoginCards() const {
   constexpr float kW = 800, kH = 576;
   Canvas canvas(static_cast<int>(kW), static_cast<int>(kH), arena_);
   Glow(canvas, {kW / 2, kH * 0.48f}, {kW * 0.46f, kH * 0.46f}, 0.75f);
-  Mask shadow(Box::Around({kW / 2, kH * 0.8f}, kW * 0.56f, kH * 0.11f));
-  shadow.Ellipse({kW / 2, kH * 0.8f}, {kW * 0.27f, kH * 0.045f});
-  canvas.Shadow(shadow, 18, {0, 0}, Rgba{0, 0, 0, 0.35f});
+  Pool(canvas, {kW / 2, kH * 0.8f}, {kW * 0.31f, kH * 0.075f}, 0.4f);
   Fan(canvas, kAces, {kW / 2, kH * 1.4f}, kH * 0.98f, 0.25f, 0.86f);
   Sparkles(canvas, {{{kW * 0.1f, kH * 0.2f}, 26},
                     {{kW * 0.88f, kH * 0.16f}, 34},
@@ -226,9 +232,7 @@ SurfacePtr MenuArt::Chest() const {
   Canvas canvas(static_cast<int>(kW), static_cast<int>(kH), arena_);
   const Rgba wood = Rgba::Hex(0x9c5428), woodDark = Rgba::Hex(0x4e220c);
   Glow(canvas, {kW / 2, kH * 0.42f}, {kW * 0.5f, kH * 0.46f}, 0.8f);
-  Mask ground = Area(canvas);
-  ground.Ellipse({kW / 2, 462}, {250, 24});
-  canvas.Shadow(ground, 20, {0, 0}, Rgba{0, 0, 0, 0.5f});
+  Pool(canvas, {kW / 2, 462}, {285, 40}, 0.55f);
 
   // The lid, open and leaning back: its inside shows, edged in gold.
   const std::vector<Point> lid = {{136, 258}, {504, 258}, {528, 128}, {112, 128}};
@@ -268,11 +272,14 @@ SurfacePtr MenuArt::Chest() const {
   Mask planks = Area(canvas);
   for (const float y : {326.0f, 392.0f}) planks.Line({body.x + 6, y}, {body.Right() - 6, y}, 3);
   canvas.Fill(planks, Paint::Solid(woodDark.Darker(0.35f).WithAlpha(0.8f)));
-  Mask bands = Area(canvas);
-  bands.RoundedRect({body.x - 4, body.y - 6, body.w + 8, 30}, 10);
-  bands.RoundedRect({body.x + 28, body.y, 34, body.h}, 6).RoundedRect({body.Right() - 62, body.y, 34, body.h}, 6);
-  canvas.Shadow(bands, 6, {0, 2}, Rgba{0, 0, 0, 0.4f});
-  canvas.Fill(bands, Gold(body.y - 6, body.Bottom()));
+  const Box bands[] = {{body.x + 28, body.y, 34, body.h},
+                       {body.Right() - 62, body.y, 34, body.h},
+                       {body.x - 4, body.y - 6, body.w + 8, 30}};
+  for (const Box& band : bands) {
+    const float radius = band.h < 40 ? 10 : 6;
+    canvas.BoxShadow(band, radius, 6, {0, 2}, Rgba{0, 0, 0, 0.4f});
+    canvas.FillRoundedRect(band, radius, Gold(body.y - 6, body.Bottom()));
+  }
   Mask rivets = Area(canvas);
   for (const float x : {body.x + 45, body.Right() - 45})
     for (const float y : {body.y + 50, body.y + 110, body.y + 170}) rivets.Circle({x, y}, 5);
