@@ -78,7 +78,9 @@ art::Box Fit(const SDL_Surface& picture, art::Box cell) {
 int main(int argc, char** argv) {
   Options options;
   if (!ReadOptions(argc, argv, options)) {
-    std::fprintf(stderr, "usage: callbreak-art --sheet FILE.png [--only PREFIX[,PREFIX...]] [--cell PIXELS] [--no-emoji-font]\n");
+    std::fprintf(
+        stderr,
+        "usage: callbreak-art --sheet FILE.png [--only PREFIX[,PREFIX...]] [--cell PIXELS] [--no-emoji-font]\n");
     return 2;
   }
   std::string error;

@@ -20,6 +20,10 @@ esac
 # The scoreboard's body rests 77.5 above the centre; its buttons lie 250 below that.
 NEXT_HAND_Y=-172.5
 NEW_GAME_X=-200
+# An advertisement's close button sits 85 in from the top right corner; clicked
+# 25 nearer the top, so that no click meets the scoreboard button below it.
+AD_CLOSE_X=875
+AD_CLOSE_Y=480
 
 memory() { awk -v key="$1:" '$1 == key { printf "%.1f", $2 / 1024 }' "/proc/$GAME_PID/status"; }
 report() { echo "$(printf '%4d' "$SECONDS") s  $1: peak $(memory VmHWM) MB, now $(memory VmRSS) MB"; }
@@ -30,23 +34,31 @@ since_deal() { tail -n "+$((MARK + 1))" "$TRACE" | grep -qF -- "$1"; }
 deals() { grep -c '"type":"deal"' "$TRACE" || true; }
 
 alive() { kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended during the session"; }
+# Fails with the last lines of the trace: where the session got stuck.
+stuck() {
+  echo "--- the trace's last lines:" >&2
+  tail -n 5 "$TRACE" | cut -c 1-200 >&2
+  fail "$1"
+}
 
-# Plays the deal that has just been dealt: the human's bid, then the hand's
-# cards in turn (clicks on cards that cannot be played do nothing) until the
-# deal is scored.
+# Plays the deal that has just been dealt: the human's bid (closing the
+# advertisement a game shows before its fifth deal), then the hand's cards in
+# turn (clicks on cards that cannot be played do nothing) until the deal is
+# scored.
 play_deal() {
   MARK=$(grep -n '"type":"deal"' "$TRACE" | tail -n 1 | cut -d: -f1)
   local give_up=$((SECONDS + 180)) card=0
   until since_deal ',"seat":0,"bid"'; do
     alive
-    [ "$SECONDS" -lt "$give_up" ] || fail "the human's bid never landed"
+    [ "$SECONDS" -lt "$give_up" ] || stuck "the human's bid never landed"
+    click "$AD_CLOSE_X" "$AD_CLOSE_Y"
     click -250 -165
     click 250 -165
     sleep 0.3
   done
   until since_deal '"type":"deal_end"'; do
     alive
-    [ "$SECONDS" -lt "$give_up" ] || fail "the deal was not finished in 3 minutes"
+    [ "$SECONDS" -lt "$give_up" ] || stuck "the deal was not finished in 3 minutes"
     click $((-660 + 110 * card - 32)) -415
     card=$(((card + 1) % 13))
     sleep 0.15
@@ -60,7 +72,7 @@ next_deal() {
   before=$(deals)
   while [ "$(deals)" -le "$before" ]; do
     alive
-    [ "$SECONDS" -lt "$give_up" ] || fail "no next deal within a minute of the scoreboard"
+    [ "$SECONDS" -lt "$give_up" ] || stuck "no next deal within a minute of the scoreboard"
     click 0 "$NEXT_HAND_Y"
     click "$NEW_GAME_X" "$NEXT_HAND_Y"
     sleep 0.5

@@ -67,6 +67,11 @@ void AddBilinearClear(const SDL_Surface& from, float x, float y, float weight, S
     pixel[0] = Byte(r), pixel[1] = Byte(g), pixel[2] = Byte(b), pixel[3] = 255;
     return;
   }
+  if (pixel[3] == 0) {
+    // Over nothing the colour is laid down as it is.
+    pixel[0] = Byte(r), pixel[1] = Byte(g), pixel[2] = Byte(b), pixel[3] = Byte(alpha);
+    return;
+  }
   if (pixel[3] == 255) {
     const float keep = (1 - alpha) / 255.0f;
     pixel[0] = Byte(r * alpha + static_cast<float>(pixel[0]) * keep);
@@ -160,6 +165,11 @@ void Canvas::BlendRun(int row, int from, int to, const std::uint8_t* coverage, c
           pixel[k] = static_cast<std::uint8_t>((source[k] * a + pixel[k] * (255 - a) + 127) / 255);
         continue;
       }
+      if (pixel[3] == 0) {
+        for (int k = 0; k < 3; ++k) pixel[k] = static_cast<std::uint8_t>(source[k]);
+        pixel[3] = static_cast<std::uint8_t>(a);
+        continue;
+      }
       BlendPixel(pixel, colour.r, colour.g, colour.b, static_cast<float>(a) / 255.0f);
     }
     return;
@@ -177,6 +187,11 @@ void Canvas::BlendRun(int row, int from, int to, const std::uint8_t* coverage, c
       if (pixel[3] == 255) {
         for (int k = 0; k < 3; ++k)
           pixel[k] = static_cast<std::uint8_t>((source[k] * a + pixel[k] * (255 - a) + 127) / 255);
+        continue;
+      }
+      if (pixel[3] == 0) {
+        std::memcpy(pixel, source, 3);
+        pixel[3] = static_cast<std::uint8_t>(a);
         continue;
       }
       BlendPixel(pixel, static_cast<float>(source[0]) / 255.0f, static_cast<float>(source[1]) / 255.0f,
@@ -355,7 +370,8 @@ void Canvas::DrawTurned(const SDL_Surface& picture, Point centre, float scale, f
   // picture is halved first, so that no detail falls between the samples.
   if (scale < 0.7f) {
     const SurfacePtr half = HalfSize(*rgba);
-    if (half) DrawTurned(*half, centre, scale * static_cast<float>(rgba->w) / static_cast<float>(half->w), angle, opacity);
+    if (half)
+      DrawTurned(*half, centre, scale * static_cast<float>(rgba->w) / static_cast<float>(half->w), angle, opacity);
     return;
   }
   const SDL_Surface& from = *rgba;
@@ -373,13 +389,32 @@ void Canvas::DrawTurned(const SDL_Surface& picture, Point centre, float scale, f
     // Back from the canvas into the picture (unturn, then unscale), a
     // step along the row at a time.
     const float dx = static_cast<float>(x0) + 0.5f - centre.x, dy = static_cast<float>(y) + 0.5f - centre.y;
-    float u = w / 2 + (c * dx + s * dy) / scale, v = h / 2 + (-s * dx + c * dy) / scale;
+    const float u0 = w / 2 + (c * dx + s * dy) / scale, v0 = h / 2 + (-s * dx + c * dy) / scale;
     const float du = c / scale, dv = -s / scale;
-    std::uint8_t* out = Pixel(x0, y);
-    for (int x = x0; x < x1; ++x, u += du, v += dv, out += 4) {
+    // The steps along the row that land inside the picture (a pixel of
+    // margin either side), so that the rest of the row costs nothing.
+    float first = 0, last = static_cast<float>(x1 - x0);
+    const auto keep = [&](float start, float step, float limit) {
+      if (std::abs(step) < 1e-6f) {
+        if (start < -1 || start > limit + 1) last = -1;
+        return;
+      }
+      const float a = (-1 - start) / step, b = (limit + 1 - start) / step;
+      first = std::max(first, std::min(a, b));
+      last = std::min(last, std::max(a, b));
+    };
+    keep(u0, du, w);
+    keep(v0, dv, h);
+    if (last < first) continue;
+    const int start = x0 + static_cast<int>(std::floor(first));
+    const int end = std::min(x1, x0 + static_cast<int>(std::ceil(last)) + 1);
+    float u = u0 + du * static_cast<float>(start - x0), v = v0 + dv * static_cast<float>(start - x0);
+    std::uint8_t* out = Pixel(start, y);
+    for (int x = start; x < end; ++x, u += du, v += dv, out += 4) {
       if (u < -0.5f || v < -0.5f || u > w + 0.5f || v > h + 0.5f) continue;
+      // fx and fy are at least -1 here, so truncating after a shift floors.
       const float fx = u - 0.5f, fy = v - 0.5f;
-      const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
+      const int ix = static_cast<int>(fx + 1) - 1, iy = static_cast<int>(fy + 1) - 1;
       if (ix < 0 || iy < 0 || ix + 1 >= from.w || iy + 1 >= from.h) {
         // At the border, with nothing beyond it.
         Sample sample;
@@ -456,7 +491,8 @@ void Canvas::MirrorLeftHalf() {
 
 void Canvas::MirrorTopHalf() {
   if (!surface_) return;
-  for (int y = 0; y < height_ / 2; ++y) std::memcpy(Pixel(0, height_ - 1 - y), Pixel(0, y), static_cast<std::size_t>(width_) * 4);
+  for (int y = 0; y < height_ / 2; ++y)
+    std::memcpy(Pixel(0, height_ - 1 - y), Pixel(0, y), static_cast<std::size_t>(width_) * 4);
 }
 
 void Canvas::Clip(const Mask& keep) {

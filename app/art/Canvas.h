@@ -2,8 +2,8 @@
 // An RGBA32 surface being drawn: masks filled with paints, rounded boxes,
 // outlines and soft shadows rasterised straight onto the pixels row by row
 // (so large ones cost no mask), other pictures laid over it (scaled with area
-// sampling). Compositing is "over" with straight alpha, the convention of
-// SDL surfaces.
+// sampling, or turned), halves mirrored. Compositing is "over" with straight
+// alpha, the convention of SDL surfaces.
 
 #include <cstdint>
 #include <vector>

@@ -12,10 +12,10 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-constexpr std::string_view kNames[] = {"back",     "scoreboard", "emoji-button", "sound-on",    "sound-off", "close",
-                                       "plus",     "minus",      "settings",     "rules",       "rate",      "leaderboard",
-                                       "edit",     "ok",         "info",         "crown",       "coin",      "trophy",
-                                       "lock",     "avatar-frame"};
+constexpr std::string_view kNames[] = {"back",  "scoreboard",  "emoji-button", "sound-on", "sound-off",
+                                       "close", "plus",        "minus",        "settings", "rules",
+                                       "rate",  "leaderboard", "edit",         "ok",       "info",
+                                       "crown", "coin",        "trophy",       "lock",     "avatar-frame"};
 
 Mask Square(float size) { return Mask(0, 0, static_cast<int>(size), static_cast<int>(size)); }
 

@@ -53,6 +53,10 @@ Point U(float u, float v) { return {u * kS, v * kS}; }
 
 Mask Area() { return Mask(0, 0, static_cast<int>(kS), static_cast<int>(kS)); }
 
+// A mask over a part of the badge, in unit coordinates: small masks for
+// small parts keep a badge cheap to draw.
+Mask Part(float u, float v, float w, float h) { return Mask(Box{u * kS, v * kS, w * kS, h * kS}); }
+
 // Metal lit from the upper left.
 Paint Shine(const Metal& metal, Point from, Point to) {
   return Paint::Linear(from, to, {{0, metal.light}, {0.45f, metal.mid}, {1, metal.dark}});
@@ -65,7 +69,8 @@ Point Quadratic(Point a, Point b, Point c, float t) {
 }
 
 void AddCurve(std::vector<Point>& points, Point a, Point b, Point c, int steps) {
-  for (int i = 1; i <= steps; ++i) points.push_back(Quadratic(a, b, c, static_cast<float>(i) / static_cast<float>(steps)));
+  for (int i = 1; i <= steps; ++i)
+    points.push_back(Quadratic(a, b, c, static_cast<float>(i) / static_cast<float>(steps)));
 }
 
 // The badge's outline, symmetric about the middle.
@@ -121,8 +126,10 @@ Mask Laurel() {
       const float a = kPi * (0.6f + 0.105f * static_cast<float>(i));
       const Point base{c.x + r * std::cos(a), c.y + r * std::sin(a)};
       const Point along{-std::sin(a), std::cos(a)}, out{std::cos(a), std::sin(a)};
-      const Point bend{base.x + (along.x * 0.03f + out.x * 0.035f) * kS, base.y + (along.y * 0.03f + out.y * 0.035f) * kS};
-      const Point tip{base.x + (along.x * 0.075f + out.x * 0.045f) * kS, base.y + (along.y * 0.075f + out.y * 0.045f) * kS};
+      const Point bend{base.x + (along.x * 0.03f + out.x * 0.035f) * kS,
+                       base.y + (along.y * 0.03f + out.y * 0.035f) * kS};
+      const Point tip{base.x + (along.x * 0.075f + out.x * 0.045f) * kS,
+                      base.y + (along.y * 0.075f + out.y * 0.045f) * kS};
       laurel.Polygon(EmblemArt::LeafOutline(mirror(base), mirror(bend), mirror(tip), 0.045f * kS));
     }
   }
@@ -151,34 +158,36 @@ void Diamond(Canvas& canvas, Point centre, float w, float h) {
       {{at(-0.2f, -0.15f), at(0.2f, -0.15f), at(0, 0.5f)}, light.Mix(mid, 0.4f)},
       {{at(0.2f, -0.15f), at(0.5f, -0.15f), at(0, 0.5f)}, dark},
   };
-  Mask whole = Area();
-  whole.Polygon(std::vector<Point>{at(-0.3f, -0.5f), at(0.3f, -0.5f), at(0.5f, -0.15f), at(0, 0.5f), at(-0.5f, -0.15f)});
+  const Box around = Box::Around(centre, w + 8, h + 8);
+  Mask whole(around);
+  whole.Polygon(
+      std::vector<Point>{at(-0.3f, -0.5f), at(0.3f, -0.5f), at(0.5f, -0.15f), at(0, 0.5f), at(-0.5f, -0.15f)});
   canvas.Shadow(whole, 0.03f * kS, {0, 0.012f * kS}, Rgba{0, 0, 0, 0.45f});
   for (const Facet& facet : facets) {
-    Mask m = Area();
+    Mask m(around);
     m.Polygon(facet.points);
     canvas.Fill(m, Paint::Solid(facet.colour));
   }
-  Mask edges = Area();
-  std::vector<Point> rim = {at(-0.3f, -0.5f), at(0.3f, -0.5f), at(0.5f, -0.15f), at(0, 0.5f), at(-0.5f, -0.15f),
-                            at(-0.3f, -0.5f)};
+  Mask edges(around);
+  std::vector<Point> rim = {at(-0.3f, -0.5f), at(0.3f, -0.5f),   at(0.5f, -0.15f),
+                            at(0, 0.5f),      at(-0.5f, -0.15f), at(-0.3f, -0.5f)};
   edges.Polyline(rim, 0.008f * kS).Line(at(-0.5f, -0.15f), at(0.5f, -0.15f), 0.006f * kS);
   canvas.Fill(edges, Paint::Solid(Rgba{1, 1, 1, 0.7f}));
 }
 
 // A jewelled gold crown resting on the top of the badge.
 void Crown(Canvas& canvas) {
-  Mask crown = Area();
+  Mask crown = Part(0.2f, 0, 0.6f, 0.34f);
   crown.Polygon(std::vector<Point>{U(0.33f, 0.26f), U(0.3f, 0.09f), U(0.41f, 0.17f), U(0.5f, 0.04f), U(0.59f, 0.17f),
                                    U(0.7f, 0.09f), U(0.67f, 0.26f)});
   for (const Point& tip : {U(0.3f, 0.085f), U(0.5f, 0.035f), U(0.7f, 0.085f)}) crown.Circle(tip, 0.024f * kS);
   crown.RoundedRect({0.32f * kS, 0.23f * kS, 0.36f * kS, 0.055f * kS}, 0.015f * kS);
   canvas.Shadow(crown, 0.025f * kS, {0, 0.012f * kS}, Rgba{0, 0, 0, 0.5f});
   canvas.Fill(crown, Shine(kGold, U(0.4f, 0.03f), U(0.6f, 0.29f)));
-  Mask rubies = Area();
+  Mask rubies = Part(0.3f, 0.2f, 0.4f, 0.1f);
   rubies.Circle(U(0.4f, 0.257f), 0.016f * kS).Circle(U(0.6f, 0.257f), 0.016f * kS);
   canvas.Fill(rubies, Paint::Solid(Rgba::Hex(0xd62f4b)));
-  Mask sapphire = Area();
+  Mask sapphire = Part(0.3f, 0.2f, 0.4f, 0.1f);
   sapphire.Circle(U(0.5f, 0.257f), 0.02f * kS);
   canvas.Fill(sapphire, Paint::Solid(Rgba::Hex(0x2f8fe0)));
 }
@@ -190,7 +199,7 @@ void Stars(Canvas& canvas, int count) {
       {U(0.415f, 0.13f), U(0.585f, 0.13f)},
       {U(0.33f, 0.155f), U(0.5f, 0.11f), U(0.67f, 0.155f)},
   };
-  Mask stars = Area(), rims = Area();
+  Mask stars = Part(0.2f, 0, 0.6f, 0.26f), rims = Part(0.2f, 0, 0.6f, 0.26f);
   for (const Point& p : kAt[count - 1]) {
     std::vector<Point> star = EmblemArt::StarOutline(p, 0.072f * kS, 0.033f * kS);
     stars.Polygon(star);
@@ -209,14 +218,14 @@ SurfacePtr LeagueArt::Badge(int league) {
   const Tier& tier = kTiers[league / 3];
   Canvas canvas(static_cast<int>(kS), static_cast<int>(kS), arena_);
   const std::vector<Point> outline = BodyOutline(tier.outline);
-  Mask body = Area();
+  Mask body = Part(0.15f, 0.18f, 0.7f, 0.76f);
   body.Polygon(outline);
   Mask ornament = Area();
   if (tier.ornament == Ornament::Wings) ornament = Wings();
   if (tier.ornament == Ornament::Laurel) ornament = Laurel();
-  Mask silhouette = body;
-  silhouette.Stamp(ornament);
-  canvas.Shadow(silhouette, 0.035f * kS, {0, 0.02f * kS}, Rgba{0, 0, 0, 0.5f});
+  Mask silhouette = ornament;
+  silhouette.Stamp(body);
+  canvas.Shadow(silhouette, 0.03f * kS, {0, 0.018f * kS}, Rgba{0, 0, 0, 0.5f});
 
   if (tier.ornament != Ornament::None) {
     canvas.Fill(ornament, Shine(tier.metal, U(0.2f, 0.15f), U(0.35f, 0.85f)));
@@ -232,18 +241,20 @@ SurfacePtr LeagueArt::Badge(int league) {
 
   // The metal rim, a dark groove inside it, then the coloured field.
   canvas.Fill(body, Shine(tier.metal, U(0.3f, 0.2f), U(0.7f, 0.92f)));
-  Mask bevel = Area();
+  Mask bevel = Part(0.15f, 0.18f, 0.7f, 0.76f);
   bevel.Polygon(Shrunk(outline, 0.975f)).Polygon(Shrunk(outline, 0.955f), Op::Cut);
-  canvas.Fill(bevel, Paint::Linear({0, 0.2f * kS}, {0, 0.92f * kS}, {{0, Rgba{1, 1, 1, 0.7f}}, {1, Rgba{1, 1, 1, 0.1f}}}));
-  Mask groove = Area();
+  canvas.Fill(bevel,
+              Paint::Linear({0, 0.2f * kS}, {0, 0.92f * kS}, {{0, Rgba{1, 1, 1, 0.7f}}, {1, Rgba{1, 1, 1, 0.1f}}}));
+  Mask groove = Part(0.15f, 0.18f, 0.7f, 0.76f);
   groove.Polygon(Shrunk(outline, 0.84f));
   canvas.Fill(groove, Paint::Solid(tier.metal.dark.Darker(0.3f)));
   const std::vector<Point> inner = Shrunk(outline, 0.8f);
-  Mask field = Area();
+  Mask field = Part(0.15f, 0.18f, 0.7f, 0.76f);
   field.Polygon(inner);
-  canvas.Fill(field, Paint::Radial(U(0.45f, 0.4f), {0.42f * kS, 0.5f * kS},
-                                   {{0, tier.fieldLight}, {0.55f, tier.fieldLight.Mix(tier.fieldDark, 0.5f)},
-                                    {1, tier.fieldDark}}));
+  canvas.Fill(
+      field,
+      Paint::Radial(U(0.45f, 0.4f), {0.42f * kS, 0.5f * kS},
+                    {{0, tier.fieldLight}, {0.55f, tier.fieldLight.Mix(tier.fieldDark, 0.5f)}, {1, tier.fieldDark}}));
 
   if (tier.middle == Middle::Diamond) {
     Diamond(canvas, U(0.5f, 0.5f), 0.32f * kS, 0.27f * kS);
@@ -257,10 +268,11 @@ SurfacePtr LeagueArt::Badge(int league) {
   }
 
   // A gloss over the upper part of the field.
-  Mask gloss = Area();
+  Mask gloss = Part(0.15f, 0.18f, 0.7f, 0.76f);
   gloss.Polygon(inner);
   gloss.Polygon(std::vector<Point>{U(0, 0.5f), U(1, 0.38f), U(1, 1), U(0, 1)}, Op::Cut);
-  canvas.Fill(gloss, Paint::Linear({0, 0.2f * kS}, {0, 0.5f * kS}, {{0, Rgba{1, 1, 1, 0.22f}}, {1, Rgba{1, 1, 1, 0.04f}}}));
+  canvas.Fill(gloss,
+              Paint::Linear({0, 0.2f * kS}, {0, 0.5f * kS}, {{0, Rgba{1, 1, 1, 0.22f}}, {1, Rgba{1, 1, 1, 0.04f}}}));
 
   if (tier.crown) {
     Crown(canvas);

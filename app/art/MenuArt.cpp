@@ -37,6 +37,16 @@ void Glow(Canvas& canvas, Point centre, Point radii, float alpha) {
                                         {1, palette::kGold.WithAlpha(0)}}));
 }
 
+// A soft dark pool about a point, as cast on the surface below: a gradient
+// rather than a blurred shape, so that it costs one pass.
+void Pool(Canvas& canvas, Point centre, Point radii, float alpha) {
+  canvas.FillRoundedRect(Box::Around(centre, 2 * radii.x, 2 * radii.y), 0,
+                         Paint::Radial(centre, radii,
+                                       {{0, Rgba{0, 0, 0, alpha}},
+                                        {0.5f, Rgba{0, 0, 0, alpha * 0.75f}},
+                                        {1, Rgba{0, 0, 0, 0}}}));
+}
+
 // Four-pointed glints.
 void Sparkles(Canvas& canvas, std::initializer_list<std::pair<Point, float>> glints) {
   for (const auto& [at, size] : glints) {
@@ -55,8 +65,9 @@ void FlatCoin(Canvas& canvas, Point centre, Point radii) {
   canvas.Fill(edge, Paint::Solid(Rgba::Hex(0x9a6a12)));
   Mask face(Box::Around(centre, 2 * radii.x + 4, 2 * radii.y + 4));
   face.Ellipse(centre, radii);
-  canvas.Fill(face, Paint::Radial({centre.x - radii.x * 0.3f, centre.y - radii.y * 0.4f}, {radii.x * 1.4f, radii.y * 1.4f},
-                                  {{0, palette::kGoldPale}, {0.5f, palette::kGold}, {1, palette::kGoldDeep}}));
+  canvas.Fill(face,
+              Paint::Radial({centre.x - radii.x * 0.3f, centre.y - radii.y * 0.4f}, {radii.x * 1.4f, radii.y * 1.4f},
+                            {{0, palette::kGoldPale}, {0.5f, palette::kGold}, {1, palette::kGoldDeep}}));
   Mask ring(Box::Around(centre, 2 * radii.x + 4, 2 * radii.y + 4));
   ring.Ellipse(centre, {radii.x * 0.72f, radii.y * 0.72f})
       .Ellipse(centre, {radii.x * 0.72f - 3, radii.y * 0.72f - 3}, Op::Cut);
@@ -96,8 +107,9 @@ SurfacePtr MenuArt::Backdrop() const {
                   .WithGrain(0.008f, 23));
   // A lattice of faint suits, fainter still in the middle where text sits.
   const char* suits[] = {"\u2660", "\u2665", "\u2663", "\u2666"};
-  Mask glyphs[4] = {fonts_.Text(FontFace::Sans, 64, suits[0]).Trimmed(), fonts_.Text(FontFace::Sans, 64, suits[1]).Trimmed(),
-                    fonts_.Text(FontFace::Sans, 64, suits[2]).Trimmed(), fonts_.Text(FontFace::Sans, 64, suits[3]).Trimmed()};
+  Mask glyphs[4] = {
+      fonts_.Text(FontFace::Sans, 64, suits[0]).Trimmed(), fonts_.Text(FontFace::Sans, 64, suits[1]).Trimmed(),
+      fonts_.Text(FontFace::Sans, 64, suits[2]).Trimmed(), fonts_.Text(FontFace::Sans, 64, suits[3]).Trimmed()};
   const Paint ink = Paint::Solid(palette::kGoldPale);
   for (int row = 0; row < 10; ++row) {
     for (int column = 0; column < 13; ++column) {
@@ -168,16 +180,16 @@ SurfacePtr MenuArt::GameTile(const Tile& tile) const {
   Canvas canvas(static_cast<int>(kW), static_cast<int>(kH), arena_);
   const Box all{0, 0, kW, kH};
   // A gold frame round a felt with an inlaid line, lit from the top.
-  canvas.FillRoundedRect(all.Inset(2), kRadius, Gold(0, kH));
+  // Only the rims are filled where the felt will cover the rest.
+  canvas.FillOutline(all.Inset(10), kRadius - 8, 17, Gold(0, kH));
   canvas.FillOutline(all.Inset(3.5f), kRadius - 2, 3, Paint::Solid(Rgba{1, 1, 1, 0.45f}));
   const Box felt = all.Inset(16);
-  canvas.FillRoundedRect(felt.Inset(-2), kRadius - 14, Paint::Solid(Rgba::Hex(0x5a3a0a)));
-  canvas.FillRoundedRect(felt, kRadius - 16,
-                         Paint::Radial({kW / 2, kH * 0.38f}, {kW * 0.62f, kH * 0.75f},
-                                       {{0, tile.feltCentre},
-                                        {0.6f, tile.feltCentre.Mix(tile.feltEdge, 0.55f)},
-                                        {1, tile.feltEdge}})
-                             .WithGrain(0.02f, 5));
+  canvas.FillOutline(felt.Inset(-1), kRadius - 15, 3, Paint::Solid(Rgba::Hex(0x5a3a0a)));
+  canvas.FillRoundedRect(
+      felt, kRadius - 16,
+      Paint::Radial({kW / 2, kH * 0.38f}, {kW * 0.62f, kH * 0.75f},
+                    {{0, tile.feltCentre}, {0.6f, tile.feltCentre.Mix(tile.feltEdge, 0.55f)}, {1, tile.feltEdge}})
+          .WithGrain(0.02f, 5));
   canvas.FillOutline(felt.Inset(10), kRadius - 26, 14,
                      Paint::Edge(felt, kRadius - 16, -17, 0, {{0, Rgba{0, 0, 0, 0}}, {1, Rgba{0, 0, 0, 0.35f}}}));
   canvas.FillOutline(felt.Inset(22), kRadius - 38, 2.5f, Paint::Solid(palette::kGold.WithAlpha(0.4f)));
@@ -186,14 +198,12 @@ SurfacePtr MenuArt::GameTile(const Tile& tile) const {
   for (int i = 0; i < 4; ++i)
     canvas.FillCentred(fonts_.Text(FontFace::Sans, 54, tile.corners[i]), corners[i],
                        Paint::Solid(palette::kGoldPale.WithAlpha(0.55f)));
-  Mask ring = Area(canvas);
-  ring.Ring({kW / 2, kH * 0.5f}, 212, 3).Ring({kW / 2, kH * 0.5f}, 200, 1.5f);
-  canvas.Fill(ring, Paint::Solid(palette::kGold.WithAlpha(0.3f)));
-  Glow(canvas, {kW / 2, kH * 0.5f}, {kW * 0.4f, kH * 0.46f}, 0.55f);
+  const Point middle{kW / 2, kH * 0.5f};
+  canvas.FillOutline(Box::Around(middle, 424, 424), 212, 3, Paint::Solid(palette::kGold.WithAlpha(0.3f)));
+  canvas.FillOutline(Box::Around(middle, 400, 400), 200, 1.5f, Paint::Solid(palette::kGold.WithAlpha(0.3f)));
+  Glow(canvas, middle, {kW * 0.34f, kH * 0.4f}, 0.55f);
   // The fan's shadow on the felt, then the fan.
-  Mask shadow = Area(canvas);
-  shadow.Ellipse({kW / 2, kH * 0.77f}, {kW * 0.24f, kH * 0.04f});
-  canvas.Shadow(shadow, 24, {0, 0}, Rgba{0, 0, 0, 0.4f});
+  Pool(canvas, {kW / 2, kH * 0.77f}, {kW * 0.28f, kH * 0.07f}, 0.45f);
   Fan(canvas, tile.cards, {kW / 2, kH * 0.5f + 300}, 300, tile.spread, tile.scale);
   Sparkles(canvas, {{{kW * 0.2f, kH * 0.2f}, 20}, {{kW * 0.81f, kH * 0.24f}, 26}, {{kW * 0.8f, kH * 0.74f}, 15}});
   // A gloss over the top of the felt.
@@ -207,10 +217,8 @@ SurfacePtr MenuArt::GameTile(const Tile& tile) const {
 SurfacePtr MenuArt::LoginCards() const {
   constexpr float kW = 800, kH = 576;
   Canvas canvas(static_cast<int>(kW), static_cast<int>(kH), arena_);
-  Glow(canvas, {kW / 2, kH * 0.48f}, {kW * 0.5f, kH * 0.5f}, 0.75f);
-  Mask shadow = Area(canvas);
-  shadow.Ellipse({kW / 2, kH * 0.8f}, {kW * 0.27f, kH * 0.045f});
-  canvas.Shadow(shadow, 24, {0, 0}, Rgba{0, 0, 0, 0.35f});
+  Glow(canvas, {kW / 2, kH * 0.48f}, {kW * 0.46f, kH * 0.46f}, 0.75f);
+  Pool(canvas, {kW / 2, kH * 0.8f}, {kW * 0.31f, kH * 0.075f}, 0.4f);
   Fan(canvas, kAces, {kW / 2, kH * 1.4f}, kH * 0.98f, 0.25f, 0.86f);
   Sparkles(canvas, {{{kW * 0.1f, kH * 0.2f}, 26},
                     {{kW * 0.88f, kH * 0.16f}, 34},
@@ -224,9 +232,7 @@ SurfacePtr MenuArt::Chest() const {
   Canvas canvas(static_cast<int>(kW), static_cast<int>(kH), arena_);
   const Rgba wood = Rgba::Hex(0x9c5428), woodDark = Rgba::Hex(0x4e220c);
   Glow(canvas, {kW / 2, kH * 0.42f}, {kW * 0.5f, kH * 0.46f}, 0.8f);
-  Mask ground = Area(canvas);
-  ground.Ellipse({kW / 2, 462}, {250, 24});
-  canvas.Shadow(ground, 20, {0, 0}, Rgba{0, 0, 0, 0.5f});
+  Pool(canvas, {kW / 2, 462}, {285, 40}, 0.55f);
 
   // The lid, open and leaning back: its inside shows, edged in gold.
   const std::vector<Point> lid = {{136, 258}, {504, 258}, {528, 128}, {112, 128}};
@@ -245,7 +251,8 @@ SurfacePtr MenuArt::Chest() const {
   // The heap of coins and gems above the chest's front.
   Mask heap = Area(canvas);
   heap.Ellipse({320, 262}, {196, 62});
-  canvas.Fill(heap, Paint::Radial({300, 226}, {220, 80}, {{0, palette::kGoldPale}, {0.5f, palette::kGold}, {1, palette::kGoldDeep}}));
+  canvas.Fill(heap, Paint::Radial({300, 226}, {220, 80},
+                                  {{0, palette::kGoldPale}, {0.5f, palette::kGold}, {1, palette::kGoldDeep}}));
   const std::pair<Point, Point> coins[] = {
       {{196, 236}, {34, 13}}, {{262, 214}, {36, 14}}, {{338, 206}, {36, 14}}, {{410, 222}, {34, 13}},
       {{460, 246}, {30, 12}}, {{232, 252}, {32, 12}}, {{300, 240}, {34, 13}}, {{372, 250}, {34, 13}},
@@ -260,15 +267,19 @@ SurfacePtr MenuArt::Chest() const {
   // The chest's front: planks of wood bound in gold, with a lock plate.
   const Box body{128, 262, 384, 196};
   canvas.BoxShadow(body, 20, 10, {0, 3}, Rgba{0, 0, 0, 0.4f});
-  canvas.FillRoundedRect(body, 20, Paint::Linear({0, body.y}, {0, body.Bottom()}, {{0, wood}, {1, woodDark}}).WithGrain(0.02f, 9));
+  canvas.FillRoundedRect(
+      body, 20, Paint::Linear({0, body.y}, {0, body.Bottom()}, {{0, wood}, {1, woodDark}}).WithGrain(0.02f, 9));
   Mask planks = Area(canvas);
   for (const float y : {326.0f, 392.0f}) planks.Line({body.x + 6, y}, {body.Right() - 6, y}, 3);
   canvas.Fill(planks, Paint::Solid(woodDark.Darker(0.35f).WithAlpha(0.8f)));
-  Mask bands = Area(canvas);
-  bands.RoundedRect({body.x - 4, body.y - 6, body.w + 8, 30}, 10);
-  bands.RoundedRect({body.x + 28, body.y, 34, body.h}, 6).RoundedRect({body.Right() - 62, body.y, 34, body.h}, 6);
-  canvas.Shadow(bands, 6, {0, 2}, Rgba{0, 0, 0, 0.4f});
-  canvas.Fill(bands, Gold(body.y - 6, body.Bottom()));
+  const Box bands[] = {{body.x + 28, body.y, 34, body.h},
+                       {body.Right() - 62, body.y, 34, body.h},
+                       {body.x - 4, body.y - 6, body.w + 8, 30}};
+  for (const Box& band : bands) {
+    const float radius = band.h < 40 ? 10 : 6;
+    canvas.BoxShadow(band, radius, 6, {0, 2}, Rgba{0, 0, 0, 0.4f});
+    canvas.FillRoundedRect(band, radius, Gold(body.y - 6, body.Bottom()));
+  }
   Mask rivets = Area(canvas);
   for (const float x : {body.x + 45, body.Right() - 45})
     for (const float y : {body.y + 50, body.y + 110, body.y + 170}) rivets.Circle({x, y}, 5);
@@ -309,8 +320,9 @@ SurfacePtr MenuArt::Podium() const {
     canvas.BoxShadow(box, 16, 18, {0, 0}, Rgba{0, 0, 0, 0.4f});
     canvas.FillRoundedRect(box, 16, Paint::Linear({0, box.y}, {0, kH}, {{0, step.mid}, {1, step.dark}}));
     // The lit top and a bright edge along it.
-    canvas.FillRoundedRect({box.x, box.y, box.w, 30}, 16,
-                           Paint::Linear({0, box.y}, {0, box.y + 30}, {{0, step.light}, {1, step.mid.Mix(step.light, 0.3f)}}));
+    canvas.FillRoundedRect(
+        {box.x, box.y, box.w, 30}, 16,
+        Paint::Linear({0, box.y}, {0, box.y + 30}, {{0, step.light}, {1, step.mid.Mix(step.light, 0.3f)}}));
     canvas.FillRoundedRect({box.x + 8, box.y + 30, box.w - 16, 3}, 1.5f, Paint::Solid(step.dark.WithAlpha(0.5f)));
     canvas.FillOutline(box.Inset(1.5f), 14.5f, 3, Paint::Solid(Rgba{1, 1, 1, 0.35f}));
     const Mask number = fonts_.Text(FontFace::SansBold, 110, step.number).Trimmed();
@@ -331,14 +343,14 @@ SurfacePtr MenuArt::Draw(std::string_view item) const {
                      {"\u2660", "\u2660", "\u2660", "\u2660"},
                      kCallBreakFan,
                      0.3f,
-                     0.66f});
+                     0.72f});
   if (item == "game-callbridge")
     return GameTile({Rgba::Hex(0x5b54d8),
                      Rgba::Hex(0x1a1050),
                      {"\u2660", "\u2665", "\u2663", "\u2666"},
                      kCallBridgeFan,
-                     0.24f,
-                     0.62f});
+                     0.25f,
+                     0.68f});
   if (item == "chest") return Chest();
   if (item == "login-cards") return LoginCards();
   if (item == "podium") return Podium();

@@ -155,9 +155,9 @@ SurfacePtr UiArt::TopBar() const {
   constexpr int kWidth = 1920, kHeight = 150;
   Canvas canvas(kWidth, kHeight, arena_);
   constexpr float kLine = 138;
-  canvas.FillRoundedRect({0, 0, kWidth, kLine}, 0,
-                         Paint::Linear({0, 0}, {0, kLine},
-                                       {{0, Rgba::Hex(0x06120f, 0.92f)}, {1, Rgba::Hex(0x0b1f1a, 0.72f)}}));
+  canvas.FillRoundedRect(
+      {0, 0, kWidth, kLine}, 0,
+      Paint::Linear({0, 0}, {0, kLine}, {{0, Rgba::Hex(0x06120f, 0.92f)}, {1, Rgba::Hex(0x0b1f1a, 0.72f)}}));
   // A faint sheen across the upper half.
   canvas.FillRoundedRect({0, 0, kWidth, kLine * 0.5f}, 0,
                          Paint::Linear({0, 0}, {0, kLine * 0.5f}, {{0, Rgba{1, 1, 1, 0.07f}}, {1, Rgba{1, 1, 1, 0}}}));

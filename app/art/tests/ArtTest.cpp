@@ -152,10 +152,10 @@ TEST(ArtTest, UnknownNamesGiveNothing) {
   std::unique_ptr<Art> art = OpenArt();
   ASSERT_NE(art, nullptr);
   for (const char* name :
-       {"",          "card",      "card/",     "card/S",     "card/S1",    "card/S15",  "card/X5",
-        "card/S02",  "card/S14x", "card/s14",  "CARD/S14",   "card/back2", "table/",    "table/Nowhere",
-        "table/goa", "icon/Mars", "avatar/16", "avatar/-1",  "avatar/01",  "avatar/",   "bot/10",
-        "emoji/16",  "emoji/1.5", "ui/",       "ui/nothing", "ad/popup",   "nothing/0", "/S14",
+       {"",          "card",      "card/",     "card/S",     "card/S1",    "card/S15",   "card/X5",
+        "card/S02",  "card/S14x", "card/s14",  "CARD/S14",   "card/back2", "table/",     "table/Nowhere",
+        "table/goa", "icon/Mars", "avatar/16", "avatar/-1",  "avatar/01",  "avatar/",    "bot/10",
+        "emoji/16",  "emoji/1.5", "ui/",       "ui/nothing", "ad/popup",   "nothing/0",  "/S14",
         "league/13", "league/-1", "league/01", "league/",    "league",     "ui/league/0"}) {
     EXPECT_EQ(art->Picture(name), nullptr) << '"' << name << '"';
   }
@@ -310,7 +310,8 @@ TEST(ArtTest, LeagueBadgesTellApartAtTheirSmallestSize) {
       for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 100; ++x) {
           const Pixel a = PixelAt(small[i].Surface(), x, y), b = PixelAt(small[j].Surface(), x, y);
-          const int most = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+          const int most =
+              std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
           if (most > 60) ++differing;
         }
       EXPECT_GT(differing, 80) << "league/" << i << " and league/" << j;

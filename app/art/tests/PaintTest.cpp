@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "app/art/Canvas.h"
 #include "app/art/PictureName.h"
@@ -172,6 +173,17 @@ TEST(PaintTest, TurnedPicturesLandTurnedAboutTheirMiddle) {
   EXPECT_EQ(PixelAt(halved.Surface(), 61, 50).a, 0);
   EXPECT_EQ(PixelAt(halved.Surface(), 50, 46).a, 255);
   EXPECT_EQ(PixelAt(halved.Surface(), 50, 56).a, 0);
+}
+
+TEST(PaintTest, MirroringTurnsAHalfOverOntoTheOther) {
+  Canvas canvas(5, 4);
+  canvas.FillRoundedRect({0, 0, 1, 1}, 0, Paint::Solid(Rgba::Hex(0xff0000)));
+  canvas.MirrorLeftHalf();
+  canvas.MirrorTopHalf();
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{4, 0}, std::pair{0, 3}, std::pair{4, 3}})
+    EXPECT_EQ(PixelAt(canvas.Surface(), x, y).a, 255) << x << "," << y;
+  for (const auto& [x, y] : {std::pair{1, 0}, std::pair{2, 0}, std::pair{3, 3}, std::pair{0, 1}, std::pair{4, 2}})
+    EXPECT_EQ(PixelAt(canvas.Surface(), x, y).a, 0) << x << "," << y;
 }
 
 TEST(PictureNameTest, NumbersAreReadStrictly) {
