@@ -28,16 +28,16 @@ ShowRulePanel& AddRulePanel(engine::Scene& scene, engine::Node& parent, const st
   engine::Node& body = layout::Box(layer, "Body", {0, ShowRulePanel::kHiddenY}, {1500, 900}, "ui/panel");
   body.SetHoldsTapsInside(true);
   layout::Label(body, "Title", title, {0, 380}, {1200, 80}, 56).SetBold(true);
-  engine::Node& list = layout::Box(body, "Rules", {0, -50}, {1400, 700});
-  engine::Node& content = layout::Box(list, "Content", {0, 0}, {1400, 0});
+  engine::Node& list = layout::Box(body, "Rules", {0, -40}, {1320, 700});
+  engine::Node& content = layout::Box(list, "Content", {0, 0}, {1320, 0});
   list.AddScrollView().SetContent(content);
-  constexpr float kLineHeight = 46;
+  constexpr float kLineHeight = 36;
   float top = 0;
   int line = 0;
   const auto add = [&](const std::string& text, bool heading) {
     const std::string name = heading ? "Heading" + std::to_string(line) : "Line" + std::to_string(line++);
-    engine::TextLabel& label = layout::Label(content, name, text, {0, -top - kLineHeight / 2}, {1400, kLineHeight},
-                                             heading ? 36 : 30, heading ? engine::Color::Hex(0xffd54a)
+    engine::TextLabel& label = layout::Label(content, name, text, {0, 0}, {1320, kLineHeight},
+                                             heading ? 33 : 27, heading ? engine::Color::Hex(0xffd54a)
                                                                         : engine::Color::White());
     label.SetAlign(engine::TextAlign::Left);
     label.SetBold(heading);
@@ -49,7 +49,7 @@ ShowRulePanel& AddRulePanel(engine::Scene& scene, engine::Node& parent, const st
     if (!section.heading.empty()) add(section.heading, true);
     for (const std::string& text : section.lines) add(text, false);
   }
-  content.SetSize({1400, top});
+  content.SetSize({1320, top});
   ShowRulePanel& panel = scene.Add<ShowRulePanel>(overlay, body);
   layout::ButtonBox(body, "Close", {690, 390}, {100, 100}, "ui/close", {}, [&panel] { panel.HidePanel(); });
   return panel;
