@@ -99,7 +99,8 @@ void AddCards(engine::Scene& scene, Node& root, DeckT<Rules>& deck) {
   pack.SetActive(false);  // undealt cards are not shown
   for (int suit = 0; suit < 4; ++suit) {
     for (int value = 2; value <= 14; ++value) {
-      const std::string code = std::string(1, Common::SuitLetter(suit)) + std::to_string(value);
+      std::string code(1, Common::SuitLetter(suit));
+      code += std::to_string(value);
       Node& node = layout::Box(pack, code, {0, 0}, kCardSize, "card/" + code);
       node.AddFadeGroup(1);
       auto& card = scene.Add<Common::IndivisualCardInfo>(node, static_cast<float>(value), suit, kDeactivateColor);

@@ -9,13 +9,19 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string Numbers(const SeatNumbers& values) {
   std::string out = "[";
-  for (std::size_t i = 0; i < values.size(); ++i) out += (i ? "," : "") + Common::ShortestNumber(values[i]);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i) out += ',';
+    out += Common::ShortestNumber(values[i]);
+  }
   return out + "]";
 }
 
 std::string Numbers(const std::array<int, 4>& values) {
   std::string out = "[";
-  for (std::size_t i = 0; i < values.size(); ++i) out += (i ? "," : "") + std::to_string(values[i]);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i) out += ',';
+    out += std::to_string(values[i]);
+  }
   return out + "]";
 }
 
@@ -42,7 +48,10 @@ void TraceWriter::Dealt(int dealer, int passes,
                      ",\"passes\":" + std::to_string(passes) + ",\"hands\":[";
   for (std::size_t seat = 0; seat < hands.size(); ++seat) {
     text += seat ? ",[" : "[";
-    for (std::size_t i = 0; i < hands[seat].size(); ++i) text += (i ? "," : "") + Quoted(hands[seat][i]->Code());
+    for (std::size_t i = 0; i < hands[seat].size(); ++i) {
+      if (i) text += ',';
+      text += Quoted(hands[seat][i]->Code());
+    }
     text += "]";
   }
   Line(text + "]}");

@@ -82,7 +82,9 @@ std::vector<Pip> PipLayout(int rank) {
   const std::vector<Pip> corners = {{-1, 0}, {1, 0}, {-1, 1}, {1, 1}};
   const std::vector<Pip> sides = {{-1, 0.5f}, {1, 0.5f}};
   std::vector<Pip> pips;
-  const auto add = [&pips](const std::vector<Pip>& more) { pips.insert(pips.end(), more.begin(), more.end()); };
+  const auto add = [&pips](const std::vector<Pip>& more) {
+    for (const Pip& pip : more) pips.push_back(pip);
+  };
   switch (rank) {
     case 2:
       add({{0, 0}, {0, 1}});

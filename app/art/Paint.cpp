@@ -56,8 +56,9 @@ Paint Paint::Edge(Box box, float radius, float from, float to, std::initializer_
 }
 
 void Paint::BuildRamp(std::initializer_list<Stop> stops) {
-  std::vector<Stop> sorted(stops);
-  if (sorted.empty()) sorted.push_back({0, Rgba{0, 0, 0, 0}});
+  std::vector<Stop> sorted;
+  if (stops.size() == 0) sorted.push_back({0, Rgba{0, 0, 0, 0}});
+  else sorted.assign(stops.begin(), stops.end());
   std::stable_sort(sorted.begin(), sorted.end(), [](const Stop& l, const Stop& r) { return l.at < r.at; });
   const int size = kind_ == Kind::Solid ? 1 : kRampSize;
   ramp_.resize(static_cast<std::size_t>(size));

@@ -33,7 +33,7 @@ Codes SeatZero(const Codes& spades) {
 // Thirteen hearts: a bot without a spade.
 Codes AllHearts() {
   Codes cards;
-  for (int value = 2; value <= 14; ++value) cards.push_back("H" + std::to_string(value));
+  for (int value = 2; value <= 14; ++value) cards.push_back(std::string("H").append(std::to_string(value)));
   return cards;
 }
 Codes Then(Codes first, const Codes& second) {
