@@ -14,6 +14,9 @@ void WindowRun::Run() {
   app_.OpenFirstScene();
   engine::sdl::SdlRenderer renderer(window_.Renderer(), pictures_, fonts_, engine.log);
   engine::sdl::WindowLoop loop(engine, frames, window_, renderer);
+  // The pictures of a scene that has gone are freed; they are drawn again if it comes back.
+  const engine::Connection sceneChanged =
+      engine.scenes.sceneLoaded.Connect([&renderer, &engine](const std::string&) { renderer.KeepPicturesOf(engine.ui); });
   loop.firstFrameShown = [this, &engine] {
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart_).count();
     char text[96];

@@ -6,6 +6,10 @@
 #include <memory>
 #include <string>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "app/AppOptions.h"
 #include "app/GameApp.h"
 #include "app/LogFile.h"
@@ -70,9 +74,21 @@ int Run(const app::AppOptions& options, Clock::time_point started) {
   return saved ? 0 : Fail(error);
 }
 
+// Large blocks (pictures, frames, scaled copies) get mappings of their own and
+// go back to the system when freed, instead of staying in the heap as the
+// allocator's raised threshold would keep them: the game's peak memory stays
+// near what it holds at a time.
+void KeepLargeBlocksApart() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 256 * 1024);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepLargeBlocksApart();
   const auto started = Clock::now();
   app::AppOptions options;
   std::string error;

@@ -36,6 +36,12 @@ SDL_Surface* Art::Picture(const std::string& name) {
   return drawn_.emplace(name, std::move(drawn)).first->second.get();
 }
 
+void Art::Release(const std::string& name) {
+  const auto found = drawn_.find(name);
+  if (found == drawn_.end() || PixelArena::InArena(found->second.get())) return;
+  drawn_.erase(found);
+}
+
 SurfacePtr Art::Draw(const std::string& name) {
   const PictureName parts(name);
   if (parts.Kind() == "card") return DrawCard(parts.Item());

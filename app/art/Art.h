@@ -34,6 +34,9 @@ class Art final : public engine::sdl::PictureSource {
 
   // The picture for the name, drawn now if it is the first request.
   SDL_Surface* Picture(const std::string& name) override;
+  // Frees a picture that holds memory of its own (a large one); the small ones
+  // live in the arena, which gives nothing back, so they stay drawn.
+  void Release(const std::string& name) override;
   // Every name the game uses.
   static std::vector<std::string> Names();
   // For pictures made to stretch (panels, bars, plates, buttons): how many

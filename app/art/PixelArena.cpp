@@ -13,6 +13,8 @@ namespace {
 // Blocks are large enough for many small pictures; a larger one gets its own.
 constexpr std::size_t kBlockBytes = 8u << 20;
 constexpr std::size_t kAlign = 64;
+// From this size on a picture gets memory of its own.
+constexpr std::size_t kOwnMemoryBytes = 1u << 20;
 
 }  // namespace
 
@@ -48,6 +50,7 @@ SurfacePtr PixelArena::Surface(int width, int height) {
   const int w = std::max(width, 1), h = std::max(height, 1);
   const std::size_t bytes =
       (static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 + kAlign - 1) / kAlign * kAlign;
+  if (bytes >= kOwnMemoryBytes) return SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
   if (blocks_.empty() || blocks_.back().size - blocks_.back().used < bytes) {
     Block block = NewBlock(bytes);
     if (block.data == nullptr) return nullptr;
@@ -58,5 +61,7 @@ SurfacePtr PixelArena::Surface(int width, int height) {
   block.used += bytes;
   return SurfacePtr(SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32));
 }
+
+bool PixelArena::InArena(const SDL_Surface* surface) { return surface && (surface->flags & SDL_PREALLOC); }
 
 }  // namespace art

@@ -3,6 +3,8 @@
 // that are faulted in at once where the system allows (Linux: a populated
 // mapping), which is several times cheaper than touching fresh memory page by
 // page. Pictures live as long as the arena; nothing is given back earlier.
+// Large pictures (a backdrop, a big scratch canvas) are not worth it: they get
+// memory of their own, which goes back to the system when they are freed.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +24,8 @@ class PixelArena {
   // A cleared RGBA32 surface whose pixels live in the arena (nullptr if no
   // memory could be had); it must be freed before the arena goes.
   SurfacePtr Surface(int width, int height);
+  // Whether the surface's pixels live in an arena (and so cannot be given back alone).
+  static bool InArena(const SDL_Surface* surface);
 
  private:
   // One block of memory and how much of it is handed out.

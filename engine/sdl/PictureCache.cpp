@@ -57,6 +57,18 @@ PictureCache::Picture PictureCache::Get(const std::string& name, bool withTextur
   return {entry.texture.get(), entry.surface, entry.opaque};
 }
 
+void PictureCache::KeepOnly(const std::unordered_set<std::string>& inUse) {
+  for (auto it = pictures_.begin(); it != pictures_.end();) {
+    if (inUse.count(it->first)) {
+      ++it;
+      continue;
+    }
+    const std::string name = it->first;
+    it = pictures_.erase(it);  // the texture goes before the source frees the surface it was made of
+    source_.Release(name);
+  }
+}
+
 void PictureCache::Clear() {
   pictures_.clear();
   placeholder_.reset();

@@ -35,6 +35,8 @@ class PictureCache {
   Picture Get(const std::string& name, bool withTexture = true);
   // Forgets every texture (the renderer has lost them); unknown names stay logged.
   void Clear();
+  // Drops the pictures whose names are not in use, and lets the source free them.
+  void KeepOnly(const std::unordered_set<std::string>& inUse);
   // How many pictures are held.
   std::size_t Size() const { return pictures_.size(); }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "engine/FadeGroup.h"
 #include "engine/Image.h"
@@ -83,6 +84,23 @@ void SdlRenderer::UseSpace(const TargetSpace& space) {
   }
   space_ = space;
   drawn_ = true;
+}
+
+namespace {
+
+// Adds the picture names of a subtree's images, shown or not.
+void CollectPictures(const Node& node, std::unordered_set<std::string>& names) {
+  if (const Image* image = node.GetImage()) names.insert(image->Picture());
+  for (std::size_t i = 0; i < node.ChildCount(); ++i) CollectPictures(node.Child(i), names);
+}
+
+}  // namespace
+
+void SdlRenderer::KeepPicturesOf(UiTree& tree) {
+  std::unordered_set<std::string> names;
+  CollectPictures(tree.Canvas(), names);
+  scaled_.Clear();
+  pictures_.KeepOnly(names);
 }
 
 void SdlRenderer::DropTextures() {

@@ -55,6 +55,9 @@ class SdlRenderer {
   int MovingLook(double at, double& stepTime) const;
   // Forgets every texture (after the renderer has lost them).
   void DropTextures();
+  // Drops the pictures, and their scaled copies, that no node of the tree shows
+  // (a scene has left), so that the source may free them.
+  void KeepPicturesOf(UiTree& tree);
 
   PictureCache& Pictures() { return pictures_; }
   TextCache& Texts() { return texts_; }

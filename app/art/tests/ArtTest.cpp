@@ -181,6 +181,24 @@ std::uint64_t PixelHash(const SDL_Surface& surface) {
   return hash;
 }
 
+TEST(ArtTest, ALargeReleasedPictureIsFreedAndDrawnAgainTheSameWhileSmallOnesStay) {
+  std::unique_ptr<Art> art = OpenArt();
+  ASSERT_NE(art, nullptr);
+  SDL_Surface* backdrop = art->Picture("ui/menu-bg");
+  ASSERT_NE(backdrop, nullptr);
+  const std::uint64_t drawn = PixelHash(*backdrop);
+  EXPECT_FALSE(PixelArena::InArena(backdrop)) << "a full-screen picture has memory of its own";
+  art->Release("ui/menu-bg");
+  SDL_Surface* again = art->Picture("ui/menu-bg");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(PixelHash(*again), drawn);
+
+  SDL_Surface* small = art->Picture("ui/close");
+  ASSERT_TRUE(PixelArena::InArena(small));
+  art->Release("ui/close");
+  EXPECT_EQ(art->Picture("ui/close"), small) << "the arena gives nothing back, so it stays drawn";
+}
+
 TEST(ArtTest, TheFiftyTwoFacesAndTheBackAreAllDifferent) {
   std::unique_ptr<Art> art = OpenArt();
   ASSERT_NE(art, nullptr);

@@ -1,7 +1,7 @@
 #pragma once
 // A picture source for tests: plain coloured squares by name ("white", "red",
 // "green", "blue") and "quadrants" (red top left, green top right, blue bottom
-// left, white bottom right); it counts how often each name is asked for.
+// left, white bottom right); it counts how often each name is asked for and released.
 
 #include <SDL.h>
 
@@ -24,8 +24,15 @@ class ColourPictures final : public PictureSource {
     return made_.emplace(name, std::move(surface)).first->second.get();
   }
 
-  // How often each name was asked for.
+  // Frees the picture; it is made again when asked for.
+  void Release(const std::string& name) override {
+    ++released[name];
+    made_.erase(name);
+  }
+
+  // How often each name was asked for, and released.
   std::map<std::string, int> asked;
+  std::map<std::string, int> released;
 
  private:
   static SdlPtr<SDL_Surface> Make(const std::string& name) {

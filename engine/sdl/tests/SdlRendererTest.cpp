@@ -228,6 +228,23 @@ TEST_F(SdlRendererTest, EachPictureBecomesATextureOnce) {
   EXPECT_EQ(shot->Renderer().Pictures().Size(), 2u);
 }
 
+TEST_F(SdlRendererTest, PicturesNoNodeShowsAreReleasedAndComeBackWhenShownAgain) {
+  Node& red = Box("red", {-100, 0}, {50, 50});
+  Box("blue", {100, 0}, {50, 50}).SetActive(false);  // hidden, still part of the scene
+  Render({0, 0});
+  red.GetImage()->SetPicture("green");  // a scene change, in small
+  Render({0, 0});
+  SdlRenderer& renderer = shot->Renderer();
+  renderer.KeepPicturesOf(tree);
+  EXPECT_EQ(pictures.released["red"], 1) << "no node shows it now";
+  EXPECT_EQ(pictures.released["green"], 0);
+  EXPECT_EQ(pictures.released["blue"], 0) << "a hidden node keeps its picture";
+  EXPECT_EQ(renderer.Copies().Count(), 0u) << "copies of the old scene go too";
+  red.GetImage()->SetPicture("red");
+  EXPECT_TRUE(Near(Render({-100, 0}), 255, 0, 0)) << "drawn again from the source";
+  EXPECT_EQ(pictures.asked["red"], 2);
+}
+
 TEST_F(SdlRendererTest, ANewScaleDropsTheCopiesAndTextsOfTheOldOne) {
   // A tinted picture (drawn from a scaled copy on the CPU) and a text.
   Box("white", {-100, 0}, {120, 80}).GetImage()->SetTint({1, 0.5f, 0, 1});
