@@ -117,6 +117,7 @@ void UiTree::Backspace() {
 void UiTree::Forget(Node& node) {
   if (probe_.target == &node) probe_.target = nullptr;
   if (focused_ && &focused_->GetNode() == &node) focused_ = nullptr;
+  if (cover_ == &node) cover_ = nullptr;
 }
 
 void UiTree::OnActiveChanged(Node&) {

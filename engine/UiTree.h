@@ -32,6 +32,15 @@ class UiTree {
   // The node at a path from the canvas, e.g. "Scene/Table/Hand0", or nullptr.
   Node* Find(std::string_view path) const { return canvas_.Find(path); }
 
+  // A node whose opaque picture, while it is shown, covers the whole canvas
+  // (the transition circle over a scene): nothing drawn before it can be seen,
+  // so renderers skip it. Null when nothing covers the canvas.
+  Node* Cover() const { return cover_; }
+  void SetCover(Node* node) {
+    cover_ = node;
+    MarkChanged();
+  }
+
   // Counts visible changes; a renderer redraws when it moves.
   std::uint64_t Revision() const { return revision_; }
   void MarkChanged() { ++revision_; }
@@ -85,6 +94,7 @@ class UiTree {
   Node* sceneLayer_;
   Node* overlayLayer_;
   TextInput* focused_ = nullptr;
+  Node* cover_ = nullptr;
   std::uint64_t revision_ = 0;
   Probe probe_;
 };

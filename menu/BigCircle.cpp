@@ -7,7 +7,14 @@ namespace Mainmenu {
 
 BigCircle::BigCircle(engine::Engine& e, engine::Node& circleImage) : Component(e), bigCircleImage(circleImage) {}
 
-void BigCircle::Awake() { ClaimInstance(this); }
+void BigCircle::Awake() {
+  ClaimInstance(this);
+  CoverScene();  // every scene starts covered
+}
+
+void BigCircle::CoverScene() {
+  if (bigCircleImage.Scale().x >= kCoverScale) engine_.ui.SetCover(&bigCircleImage);
+}
 
 void BigCircle::BigCircleShrink(std::function<void()> callBack) { ScaleTo(0, kShrinkSeconds, std::move(callBack)); }
 
@@ -18,8 +25,12 @@ void BigCircle::BigCircleExplode(std::function<void()> callBack) {
 void BigCircle::ScaleTo(float scale, double seconds, std::function<void()> callBack) {
   // The circle goes one way at a time; two scalings at once would fight.
   transition_.Kill();
+  if (engine_.ui.Cover() == &bigCircleImage) engine_.ui.SetCover(nullptr);  // the scene shows from now on
   transition_ = engine_.tweens.ScaleTo(bigCircleImage, scale, seconds).SetEase(engine::Ease::Linear);
-  if (callBack) transition_.OnComplete(std::move(callBack));
+  transition_.OnComplete([this, callBack = std::move(callBack)] {
+    CoverScene();
+    if (callBack) callBack();
+  });
 }
 
 BigCircle& AddBigCircle(engine::Scene& scene, engine::Node& parent) {

@@ -33,6 +33,8 @@ class BigCircle final : public engine::Component, public engine::ScreenInstance<
  private:
   // Scales to the target; a new transition replaces one still running.
   void ScaleTo(float scale, double seconds, std::function<void()> callBack);
+  // While the circle covers the screen, nothing drawn under it needs drawing.
+  void CoverScene();
 
   // The filled circle, centred on the screen.
   engine::Node& bigCircleImage;

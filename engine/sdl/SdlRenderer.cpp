@@ -115,9 +115,24 @@ void SdlRenderer::DrawTree(UiTree& tree, const SDL_Rect& clip) {
   movingStep_ = 0;
   together_ = false;
   SetClip(clip);
+  cover_ = tree.Cover();
+  underCover_ = cover_ && cover_->ActiveInHierarchy();
   DrawNode(tree.Canvas(), Affine{}, 1, clip);
   SDL_RenderSetClipRect(renderer_, nullptr);
   texts_.EndFrame();
+}
+
+void SdlRenderer::DrawParts(const Node& node, const Affine& world, float opacity, const SDL_Rect& clip) {
+  if (const Image* image = node.GetImage(); image && !image->Picture().empty())
+    DrawImage(node, *image, world, opacity, clip);
+  if (const TextInput* field = node.GetTextInput()) {
+    DrawTextField(node, *field, world, opacity, clip);
+  } else if (const TextLabel* label = node.GetText()) {
+    DrawString(node, label->Text(), {label->FontSize(), label->TextColor(), label->Align(), label->Bold()}, world,
+               opacity, clip);
+  }
+  if (const ParticleEffect* effect = node.GetParticleEffect(); effect && effect->Playing())
+    DrawParticles(node, *effect, world, opacity, clip);
 }
 
 void SdlRenderer::SetClip(const SDL_Rect& clip) {
@@ -134,17 +149,8 @@ void SdlRenderer::DrawNode(const Node& node, const Affine& parentWorld, float pa
   if (const FadeGroup* group = node.GetFadeGroup()) opacity *= std::clamp(group->Alpha(), 0.0f, 1.0f);
   if (opacity < kInvisible) return;
   const Affine world = Untransformed(node) ? parentWorld : parentWorld * node.LocalTransform();
-
-  if (const Image* image = node.GetImage(); image && !image->Picture().empty())
-    DrawImage(node, *image, world, opacity, clip);
-  if (const TextInput* field = node.GetTextInput()) {
-    DrawTextField(node, *field, world, opacity, clip);
-  } else if (const TextLabel* label = node.GetText()) {
-    DrawString(node, label->Text(), {label->FontSize(), label->TextColor(), label->Align(), label->Bold()}, world,
-               opacity, clip);
-  }
-  if (const ParticleEffect* effect = node.GetParticleEffect(); effect && effect->Playing())
-    DrawParticles(node, *effect, world, opacity, clip);
+  if (underCover_ && &node == cover_) underCover_ = false;  // from here on everything shows
+  if (!underCover_) DrawParts(node, world, opacity, clip);
   if (node.ChildCount() == 0) return;
 
   SDL_Rect childClip = clip;

@@ -73,7 +73,10 @@ class SdlRenderer {
   };
 
   void DrawTree(UiTree& tree, const SDL_Rect& clip);
+  // Draws a node and its subtree; what lies under the tree's cover is skipped.
   void DrawNode(const Node& node, const Affine& parentWorld, float parentOpacity, const SDL_Rect& clip);
+  // Draws the node's own picture, text and particles.
+  void DrawParts(const Node& node, const Affine& world, float opacity, const SDL_Rect& clip);
   void DrawImage(const Node& node, const Image& image, const Affine& world, float opacity, const SDL_Rect& clip);
   void DrawTextField(const Node& node, const TextInput& field, const Affine& world, float opacity, const SDL_Rect& clip);
   void DrawString(const Node& node, const std::string& text, const TextStyle& style, const Affine& world,
@@ -107,6 +110,9 @@ class SdlRenderer {
   bool drawn_ = false;  // space_ is the space of an earlier drawing
   SDL_Rect currentClip_{};
   std::vector<SDL_Rect> moving_;
+  // The tree's cover while a drawing runs, and whether it has not been reached yet.
+  const Node* cover_ = nullptr;
+  bool underCover_ = false;
   double movingStep_ = 0;
   // The moving effects repeat together: their kind and start.
   bool together_ = false;

@@ -19,7 +19,21 @@ class BigCircleTest : public MenuFixture {
   float Scale() { return At(std::string(kMenu) + "BigCircle").Scale().x; }
 };
 
-TEST_F(BigCircleTest, EachSceneStartsCovered) { EXPECT_FLOAT_EQ(Scale(), BigCircle::kCoverScale); }
+TEST_F(BigCircleTest, EachSceneStartsCovered) {
+  EXPECT_FLOAT_EQ(Scale(), BigCircle::kCoverScale);
+  EXPECT_EQ(engine.ui.Cover(), &At(std::string(kMenu) + "BigCircle")) << "nothing under it needs drawing";
+}
+
+TEST_F(BigCircleTest, TheSceneIsDrawnFromTheFirstFrameOfAShrinkUntilTheScreenIsCoveredAgain) {
+  BigCircle::instance->BigCircleShrink();
+  EXPECT_EQ(engine.ui.Cover(), nullptr);
+  Advance(1);
+  BigCircle::instance->BigCircleExplode();
+  Advance(0.5);
+  EXPECT_EQ(engine.ui.Cover(), nullptr) << "still growing";
+  Advance(0.3);
+  EXPECT_EQ(engine.ui.Cover(), &At(std::string(kMenu) + "BigCircle"));
+}
 
 TEST_F(BigCircleTest, TransitionsScaleLinearlyAndCallBackAtTheEnd) {
   struct Case {

@@ -228,6 +228,24 @@ TEST_F(SdlRendererTest, EachPictureBecomesATextureOnce) {
   EXPECT_EQ(shot->Renderer().Pictures().Size(), 2u);
 }
 
+TEST_F(SdlRendererTest, WhatLiesUnderTheCoverIsNotDrawnUntilTheCoverGoes) {
+  Box("red", {-100, 0}, {50, 50});
+  Node& cover = Box("blue", {0, 0}, {400, 300});
+  Box("green", {100, 0}, {50, 50});  // over the cover
+  tree.SetCover(&cover);
+  Render({0, 0});
+  EXPECT_EQ(pictures.asked.count("red"), 0u) << "a picture under the cover is not even drawn";
+  EXPECT_TRUE(Near(At({-100, 0}), 0, 0, 255));
+  EXPECT_TRUE(Near(At({100, 0}), 0, 255, 0)) << "what lies over the cover shows";
+  cover.SetActive(false);
+  EXPECT_TRUE(Near(Render({-100, 0}), 255, 0, 0)) << "a cover that is not shown hides nothing";
+  cover.SetActive(true);
+  tree.SetCover(nullptr);
+  EXPECT_TRUE(Near(Render({0, 0}), 0, 0, 255));
+  Node::Destroy(cover);
+  EXPECT_EQ(tree.Cover(), nullptr) << "a destroyed cover is forgotten";
+}
+
 TEST_F(SdlRendererTest, PicturesNoNodeShowsAreReleasedAndComeBackWhenShownAgain) {
   Node& red = Box("red", {-100, 0}, {50, 50});
   Box("blue", {100, 0}, {50, 50}).SetActive(false);  // hidden, still part of the scene
