@@ -36,7 +36,7 @@ SqliteStore::SqliteStore(SqliteDatabase db, fs::path file, std::string saveProbl
     : db_(std::move(db)),
       file_(std::move(file)),
       readOnly_(db_.IsReadOnly()),
-      saveProblem_(std::move(saveProblem)),
+      openProblem_(std::move(saveProblem)),
       log_(log) {}
 
 bool SqliteStore::PrepareStatements() {
@@ -70,7 +70,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& file, Log& log, s
       }
     } else {
       log.Error("store: cannot use " + file.string() + " (" + why + ")");
-      checked.saveProblem = store->saveProblem_;
+      checked.saveProblem = store->openProblem_;
     }
   }
   if (problem) *problem = checked.saveProblem.empty() ? "the store file cannot be used" : checked.saveProblem;
@@ -131,23 +131,28 @@ void SqliteStore::RunWrite(SqliteStatement& statement, bool bound, std::string_v
   if (!written)
     log_.Error("store: cannot " + std::string(action) + " key '" + std::string(key) +
                "': " + statement.ErrorText());
-  NoteWrite(written);
+  NoteWrite(key, written);
   statement.Reset();
 }
 
-void SqliteStore::NoteWrite(bool written) {
-  if (written && !readOnly_) {
-    saveProblem_.clear();
+void SqliteStore::NoteWrite(std::string_view key, bool written) {
+  if (written) {
+    if (auto it = unsavedKeys_.find(key); it != unsavedKeys_.end()) unsavedKeys_.erase(it);
     return;
   }
+  unsavedKeys_.emplace(key);
   const int code = db_.ErrorCode();
-  if (readOnly_ || code == SQLITE_READONLY) {
-    if (saveProblem_.empty()) saveProblem_ = "the store cannot be written";
-  } else if (code == SQLITE_FULL) {
-    saveProblem_ = "the disk is full";
-  } else if (code == SQLITE_IOERR || code == SQLITE_CANTOPEN) {
-    saveProblem_ = "the store cannot be written: " + db_.ErrorText();
-  }
+  if (code == SQLITE_FULL)
+    writeProblem_ = "the disk is full";
+  else if (readOnly_ || code == SQLITE_READONLY)
+    writeProblem_ = "the store cannot be written";
+  else
+    writeProblem_ = "the store cannot be written: " + db_.ErrorText();
+}
+
+std::string SqliteStore::SaveProblem() const {
+  if (!openProblem_.empty()) return openProblem_;
+  return unsavedKeys_.empty() ? std::string() : writeProblem_;
 }
 
 void SqliteStore::SetInt(std::string_view key, int value) {
@@ -158,14 +163,15 @@ void SqliteStore::SetInt(std::string_view key, int value) {
 void SqliteStore::SetInts(std::span<const std::pair<std::string_view, int>> values) {
   if (!db_.Exec("BEGIN IMMEDIATE")) {
     log_.Error("store: cannot begin a write: " + db_.ErrorText());
-    NoteWrite(false);
+    for (const auto& [key, value] : values) NoteWrite(key, false);
     return;
   }
   for (const auto& [key, value] : values) {
     const bool bound = upsert_.BindText(1, key) && upsert_.BindInt64(2, value);
     const bool written = bound && upsert_.Run();
     if (!written) log_.Error("store: cannot save key '" + std::string(key) + "': " + upsert_.ErrorText());
-    if (!written) NoteWrite(false);
+    if (!written)
+      for (const auto& entry : values) NoteWrite(entry.first, false);
     upsert_.Reset();
     if (!written) {
       db_.Exec("ROLLBACK");
@@ -174,7 +180,7 @@ void SqliteStore::SetInts(std::span<const std::pair<std::string_view, int>> valu
   }
   const bool committed = db_.Exec("COMMIT");
   if (!committed) log_.Error("store: cannot commit a write: " + db_.ErrorText());
-  NoteWrite(committed);
+  for (const auto& [key, value] : values) NoteWrite(key, committed);
   if (!committed) db_.Exec("ROLLBACK");
 }
 

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -41,9 +43,10 @@ class SqliteStore : public KeyValueStore {
   void SetString(std::string_view key, std::string_view value) override;
   // Removes the key if present; failures are logged.
   void DeleteKey(std::string_view key) override;
-  // Why writes are not kept: the file or folder is read-only, or the last write
-  // found the disk full; empty once a write succeeds again.
-  std::string SaveProblem() const override { return saveProblem_; }
+  // Why writes are not kept: the file or folder is read-only, or a value's
+  // last write failed (the disk was full); empty again once every such value
+  // has been written.
+  std::string SaveProblem() const override;
   // The store's file.
   const std::filesystem::path& File() const { return file_; }
 
@@ -64,9 +67,9 @@ class SqliteStore : public KeyValueStore {
   Stored Fetch(std::string_view key) const;
   // Runs the upsert or delete if its binding succeeded, then resets it; logs a failure.
   void RunWrite(SqliteStatement& statement, bool bound, std::string_view key, const char* action);
-  // Keeps SaveProblem() up to date after a write: set when it failed for lack
-  // of space or permission, cleared when it went through.
-  void NoteWrite(bool written);
+  // Keeps SaveProblem() up to date after a write of the key (or its delete):
+  // the key is unsaved until a later write of it goes through.
+  void NoteWrite(std::string_view key, bool written);
 
   SqliteDatabase db_;
   mutable SqliteStatement select_;
@@ -75,7 +78,11 @@ class SqliteStore : public KeyValueStore {
   std::filesystem::path file_;
   // Whether the connection was opened read-only (writes can never succeed).
   bool readOnly_ = false;
-  std::string saveProblem_;
+  // Why the file could not be opened for writing; empty when it could.
+  std::string openProblem_;
+  // Keys whose last write failed, and why the latest failure happened.
+  std::set<std::string, std::less<>> unsavedKeys_;
+  std::string writeProblem_;
   Log& log_;
 };
 
