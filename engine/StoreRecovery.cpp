@@ -139,13 +139,17 @@ std::string ImmutableUri(const fs::path& file) {
 
 Attempt TryOpenForReading(const fs::path& file, Log& log) {
   if (!PathTaken(file)) return Fail(SqliteDatabase(), Outcome::Unusable, "there is no file");
-  Attempt attempt = CheckOpened(SqliteDatabase(file, SQLITE_OPEN_READONLY));
-  if (attempt.outcome != Outcome::Unwritable) return attempt;
-  // A WAL file needs its -shm index beside it; a read-only folder cannot hold
-  // one, so the file is read as it is.
-  attempt.db.Close();
-  attempt = CheckOpened(SqliteDatabase(ImmutableUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI));
-  if (attempt.outcome == Outcome::Open && SizeOf(WithSuffix(file, "-wal")) > 0)
+  // Committed changes not yet in the file wait in the WAL, which SQLite reads
+  // only with its -shm index beside it.
+  const bool walHasChanges = SizeOf(WithSuffix(file, "-wal")) > 0;
+  if (walHasChanges) {
+    Attempt attempt = CheckOpened(SqliteDatabase(file, SQLITE_OPEN_READONLY));
+    if (attempt.outcome != Outcome::Unwritable) return attempt;
+  }
+  // Without them (or where no -shm can be made, a read-only folder) the file
+  // is read as it is, and nothing is made beside it.
+  Attempt attempt = CheckOpened(SqliteDatabase(ImmutableUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI));
+  if (attempt.outcome == Outcome::Open && walHasChanges)
     log.Error("the latest changes to " + file.string() + " wait in its -wal file and cannot be read here");
   if (attempt.outcome == Outcome::Unwritable) attempt.outcome = Outcome::Unusable;
   return attempt;
