@@ -51,6 +51,32 @@ bool QueuedAnalyticsService::PrepareTable(engine::SqliteDatabase& database) {
   return false;
 }
 
+void QueuedAnalyticsService::AdoptOldQueue(const std::filesystem::path& storeFile, engine::SqliteDatabase& store) {
+  if (!durable_ || store.QueryText("SELECT 1 FROM sqlite_master WHERE name = 'analytics_events'") != "1") return;
+  engine::SqliteStatement attach = database_.Prepare("ATTACH DATABASE ?1 AS old_store");
+  if (!attach.BindText(1, storeFile.string()) || !attach.Run()) {
+    engine_.log.Error("analytics: cannot read the old queue in the store: " + attach.ErrorText());
+    return;
+  }
+  attach = engine::SqliteStatement();
+  // One statement: all of them or none. The queue's file is new when the old
+  // queue is found, so the old events come first.
+  const bool moved = database_.Exec(
+      "INSERT INTO main.analytics_events (name, time) SELECT name, time FROM old_store.analytics_events ORDER BY id");
+  const std::string error = database_.ErrorText();
+  database_.Exec("DETACH DATABASE old_store");
+  if (!moved) {
+    engine_.log.Error("analytics: cannot move the old queue out of the store: " + error);
+    return;
+  }
+  DropBeyondCap();
+  // Only after the events are safe in their own file.
+  if (!store.Exec("DROP TABLE analytics_events"))
+    engine_.log.Error("analytics: cannot drop the old queue from the store: " + store.ErrorText());
+  else
+    engine_.log.Info("analytics: moved the old queue out of the store into its own file");
+}
+
 void QueuedAnalyticsService::CheckAndFixDependencies(std::function<void(DependencyStatus)> done) {
   if (!done) return;
   // Either queue works, so the service is available.

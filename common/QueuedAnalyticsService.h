@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,10 @@ class QueuedAnalyticsService final : public AnalyticsService {
   void RemoveOldest(std::size_t count);
   // Whether the queue outlives the run.
   bool IsDurable() const { return durable_; }
+  // Moves the events that earlier versions queued in the store's own file
+  // (storeFile, open as store) into this queue and drops their table from the
+  // store; logged, and left in place when it fails.
+  void AdoptOldQueue(const std::filesystem::path& storeFile, engine::SqliteDatabase& store);
 
  private:
   // Makes the table and the statements; false (logged) when the file cannot hold them.

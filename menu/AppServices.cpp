@@ -41,7 +41,10 @@ OutsideServices DeviceServices(engine::Engine& engine, std::unique_ptr<Common::B
   OutsideServices outside;
   outside.backend = std::move(backend);
   outside.ads = std::make_unique<Common::HouseAdService>(engine);
-  outside.analytics = std::make_unique<Common::QueuedAnalyticsService>(engine, OpenAnalyticsFile(engine));
+  auto analytics = std::make_unique<Common::QueuedAnalyticsService>(engine, OpenAnalyticsFile(engine));
+  auto* sqlite = dynamic_cast<engine::SqliteStore*>(&engine.Store());
+  if (sqlite && sqlite->CanSave()) analytics->AdoptOldQueue(sqlite->File(), sqlite->Database());
+  outside.analytics = std::move(analytics);
   outside.notifications = std::make_unique<Common::NotificationSchedule>(engine);
   outside.audio = std::move(audio);
   return outside;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/FixedLocalClock.h"
+#include "engine/SqliteStore.h"
 #include "engine/StoreRecovery.h"
 #include "engine/testing/EngineTest.h"
 #include "engine/tests/ScratchDir.h"
@@ -70,6 +71,30 @@ TEST_F(QueuedAnalyticsServiceTest, TheQueueKeepsOnlyTheNewestEventsBeyondItsCap)
               (std::vector<Event>{{"CallBreakGameEnd", start}, {"CallBreakGameStart", start}, {"CallBreakLose", start}}));
   }
   EXPECT_TRUE(engine.log.Mentions("the oldest are dropped"));
+}
+
+TEST_F(QueuedAnalyticsServiceTest, TheOldQueueInTheStoreMovesToItsOwnFile) {
+  auto store = engine::SqliteStore::Open(dir.Path() / "store.db", engine.log);
+  ASSERT_NE(store, nullptr);
+  store->SetInt("CoinKey", 5);
+  ASSERT_TRUE(store->Database().Exec(
+      "CREATE TABLE analytics_events (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, time INTEGER NOT NULL)"));
+  ASSERT_TRUE(store->Database().Exec(
+      "INSERT INTO analytics_events (name, time) VALUES ('CallBreakGameStart', 1), ('CallBreakWin', 2)"));
+  {
+    QueuedAnalyticsService queue(engine, OpenFile());
+    queue.AdoptOldQueue(dir.Path() / "store.db", store->Database());
+    queue.LogEvent("CallBreakGameEnd");
+    EXPECT_EQ(queue.PendingEvents(10),
+              (std::vector<Event>{{"CallBreakGameStart", 1}, {"CallBreakWin", 2}, {"CallBreakGameEnd", start}}));
+    EXPECT_TRUE(engine.log.Mentions("moved the old queue out of the store"));
+  }
+  EXPECT_EQ(store->Database().QueryText("SELECT count(*) FROM sqlite_master WHERE name = 'analytics_events'"), "0");
+  EXPECT_EQ(store->GetInt("CoinKey"), 5);
+  // Nothing is left to move the next time.
+  QueuedAnalyticsService again(engine, OpenFile());
+  again.AdoptOldQueue(dir.Path() / "store.db", store->Database());
+  EXPECT_EQ(again.PendingEvents(10).size(), 3u);
 }
 
 TEST_F(QueuedAnalyticsServiceTest, WithoutADatabaseTheQueueIsKeptInMemory) {
