@@ -51,9 +51,17 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& file, Log& log, s
   const bool writable = checked.db.IsOpen() && checked.saveProblem.empty();
   // A read-only file is used only if it already holds the table.
   if (writable && !checked.db.Exec(kSchema)) {
-    std::string why = "cannot create the table: " + checked.db.ErrorText();
-    checked = ReplaceDamaged(file, "store", why, std::move(checked.db), log);
-    if (checked.db.IsOpen() && !checked.db.Exec(kSchema)) checked.db.Close();
+    const int code = checked.db.ErrorCode();
+    const std::string why = "cannot create the table: " + checked.db.ErrorText();
+    if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) {
+      checked = ReplaceDamaged(file, "store", why, std::move(checked.db), log);
+      if (checked.db.IsOpen() && !checked.db.Exec(kSchema)) checked.db.Close();
+    } else {
+      // Out of space or permission: nothing is wrong with the file.
+      log.Error("store: cannot use " + file.string() + " (" + why + ")");
+      checked.saveProblem = code == SQLITE_FULL ? "the disk is full" : why;
+      checked.db.Close();
+    }
   }
   if (checked.db.IsOpen()) {
     if (checked.keptAside) CopyReadableKeyValues(*checked.keptAside, checked.db, log);
