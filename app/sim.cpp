@@ -66,6 +66,15 @@ class TemporaryFolder {
   std::filesystem::path path_;
 };
 
+// The store for the summary: its file while every write is kept, else why not
+// (a file that could not be used is never named as the store).
+std::string StoreSummary(engine::Engine& engine) {
+  const std::string problem = engine.Store().SaveProblem();
+  if (!problem.empty()) return "not saved (" + problem + ")";
+  const auto* sqlite = dynamic_cast<const engine::SqliteStore*>(&engine.Store());
+  return sqlite ? sqlite->File().string() : "in memory";
+}
+
 template <class Rules>
 int Play(const app::SimOptions& options, engine::Engine& engine, Tally& tally) {
   engine::FrameLoop loop(engine);
@@ -116,6 +125,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   engine.SetStore(engine::OpenStore(dataDir, engine.log));
+  // Games whose results cannot be kept prove nothing: refuse them, with the reason.
+  if (const std::string problem = engine.Store().SaveProblem(); !problem.empty()) {
+    std::fprintf(stderr, "callbreak-sim: progress cannot be saved: %s\n", problem.c_str());
+    return 1;
+  }
   engine.SetDeviceId(engine::DeviceId::LoadOrCreate(dataDir, engine.log));
   Mainmenu::AddAppServices(engine, Mainmenu::DeviceServices(engine, std::make_unique<Common::ScriptedBackendClient>(engine),
                                                             std::make_unique<Common::SilentAudioOutput>()));
@@ -148,11 +162,15 @@ int main(int argc, char** argv) {
                                        : Play<table::CallBridgeRules>(options, engine, tally);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("game: %s, table %d, seed %llu, store %s\n", options.callBreak ? "callbreak" : "callbridge",
-              options.table, static_cast<unsigned long long>(options.seed), (dataDir / "store.db").c_str());
+              options.table, static_cast<unsigned long long>(options.seed), StoreSummary(engine).c_str());
   std::printf("games: %ld, deals: %ld\n", tally.games, tally.deals);
   std::printf("seat 0 places: first %ld, second %ld, lower %ld\n", tally.first, tally.second, tally.lower);
   std::printf("coins: %d -> %d, trophies: %d -> %d\n", coinsBefore, Common::CoinSystem::instance->GetCurrentBalance(),
               trophiesBefore, Common::TrophySystem::instance->GetCurrentTrophy());
   std::printf("wall time: %.3f s, %.0f games/s\n", wall, wall > 0 ? static_cast<double>(tally.games) / wall : 0.0);
+  if (const std::string problem = engine.Store().SaveProblem(); !problem.empty()) {
+    std::fprintf(stderr, "callbreak-sim: progress could not be saved: %s\n", problem.c_str());
+    return status ? status : 1;
+  }
   return status;
 }

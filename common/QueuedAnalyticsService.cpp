@@ -24,14 +24,14 @@ bool IsValidName(std::string_view name) {
 
 }  // namespace
 
-QueuedAnalyticsService::QueuedAnalyticsService(engine::Engine& e, engine::SqliteDatabase* database)
-    : engine_(e), database_(database) {
-  if (!database_ || !database_->IsOpen()) {
+QueuedAnalyticsService::QueuedAnalyticsService(engine::Engine& e, engine::SqliteDatabase database,
+                                               std::int64_t maxQueued)
+    : engine_(e), database_(std::move(database)), maxQueued_(maxQueued) {
+  if (!database_.IsOpen()) {
     engine_.log.Info("analytics: no database; events are queued in memory for this run");
-    database_ = nullptr;
     return;
   }
-  durable_ = PrepareTable(*database_);
+  durable_ = PrepareTable(database_);
 }
 
 bool QueuedAnalyticsService::PrepareTable(engine::SqliteDatabase& database) {
@@ -40,11 +40,41 @@ bool QueuedAnalyticsService::PrepareTable(engine::SqliteDatabase& database) {
     selectOldest_ = database.Prepare("SELECT name, time FROM analytics_events ORDER BY id LIMIT ?1");
     deleteOldest_ = database.Prepare(
         "DELETE FROM analytics_events WHERE id IN (SELECT id FROM analytics_events ORDER BY id LIMIT ?1)");
-    if (insert_.IsValid() && selectOldest_.IsValid() && deleteOldest_.IsValid()) return true;
+    // Ids grow by one per event, so the newest events have the highest ids.
+    deleteBeyondCap_ = database.Prepare(
+        "DELETE FROM analytics_events WHERE id <= (SELECT max(id) FROM analytics_events) - ?1");
+    if (insert_.IsValid() && selectOldest_.IsValid() && deleteOldest_.IsValid() && deleteBeyondCap_.IsValid())
+      return true;
   }
   engine_.log.Error("analytics: cannot keep the event queue in the database (" + database.ErrorText() +
                     "); events are queued in memory for this run");
   return false;
+}
+
+void QueuedAnalyticsService::AdoptOldQueue(const std::filesystem::path& storeFile, engine::SqliteDatabase& store) {
+  if (!durable_ || store.QueryText("SELECT 1 FROM sqlite_master WHERE name = 'analytics_events'") != "1") return;
+  engine::SqliteStatement attach = database_.Prepare("ATTACH DATABASE ?1 AS old_store");
+  if (!attach.BindText(1, storeFile.string()) || !attach.Run()) {
+    engine_.log.Error("analytics: cannot read the old queue in the store: " + attach.ErrorText());
+    return;
+  }
+  attach = engine::SqliteStatement();
+  // One statement: all of them or none. The queue's file is new when the old
+  // queue is found, so the old events come first.
+  const bool moved = database_.Exec(
+      "INSERT INTO main.analytics_events (name, time) SELECT name, time FROM old_store.analytics_events ORDER BY id");
+  const std::string error = database_.ErrorText();
+  database_.Exec("DETACH DATABASE old_store");
+  if (!moved) {
+    engine_.log.Error("analytics: cannot move the old queue out of the store: " + error);
+    return;
+  }
+  DropBeyondCap();
+  // Only after the events are safe in their own file.
+  if (!store.Exec("DROP TABLE analytics_events"))
+    engine_.log.Error("analytics: cannot drop the old queue from the store: " + store.ErrorText());
+  else
+    engine_.log.Info("analytics: moved the old queue out of the store into its own file");
 }
 
 void QueuedAnalyticsService::CheckAndFixDependencies(std::function<void(DependencyStatus)> done) {
@@ -61,6 +91,8 @@ void QueuedAnalyticsService::LogEvent(std::string_view name) {
   QueuedEvent event{std::string(name), engine_.LocalTime().Now().epochSeconds};
   if (durable_ && Insert(event)) return;
   memory_.push_back(std::move(event));
+  // The memory queue keeps to the same cap.
+  if (memory_.size() > static_cast<std::size_t>(maxQueued_)) memory_.erase(memory_.begin());
 }
 
 bool QueuedAnalyticsService::Insert(const QueuedEvent& event) {
@@ -68,7 +100,17 @@ bool QueuedAnalyticsService::Insert(const QueuedEvent& event) {
   const std::string error = ok ? std::string() : insert_.ErrorText();
   insert_.Reset();
   if (!ok) FallBackToMemory("cannot queue '" + event.name + "': " + error);
+  if (ok) DropBeyondCap();
   return ok;
+}
+
+void QueuedAnalyticsService::DropBeyondCap() {
+  const bool ok = deleteBeyondCap_.BindInt64(1, maxQueued_) && deleteBeyondCap_.Run();
+  deleteBeyondCap_.Reset();
+  if (!ok || sqlite3_changes(database_.Handle()) == 0 || capLogged_) return;
+  capLogged_ = true;
+  engine_.log.Info("analytics: " + std::to_string(maxQueued_) +
+                   " events wait to be delivered; the oldest are dropped as new ones come");
 }
 
 void QueuedAnalyticsService::FallBackToMemory(const std::string& why) {
@@ -92,7 +134,7 @@ void QueuedAnalyticsService::RemoveOldest(std::size_t count) {
   std::size_t fromTable = 0;
   if (deleteOldest_.IsValid()) {
     if (deleteOldest_.BindInt64(1, static_cast<std::int64_t>(count)) && deleteOldest_.Run())
-      fromTable = static_cast<std::size_t>(sqlite3_changes(database_->Handle()));
+      fromTable = static_cast<std::size_t>(sqlite3_changes(database_.Handle()));
     else
       engine_.log.Error("analytics: cannot remove delivered events: " + deleteOldest_.ErrorText());
     deleteOldest_.Reset();

@@ -1,10 +1,12 @@
 #pragma once
 // Our analytics service: events are appended, in order and with their time, to
-// a queue on the device (a table in the store's SQLite file) for a later
-// upload. Without a usable database the queue is kept in memory for the run.
+// a queue on the device (a table in a file of its own, apart from the player's
+// progress) for a later upload, at most kMaxQueued of them. Without a usable
+// database the queue is kept in memory for the run.
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,9 +26,13 @@ class QueuedAnalyticsService final : public AnalyticsService {
     friend bool operator==(const QueuedEvent&, const QueuedEvent&) = default;
   };
 
-  // Queues into the database's table (made if missing); database may be null,
-  // and must otherwise outlive the service.
-  QueuedAnalyticsService(engine::Engine& e, engine::SqliteDatabase* database);
+  // The most events kept waiting: beyond it the oldest are dropped, so a queue
+  // that is never delivered cannot fill the disk.
+  static constexpr std::int64_t kMaxQueued = 10000;
+
+  // Queues into the database's table (made if missing), at most maxQueued
+  // events; a closed database keeps the queue in memory.
+  QueuedAnalyticsService(engine::Engine& e, engine::SqliteDatabase database, std::int64_t maxQueued = kMaxQueued);
 
   // The queue needs nothing else: reports Available through the main-thread queue.
   void CheckAndFixDependencies(std::function<void(DependencyStatus)> done) override;
@@ -39,25 +45,36 @@ class QueuedAnalyticsService final : public AnalyticsService {
   void RemoveOldest(std::size_t count);
   // Whether the queue outlives the run.
   bool IsDurable() const { return durable_; }
+  // Moves the events that earlier versions queued in the store's own file
+  // (storeFile, open as store) into this queue and drops their table from the
+  // store; logged, and left in place when it fails.
+  void AdoptOldQueue(const std::filesystem::path& storeFile, engine::SqliteDatabase& store);
 
  private:
   // Makes the table and the statements; false (logged) when the file cannot hold them.
   bool PrepareTable(engine::SqliteDatabase& database);
   // Appends to the table; false (logged) when the write failed.
   bool Insert(const QueuedEvent& event);
+  // Drops the oldest events beyond maxQueued_ (logged once a run).
+  void DropBeyondCap();
   // Stops using the table: later events stay in memory.
   void FallBackToMemory(const std::string& why);
 
   // The log and the local time.
   engine::Engine& engine_;
-  // The store's connection, or nullptr.
-  engine::SqliteDatabase* database_;
+  // The queue's own file (closed without one).
+  engine::SqliteDatabase database_;
   // Whether new events go to the table.
   bool durable_ = false;
   // The table's statements (invalid without a table).
   engine::SqliteStatement insert_;
   mutable engine::SqliteStatement selectOldest_;
   engine::SqliteStatement deleteOldest_;
+  engine::SqliteStatement deleteBeyondCap_;
+  // The most events kept waiting.
+  std::int64_t maxQueued_;
+  // Whether dropping beyond the cap was logged this run.
+  bool capLogged_ = false;
   // Events of this run that the table could not take, after the table's.
   std::vector<QueuedEvent> memory_;
 };

@@ -32,6 +32,12 @@ class KeyValueStore {
     for (const auto& [key, value] : values) SetInt(key, value);
   }
 
+  // Why writes are not being kept right now (a read-only file or folder, a
+  // full disk, no usable file); empty while every write is saved.
+  virtual std::string SaveProblem() const { return {}; }
+  // Whether writes are being kept.
+  bool CanSave() const { return SaveProblem().empty(); }
+
   // The integer under the key, or fallback when there is none.
   int GetInt(std::string_view key, int fallback) const;
   // The string under the key, or fallback when there is none.

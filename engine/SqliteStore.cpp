@@ -8,6 +8,7 @@
 #include "engine/KeepAside.h"
 #include "engine/MemoryStore.h"
 #include "engine/StoreMessages.h"
+#include "engine/StoreRecovery.h"
 
 namespace engine {
 namespace {
@@ -19,87 +20,24 @@ namespace fs = std::filesystem;
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS key_values (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
 
-// Why a file could not be used as the store.
-enum class Failure {
-  None,
-  Unusable,   // damaged, not a database, unreadable: keep it aside, start fresh
-  Transient,  // busy, out of memory or disk, I/O: the file may be fine, leave it
+// The store kept in memory when no file can be used: it says that nothing is saved.
+class UnsavedStore final : public MemoryStore {
+ public:
+  UnsavedStore(Log& log, std::string problem) : MemoryStore(log), problem_(std::move(problem)) {}
+  std::string SaveProblem() const override { return problem_; }
+
+ private:
+  std::string problem_;
 };
-
-struct Attempt {
-  SqliteDatabase db;
-  Failure failure = Failure::None;
-  std::string reason;
-};
-
-Failure Classify(int code) {
-  switch (code) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_IOERR:
-    case SQLITE_FULL:
-    case SQLITE_INTERRUPT: return Failure::Transient;
-    default: return Failure::Unusable;
-  }
-}
-
-Attempt Fail(SqliteDatabase db, Failure failure, std::string reason) {
-  Attempt attempt;
-  attempt.failure = failure;
-  attempt.reason = std::move(reason);
-  // Kept open so the caller closes it without a checkpoint.
-  attempt.db = std::move(db);
-  return attempt;
-}
-
-// A failure from the connection's last error.
-Attempt FailOnError(SqliteDatabase db, const std::string& what) {
-  const Failure failure = Classify(db.ErrorCode());
-  std::string reason = what + ": " + db.ErrorText();
-  return Fail(std::move(db), failure, std::move(reason));
-}
-
-// The integrity check's first finding ("ok" when every page checks out); nullopt
-// when the check itself could not run.
-std::optional<std::string> QuickCheck(SqliteDatabase& db) {
-  SqliteStatement check = db.Prepare("PRAGMA quick_check");
-  if (!check.IsValid() || check.Step() != StepResult::Row) return std::nullopt;
-  std::string first = check.ColumnText(0);
-  // One log line: SQLite's report spans several.
-  for (char& c : first)
-    if (c == '\n') c = ' ';
-  return first;
-}
-
-// Opens the file and brings it to a usable state, or says why not.
-Attempt TryOpen(const fs::path& file, Log& log) {
-  std::error_code error;
-  if (fs::is_directory(file, error))
-    return Fail(SqliteDatabase(), Failure::Transient, "the path is a folder");
-  SqliteDatabase db(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-  if (!db.IsOpen()) return FailOnError(std::move(db), "cannot open");
-  db.SetBusyTimeout(2000);
-  // The first read of the header comes here, so garbage shows up at once.
-  std::optional<std::string> mode = db.QueryText("PRAGMA journal_mode=WAL");
-  if (!mode) return FailOnError(std::move(db), "cannot set the journal mode");
-  if (*mode != "wal") log.Info("store: WAL is not available here; using journal mode " + *mode);
-  if (!db.Exec("PRAGMA synchronous=FULL"))
-    return FailOnError(std::move(db), "cannot set synchronous");
-  std::optional<std::string> check = QuickCheck(db);
-  if (!check) return FailOnError(std::move(db), "cannot check integrity");
-  if (*check != "ok")
-    return Fail(std::move(db), Failure::Unusable, "integrity check failed: " + *check);
-  if (!db.Exec(kSchema)) return FailOnError(std::move(db), "cannot create the table");
-  if (db.IsReadOnly()) return Fail(std::move(db), Failure::Unusable, "the file is read-only");
-  Attempt attempt;
-  attempt.db = std::move(db);
-  return attempt;
-}
 
 }  // namespace
 
-SqliteStore::SqliteStore(SqliteDatabase db, Log& log) : db_(std::move(db)), log_(log) {}
+SqliteStore::SqliteStore(SqliteDatabase db, fs::path file, std::string saveProblem, Log& log)
+    : db_(std::move(db)),
+      file_(std::move(file)),
+      readOnly_(db_.IsReadOnly()),
+      openProblem_(std::move(saveProblem)),
+      log_(log) {}
 
 bool SqliteStore::PrepareStatements() {
   select_ = db_.Prepare("SELECT value FROM key_values WHERE key = ?1");
@@ -108,26 +46,42 @@ bool SqliteStore::PrepareStatements() {
   return select_.IsValid() && upsert_.IsValid() && delete_.IsValid();
 }
 
-std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& file, Log& log) {
-  for (int round = 0; round < 2; ++round) {
-    Attempt attempt = TryOpen(file, log);
-    if (attempt.failure == Failure::None) {
-      std::unique_ptr<SqliteStore> store(new SqliteStore(std::move(attempt.db), log));
-      if (store->PrepareStatements()) return store;
-      attempt.failure = Failure::Unusable;
-      attempt.reason = "the table does not fit: " + store->db_.ErrorText();
-      attempt.db = std::move(store->db_);
+std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& file, Log& log, std::string* problem) {
+  CheckedDatabase checked = OpenCheckedDatabase(file, "store", log);
+  const bool writable = checked.db.IsOpen() && checked.saveProblem.empty();
+  // A read-only file is used only if it already holds the table.
+  if (writable && !checked.db.Exec(kSchema)) {
+    const int code = checked.db.ErrorCode();
+    const std::string why = "cannot create the table: " + checked.db.ErrorText();
+    if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) {
+      checked = ReplaceDamaged(file, "store", why, std::move(checked.db), log);
+      if (checked.db.IsOpen() && !checked.db.Exec(kSchema)) checked.db.Close();
+    } else {
+      // Out of space or permission: nothing is wrong with the file.
+      log.Error("store: cannot use " + file.string() + " (" + why + ")");
+      checked.saveProblem = code == SQLITE_FULL ? "the disk is full" : why;
+      checked.db.Close();
     }
-    // Closed before moving, and without a checkpoint: that would write the WAL
-    // into the damaged file and delete the WAL.
-    attempt.db.SetCheckpointOnClose(false);
-    attempt.db.Close();
-    log.Error("store: cannot use " + file.string() + " (" + attempt.reason + ")");
-    if (attempt.failure == Failure::Transient || round == 1 || !PathTaken(file)) return nullptr;
-    std::optional<fs::path> aside = KeepAside(file, "damaged", {"-wal", "-shm", "-journal"}, log);
-    if (!aside) return nullptr;
-    log.Error("store: kept the unusable store as " + aside->string() + "; starting a fresh store");
   }
+  if (checked.db.IsOpen()) {
+    if (checked.keptAside) CopyReadableKeyValues(*checked.keptAside, checked.db, log);
+    std::unique_ptr<SqliteStore> store(
+        new SqliteStore(std::move(checked.db), file, std::move(checked.saveProblem), log));
+    if (store->PrepareStatements()) return store;
+    const std::string why = "the table does not fit: " + store->db_.ErrorText();
+    if (!store->readOnly_) {
+      // Something else's file: kept aside, and the store starts in its place.
+      checked = ReplaceDamaged(file, "store", why, std::move(store->db_), log);
+      if (checked.db.IsOpen() && checked.db.Exec(kSchema)) {
+        store.reset(new SqliteStore(std::move(checked.db), file, std::move(checked.saveProblem), log));
+        if (store->PrepareStatements()) return store;
+      }
+    } else {
+      log.Error("store: cannot use " + file.string() + " (" + why + ")");
+      checked.saveProblem = store->openProblem_;
+    }
+  }
+  if (problem) *problem = checked.saveProblem.empty() ? "the store file cannot be used" : checked.saveProblem;
   return nullptr;
 }
 
@@ -181,10 +135,32 @@ std::optional<std::string> SqliteStore::GetString(std::string_view key) const {
 void SqliteStore::RunWrite(SqliteStatement& statement, bool bound, std::string_view key,
                            const char* action) {
   // An unbound parameter would write NULL, so a failed bind writes nothing.
-  if (!bound || !statement.Run())
+  const bool written = bound && statement.Run();
+  if (!written)
     log_.Error("store: cannot " + std::string(action) + " key '" + std::string(key) +
                "': " + statement.ErrorText());
+  NoteWrite(key, written);
   statement.Reset();
+}
+
+void SqliteStore::NoteWrite(std::string_view key, bool written) {
+  if (written) {
+    if (auto it = unsavedKeys_.find(key); it != unsavedKeys_.end()) unsavedKeys_.erase(it);
+    return;
+  }
+  unsavedKeys_.emplace(key);
+  const int code = db_.ErrorCode();
+  if (code == SQLITE_FULL)
+    writeProblem_ = "the disk is full";
+  else if (readOnly_ || code == SQLITE_READONLY)
+    writeProblem_ = "the store cannot be written";
+  else
+    writeProblem_ = "the store cannot be written: " + db_.ErrorText();
+}
+
+std::string SqliteStore::SaveProblem() const {
+  if (!openProblem_.empty()) return openProblem_;
+  return unsavedKeys_.empty() ? std::string() : writeProblem_;
 }
 
 void SqliteStore::SetInt(std::string_view key, int value) {
@@ -195,22 +171,25 @@ void SqliteStore::SetInt(std::string_view key, int value) {
 void SqliteStore::SetInts(std::span<const std::pair<std::string_view, int>> values) {
   if (!db_.Exec("BEGIN IMMEDIATE")) {
     log_.Error("store: cannot begin a write: " + db_.ErrorText());
+    for (const auto& [key, value] : values) NoteWrite(key, false);
     return;
   }
   for (const auto& [key, value] : values) {
     const bool bound = upsert_.BindText(1, key) && upsert_.BindInt64(2, value);
     const bool written = bound && upsert_.Run();
     if (!written) log_.Error("store: cannot save key '" + std::string(key) + "': " + upsert_.ErrorText());
+    if (!written)
+      for (const auto& entry : values) NoteWrite(entry.first, false);
     upsert_.Reset();
     if (!written) {
       db_.Exec("ROLLBACK");
       return;
     }
   }
-  if (!db_.Exec("COMMIT")) {
-    log_.Error("store: cannot commit a write: " + db_.ErrorText());
-    db_.Exec("ROLLBACK");
-  }
+  const bool committed = db_.Exec("COMMIT");
+  if (!committed) log_.Error("store: cannot commit a write: " + db_.ErrorText());
+  for (const auto& [key, value] : values) NoteWrite(key, committed);
+  if (!committed) db_.Exec("ROLLBACK");
 }
 
 void SqliteStore::SetString(std::string_view key, std::string_view value) {
@@ -223,12 +202,13 @@ void SqliteStore::DeleteKey(std::string_view key) {
 }
 
 std::unique_ptr<KeyValueStore> OpenStore(const fs::path& dataDir, Log& log) {
+  std::string problem = "there is no data folder";
   if (!dataDir.empty()) {
-    std::unique_ptr<SqliteStore> store = SqliteStore::Open(dataDir / "store.db", log);
+    std::unique_ptr<SqliteStore> store = SqliteStore::Open(dataDir / "store.db", log, &problem);
     if (store) return store;
   }
-  log.Error("store: keeping settings in memory for this run; they will not be saved");
-  return std::make_unique<MemoryStore>(log);
+  log.Error("store: keeping settings in memory for this run; they will not be saved (" + problem + ")");
+  return std::make_unique<UnsavedStore>(log, "settings are kept in memory only: " + problem);
 }
 
 }  // namespace engine

@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <set>
+#include <string>
 #include <variant>
 
 #include "engine/KeyValueStore.h"
@@ -16,10 +19,13 @@ namespace engine {
 
 class SqliteStore : public KeyValueStore {
  public:
-  // Opens (or creates) the store file. A damaged or unusable file is kept aside
-  // under a new name and a fresh store is made; nullptr (logged) when even that
-  // fails or the file is busy.
-  static std::unique_ptr<SqliteStore> Open(const std::filesystem::path& file, Log& log);
+  // Opens (or creates) the store file. A damaged file is kept aside under a new
+  // name and a fresh store is made with every value that still read in it; an
+  // intact file that cannot be written is read as it is (SaveProblem() says
+  // why). nullptr (logged, with the reason in problem when given) when no file
+  // can be used.
+  static std::unique_ptr<SqliteStore> Open(const std::filesystem::path& file, Log& log,
+                                           std::string* problem = nullptr);
 
   using KeyValueStore::GetInt;
   using KeyValueStore::GetString;
@@ -37,6 +43,12 @@ class SqliteStore : public KeyValueStore {
   void SetString(std::string_view key, std::string_view value) override;
   // Removes the key if present; failures are logged.
   void DeleteKey(std::string_view key) override;
+  // Why writes are not kept: the file or folder is read-only, or a value's
+  // last write failed (the disk was full); empty again once every such value
+  // has been written.
+  std::string SaveProblem() const override;
+  // The store's file.
+  const std::filesystem::path& File() const { return file_; }
 
   // The connection, for other tables kept in the same file.
   SqliteDatabase& Database() { return db_; }
@@ -48,23 +60,35 @@ class SqliteStore : public KeyValueStore {
   // What a lookup found under a key.
   using Stored = std::variant<Absent, std::int64_t, std::string, OtherType, ReadError>;
 
-  SqliteStore(SqliteDatabase db, Log& log);
+  SqliteStore(SqliteDatabase db, std::filesystem::path file, std::string saveProblem, Log& log);
   // Compiles the cached statements; false when the file's schema does not fit.
   bool PrepareStatements();
   // Looks the key up; the statement is reset before returning.
   Stored Fetch(std::string_view key) const;
   // Runs the upsert or delete if its binding succeeded, then resets it; logs a failure.
   void RunWrite(SqliteStatement& statement, bool bound, std::string_view key, const char* action);
+  // Keeps SaveProblem() up to date after a write of the key (or its delete):
+  // the key is unsaved until a later write of it goes through.
+  void NoteWrite(std::string_view key, bool written);
 
   SqliteDatabase db_;
   mutable SqliteStatement select_;
   SqliteStatement upsert_;
   SqliteStatement delete_;
+  std::filesystem::path file_;
+  // Whether the connection was opened read-only (writes can never succeed).
+  bool readOnly_ = false;
+  // Why the file could not be opened for writing; empty when it could.
+  std::string openProblem_;
+  // Keys whose last write failed, and why the latest failure happened.
+  std::set<std::string, std::less<>> unsavedKeys_;
+  std::string writeProblem_;
   Log& log_;
 };
 
-// The store in <dataDir>/store.db, or an in-memory store (logged) when no file
-// can be used, so the game always runs.
+// The store in <dataDir>/store.db, or an in-memory store (logged, and saying
+// in SaveProblem() that nothing is saved) when no file can be used, so the
+// game always runs.
 std::unique_ptr<KeyValueStore> OpenStore(const std::filesystem::path& dataDir, Log& log);
 
 }  // namespace engine

@@ -15,17 +15,36 @@
 #include "common/ReminderList.h"
 #include "common/TrophySystem.h"
 #include "engine/SqliteStore.h"
+#include "engine/StoreRecovery.h"
 #include "menu/SceneOpener.h"
 
 namespace Mainmenu {
 
+namespace {
+
+// The analytics queue's own file beside the store's, so that damage to one
+// never takes the other; closed (the queue then lives in memory) when the
+// store has no file or the queue's file cannot be written.
+engine::SqliteDatabase OpenAnalyticsFile(engine::Engine& engine) {
+  auto* sqlite = dynamic_cast<engine::SqliteStore*>(&engine.Store());
+  if (!sqlite) return {};
+  engine::CheckedDatabase checked =
+      engine::OpenCheckedDatabase(sqlite->File().parent_path() / "analytics.db", "analytics", engine.log);
+  if (!checked.saveProblem.empty()) return {};
+  return std::move(checked.db);
+}
+
+}  // namespace
+
 OutsideServices DeviceServices(engine::Engine& engine, std::unique_ptr<Common::BackendClient> backend,
                                std::unique_ptr<Common::AudioOutput> audio) {
-  auto* sqlite = dynamic_cast<engine::SqliteStore*>(&engine.Store());
   OutsideServices outside;
   outside.backend = std::move(backend);
   outside.ads = std::make_unique<Common::HouseAdService>(engine);
-  outside.analytics = std::make_unique<Common::QueuedAnalyticsService>(engine, sqlite ? &sqlite->Database() : nullptr);
+  auto analytics = std::make_unique<Common::QueuedAnalyticsService>(engine, OpenAnalyticsFile(engine));
+  auto* sqlite = dynamic_cast<engine::SqliteStore*>(&engine.Store());
+  if (sqlite && sqlite->CanSave()) analytics->AdoptOldQueue(sqlite->File(), sqlite->Database());
+  outside.analytics = std::move(analytics);
   outside.notifications = std::make_unique<Common::NotificationSchedule>(engine);
   outside.audio = std::move(audio);
   return outside;

@@ -22,8 +22,9 @@ struct OutsideServices {
 };
 
 // Our own implementations of the outside services for a run on this device:
-// house ads, the durable analytics queue and the stored reminder schedule (on
-// the device's store), and the given backend client and audio output.
+// house ads, the durable analytics queue (in analytics.db beside the store's
+// file), the stored reminder schedule (on the device's store), and the given
+// backend client and audio output.
 OutsideServices DeviceServices(engine::Engine& engine, std::unique_ptr<Common::BackendClient> backend,
                                std::unique_ptr<Common::AudioOutput> audio);
 

@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Layout.h"
+#include "menu/SaveWarning.h"
 
 namespace Mainmenu {
 
@@ -41,7 +42,10 @@ ToastNotification& AddToastNotification(engine::Scene& scene, engine::Node& pare
   bar.SetAnchoredPosition({0, ToastNotification::kHiddenY});
   bar.AddImage("ui/toast");
   engine::TextLabel& text = engine::layout::Label(bar, "Text", "", {0, 0}, {1040, 100}, 44);
-  return scene.Add<ToastNotification>(bar, text);
+  ToastNotification& toast = scene.Add<ToastNotification>(bar, text);
+  // Every scene with a toast warns on it when progress cannot be saved.
+  scene.Add<SaveWarning>(toast);
+  return toast;
 }
 
 }  // namespace Mainmenu

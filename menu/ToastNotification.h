@@ -48,7 +48,8 @@ class ToastNotification final : public engine::Component, public engine::ScreenI
   std::vector<engine::Tween> slideOuts_;
 };
 
-// Lays out the toast bar at the bottom of a full-screen parent, hidden at -1000.
+// Lays out the toast bar at the bottom of a full-screen parent, hidden at
+// -1000, with the scene's warning that progress cannot be saved (SaveWarning).
 ToastNotification& AddToastNotification(engine::Scene& scene, engine::Node& parent);
 
 }  // namespace Mainmenu

@@ -37,7 +37,7 @@ class ThreadedFakeAnalytics final : public AnalyticsService {
 class AnalyticsManagerTest : public engine::testing::EngineTest {};
 
 TEST_F(AnalyticsManagerTest, EventsBeforeTheCheckAreDroppedAndLaterOnesQueuedInOrder) {
-  auto service = std::make_unique<QueuedAnalyticsService>(engine, nullptr);
+  auto service = std::make_unique<QueuedAnalyticsService>(engine, engine::SqliteDatabase());
   QueuedAnalyticsService& queue = *service;
   auto& analytics = engine.services.Add<AnalyticsManager>(std::move(service));
   engine.services.StartAll();

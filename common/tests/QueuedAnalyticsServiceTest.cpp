@@ -1,5 +1,5 @@
-// The device's analytics queue: durable in the store's file, in order, with
-// the time; in memory when there is no usable table; malformed names dropped.
+// The device's analytics queue: durable in its own file, in order, with the
+// time, capped; in memory when there is no usable table; malformed names dropped.
 
 #include "common/QueuedAnalyticsService.h"
 
@@ -7,6 +7,7 @@
 
 #include "engine/FixedLocalClock.h"
 #include "engine/SqliteStore.h"
+#include "engine/StoreRecovery.h"
 #include "engine/testing/EngineTest.h"
 #include "engine/tests/ScratchDir.h"
 
@@ -22,7 +23,9 @@ class QueuedAnalyticsServiceTest : public engine::testing::EngineTest {
     clock = fixed.get();
     engine.SetLocalClock(std::move(fixed));
   }
-  std::unique_ptr<engine::SqliteStore> OpenStore() { return engine::SqliteStore::Open(dir.Path() / "store.db", engine.log); }
+  engine::SqliteDatabase OpenFile() {
+    return engine::OpenCheckedDatabase(dir.Path() / "analytics.db", "analytics", engine.log).db;
+  }
 
   engine::scratch::ScratchDir dir;
   engine::FixedLocalClock* clock = nullptr;
@@ -31,17 +34,14 @@ class QueuedAnalyticsServiceTest : public engine::testing::EngineTest {
 
 TEST_F(QueuedAnalyticsServiceTest, EventsOutliveTheRunInOrderWithTheirTimes) {
   {
-    auto store = OpenStore();
-    ASSERT_NE(store, nullptr);
-    QueuedAnalyticsService queue(engine, &store->Database());
+    QueuedAnalyticsService queue(engine, OpenFile());
     EXPECT_TRUE(queue.IsDurable());
     queue.LogEvent("CallBreakGameStart");
     clock->Advance(90);
     queue.LogEvent("CallBreakWin");
     queue.LogEvent("CallBreakGameEnd");
   }
-  auto store = OpenStore();
-  QueuedAnalyticsService queue(engine, &store->Database());
+  QueuedAnalyticsService queue(engine, OpenFile());
   EXPECT_EQ(queue.PendingEvents(10), (std::vector<Event>{{"CallBreakGameStart", start},
                                                          {"CallBreakWin", start + 90},
                                                          {"CallBreakGameEnd", start + 90}}));
@@ -50,8 +50,55 @@ TEST_F(QueuedAnalyticsServiceTest, EventsOutliveTheRunInOrderWithTheirTimes) {
   EXPECT_EQ(queue.PendingEvents(10), (std::vector<Event>{{"CallBreakGameEnd", start + 90}}));
 }
 
+TEST_F(QueuedAnalyticsServiceTest, TheQueueKeepsOnlyTheNewestEventsBeyondItsCap) {
+  struct Case {
+    const char* name;
+    bool durable;
+  };
+  for (const Case& c : {Case{"in its file", true}, Case{"in memory", false}}) {
+    SCOPED_TRACE(c.name);
+    engine::scratch::ScratchDir own;
+    QueuedAnalyticsService queue(
+        engine,
+        c.durable ? engine::OpenCheckedDatabase(own.Path() / "analytics.db", "analytics", engine.log).db
+                  : engine::SqliteDatabase(),
+        3);
+    ASSERT_EQ(queue.IsDurable(), c.durable);
+    for (const char* name : {"CallBreakGameStart", "CallBreakWin", "CallBreakGameEnd", "CallBreakGameStart"})
+      queue.LogEvent(name);
+    queue.LogEvent("CallBreakLose");
+    EXPECT_EQ(queue.PendingEvents(10),
+              (std::vector<Event>{{"CallBreakGameEnd", start}, {"CallBreakGameStart", start}, {"CallBreakLose", start}}));
+  }
+  EXPECT_TRUE(engine.log.Mentions("the oldest are dropped"));
+}
+
+TEST_F(QueuedAnalyticsServiceTest, TheOldQueueInTheStoreMovesToItsOwnFile) {
+  auto store = engine::SqliteStore::Open(dir.Path() / "store.db", engine.log);
+  ASSERT_NE(store, nullptr);
+  store->SetInt("CoinKey", 5);
+  ASSERT_TRUE(store->Database().Exec(
+      "CREATE TABLE analytics_events (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, time INTEGER NOT NULL)"));
+  ASSERT_TRUE(store->Database().Exec(
+      "INSERT INTO analytics_events (name, time) VALUES ('CallBreakGameStart', 1), ('CallBreakWin', 2)"));
+  {
+    QueuedAnalyticsService queue(engine, OpenFile());
+    queue.AdoptOldQueue(dir.Path() / "store.db", store->Database());
+    queue.LogEvent("CallBreakGameEnd");
+    EXPECT_EQ(queue.PendingEvents(10),
+              (std::vector<Event>{{"CallBreakGameStart", 1}, {"CallBreakWin", 2}, {"CallBreakGameEnd", start}}));
+    EXPECT_TRUE(engine.log.Mentions("moved the old queue out of the store"));
+  }
+  EXPECT_EQ(store->Database().QueryText("SELECT count(*) FROM sqlite_master WHERE name = 'analytics_events'"), "0");
+  EXPECT_EQ(store->GetInt("CoinKey"), 5);
+  // Nothing is left to move the next time.
+  QueuedAnalyticsService again(engine, OpenFile());
+  again.AdoptOldQueue(dir.Path() / "store.db", store->Database());
+  EXPECT_EQ(again.PendingEvents(10).size(), 3u);
+}
+
 TEST_F(QueuedAnalyticsServiceTest, WithoutADatabaseTheQueueIsKeptInMemory) {
-  QueuedAnalyticsService queue(engine, nullptr);
+  QueuedAnalyticsService queue(engine, engine::SqliteDatabase());
   EXPECT_FALSE(queue.IsDurable());
   EXPECT_TRUE(engine.log.Mentions("in memory"));
   queue.LogEvent("CallBridgeGameStart");
@@ -61,9 +108,9 @@ TEST_F(QueuedAnalyticsServiceTest, WithoutADatabaseTheQueueIsKeptInMemory) {
 }
 
 TEST_F(QueuedAnalyticsServiceTest, ATableThatDoesNotFitFallsBackToMemory) {
-  auto store = OpenStore();
-  ASSERT_TRUE(store->Database().Exec("CREATE TABLE analytics_events (something_else TEXT)"));
-  QueuedAnalyticsService queue(engine, &store->Database());
+  engine::SqliteDatabase file = OpenFile();
+  ASSERT_TRUE(file.Exec("CREATE TABLE analytics_events (something_else TEXT)"));
+  QueuedAnalyticsService queue(engine, std::move(file));
   EXPECT_FALSE(queue.IsDurable());
   EXPECT_TRUE(engine.log.Mentions("cannot keep the event queue in the database"));
   queue.LogEvent("CallBreakLose");
@@ -79,7 +126,7 @@ TEST_F(QueuedAnalyticsServiceTest, MalformedNamesAreLoggedAndDropped) {
                         {"1stPlace", false},        {"with space", false},  {"semi;colon", false},
                         {std::string(40, 'a'), true}, {std::string(41, 'a'), false}};
   for (const auto& c : cases) {
-    QueuedAnalyticsService queue(engine, nullptr);
+    QueuedAnalyticsService queue(engine, engine::SqliteDatabase());
     queue.LogEvent(c.name);
     EXPECT_EQ(queue.PendingEvents(10).size(), c.kept ? 1u : 0u) << "'" << c.name << "'";
   }
@@ -87,7 +134,7 @@ TEST_F(QueuedAnalyticsServiceTest, MalformedNamesAreLoggedAndDropped) {
 }
 
 TEST_F(QueuedAnalyticsServiceTest, TheCheckAnswersAvailableOnTheMainThread) {
-  QueuedAnalyticsService queue(engine, nullptr);
+  QueuedAnalyticsService queue(engine, engine::SqliteDatabase());
   std::optional<DependencyStatus> answer;
   queue.CheckAndFixDependencies([&](DependencyStatus s) { answer = s; });
   EXPECT_FALSE(answer) << "not from inside the call";

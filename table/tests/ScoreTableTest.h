@@ -131,7 +131,7 @@ class ScoreTableTest : public TableTest<Rules> {
     this->Advance(1.0 / 60);
     auto& services = this->engine.services;
     services.Remove(*Common::AnalyticsManager::instance);
-    auto queue = std::make_unique<Common::QueuedAnalyticsService>(this->engine, nullptr);
+    auto queue = std::make_unique<Common::QueuedAnalyticsService>(this->engine, engine::SqliteDatabase());
     events_ = queue.get();
     services.template Add<Common::AnalyticsManager>(std::move(queue));
     this->Advance(1.0 / 60);
