@@ -19,6 +19,7 @@ namespace table {
 
 // A saved Call Bridge game as read back from the store, every value checked.
 struct SavedCallBridgeGame {
+  // The game totals in seat order, a missing one read as 0.
   std::array<int, 4> totals{};
   // The deal counter: deals finished minus one.
   int roundCount = 0;
@@ -47,7 +48,7 @@ class CallBridgeSaveSystem : public engine::Component, public engine::ScreenInst
   // unfinished game's totals lie within [-13 n, min(29, 13 n)] (the lower end
   // has a deal to spare: the first deal scores no losses). Games have no deal
   // limit, but the longest of 5,000 simulated ones took 22 deals: a thousand
-  // is far beyond any game played.
+  // is far beyond any game played (a longer one is not offered again).
   static constexpr int kMaxDealPoints = 13;
   static constexpr int kMaxSavedTotal = CallBridgeRules::kGameEndingTotal - 1;
   static constexpr int kMaxDealsFinished = 1000;
