@@ -46,6 +46,14 @@ bool CheckCombination(const AppOptions& options, std::string& error) {
   return error.empty();
 }
 
+// Whether the flag is one of the game's options that take a value.
+bool TakesValue(const std::string& flag) {
+  for (const char* known : {"--game", "--table", "--seed", "--window", "--at", "--data-dir", "--trace", "--log-file",
+                            "--font-dir", "--snapshot", "--script"})
+    if (flag == known) return true;
+  return false;
+}
+
 }  // namespace
 
 const char* AppUsage() {
@@ -69,9 +77,14 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& options, std::string& er
       options.help = true;
       continue;
     }
+    // Known or not is told before any value is looked for: a misspelt last option is unknown, not short of a value.
+    if (!TakesValue(flag)) {
+      error = "unknown option " + flag;
+      return false;
+    }
     const char* value = i + 1 < argc ? argv[++i] : nullptr;
     if (!value) {
-      error = flag.rfind("--", 0) == 0 ? flag + " needs a value" : "unknown option " + flag;
+      error = flag + " needs a value";
       return false;
     }
     bool ok = true;
@@ -97,8 +110,7 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& options, std::string& er
         return false;
       }
       options.atGiven = true;
-    } else if (flag == "--data-dir" || flag == "--trace" || flag == "--log-file" || flag == "--font-dir" ||
-               flag == "--snapshot" || flag == "--script") {
+    } else {  // the options that name a file or a folder
       if (!*value) {
         error = flag + " needs a non-empty path";
         return false;
@@ -110,9 +122,6 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& options, std::string& er
                           : flag == "--snapshot" ? options.snapshot
                                                  : options.script;
       path = value;
-    } else {
-      error = "unknown option " + flag;
-      return false;
     }
     if (!ok) return false;
   }

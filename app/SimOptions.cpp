@@ -3,6 +3,16 @@
 #include "app/OptionValues.h"
 
 namespace app {
+namespace {
+
+// Whether the flag is one of the simulator's options that take a value.
+bool TakesValue(const std::string& flag) {
+  for (const char* known : {"--game", "--games", "--seed", "--table", "--data-dir", "--trace"})
+    if (flag == known) return true;
+  return false;
+}
+
+}  // namespace
 
 const char* SimUsage() {
   return "usage: callbreak-sim [--game callbreak|callbridge] [--games N] [--seed S] [--table ID]\n"
@@ -19,6 +29,11 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& options, std::string& er
     if (flag == "--verbose") {
       options.verbose = true;
       continue;
+    }
+    // Known or not is told before any value is looked for: a misspelt last option is unknown, not short of a value.
+    if (!TakesValue(flag)) {
+      error = "unknown option " + flag;
+      return false;
     }
     const char* value = i + 1 < argc ? argv[++i] : nullptr;
     if (!value) {
@@ -39,13 +54,12 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& options, std::string& er
       ok = ReadSeed(value, options.seed, error);
     } else if (flag == "--table") {
       ok = ReadTable(value, options.table, error);
-    } else if (flag == "--data-dir") {
-      options.dataDir = value;
-    } else if (flag == "--trace") {
-      options.trace = value;
     } else {
-      error = "unknown option " + flag;
-      return false;
+      if (!*value) {
+        error = flag + " needs a non-empty path";
+        return false;
+      }
+      (flag == "--data-dir" ? options.dataDir : options.trace) = value;
     }
     if (!ok) return false;
   }

@@ -10,6 +10,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   fonts-dejavu-core fonts-noto-color-emoji
   xvfb xdotool imagemagick
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

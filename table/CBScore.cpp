@@ -1,10 +1,12 @@
 #include "table/CBScore.h"
 
 #include <string>
+#include <type_traits>
 
 #include "common/AnalyticsManager.h"
 #include "common/CoinSystem.h"
 #include "common/GameProfileSystem.h"
+#include "common/SaturatingAdd.h"
 #include "common/TrophySystem.h"
 #include "engine/Engine.h"
 #include "engine/TextLabel.h"
@@ -41,13 +43,26 @@ void CBScoreT<Rules>::ScoreSeat(std::size_t i, int dealsFinished) {
   const int t = currentRoundAchieveBidAmount[i];
   const Number b = currentRoundBidCall[i];
   if (static_cast<Number>(t) < b) {
-    playerTotalScores[i] -= b;
+    AddToTotal(i, -b);
     currentRoundBidCallSuccess[i] = false;
     if constexpr (Rules::kLogsPlayDiagnostics) engine_.log.Error("Cant Achive Bid Call");
     return;
   }
   currentRoundBidCallSuccess[i] = true;
-  Rules::ScoreMadeBid(playerTotalScores[i], currentRoundBidCall[i], t, dealsFinished);
+  if constexpr (std::is_integral_v<Number>) {
+    // Whole points add the same whatever the total: score onto 0, then add within int's range.
+    Number points = 0;
+    Rules::ScoreMadeBid(points, currentRoundBidCall[i], t, dealsFinished);
+    AddToTotal(i, points);
+  } else {
+    Rules::ScoreMadeBid(playerTotalScores[i], currentRoundBidCall[i], t, dealsFinished);
+  }
+}
+
+template <class Rules>
+void CBScoreT<Rules>::AddToTotal(std::size_t seat, Number points) {
+  if constexpr (std::is_integral_v<Number>) playerTotalScores[seat] = Common::SaturatingAdd(playerTotalScores[seat], points);
+  else playerTotalScores[seat] += points;
 }
 
 template <class Rules>
@@ -148,10 +163,8 @@ void CBScoreT<Rules>::GiveLosingPrice() {
 
 template <class Rules>
 void CBScoreT<Rules>::LoadPreviousScoreData() {
-  auto& store = engine_.Store();
-  for (int seat = 0; seat < 4; ++seat)
-    playerTotalScores[static_cast<std::size_t>(seat)] =
-        static_cast<Number>(store.GetInt(CallBridgeSaveSystem::PlayerScoreSavingKey(seat), 0));
+  const auto saved = CallBridgeSaveSystem::ReadSavedGame(engine_.Store(), engine_.log);
+  for (std::size_t seat = 0; seat < 4; ++seat) playerTotalScores[seat] = static_cast<Number>(saved ? saved->totals[seat] : 0);
 }
 
 template class CBScoreT<CallBreakRules>;

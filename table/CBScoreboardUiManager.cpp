@@ -253,7 +253,8 @@ void CBScoreboardUiManagerT<Rules>::OnHomeButtonClick() {
 
 template <class Rules>
 void CBScoreboardUiManagerT<Rules>::LoadAllCardPlayCount() {
-  AllCardPlayCount = engine_.Store().GetInt(CallBridgeSaveSystem::GetRoundCountKey(), 0) + 1;
+  const auto saved = CallBridgeSaveSystem::ReadSavedGame(engine_.Store(), engine_.log);
+  AllCardPlayCount = (saved ? saved->roundCount : 0) + 1;
 }
 
 template <class Rules>

@@ -1,8 +1,19 @@
 #include "table/CallBridgeSaveSystem.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 
 namespace table {
+namespace {
+
+// Why the stored value under the key is refused, or empty when it lies within [min, max].
+std::string Refusal(const std::string& key, int value, int min, int max) {
+  if (value >= min && value <= max) return {};
+  return key + " holds " + std::to_string(value) + ", outside " + std::to_string(min) + ".." + std::to_string(max);
+}
+
+}  // namespace
 
 void CallBridgeSaveSystem::SaveRoundData(const std::array<int, 4>& playerTotalScores, int rounCount) {
   // One write for the five values: a crash never leaves a half-saved game.
@@ -17,6 +28,36 @@ void CallBridgeSaveSystem::DeleteKey() {
   for (const auto& key : playerScoreKey)
     if (store.HasKey(key)) store.DeleteKey(key);
   if (store.HasKey(roundCountKey)) store.DeleteKey(roundCountKey);
+}
+
+std::optional<SavedCallBridgeGame> CallBridgeSaveSystem::ReadSavedGame(const engine::KeyValueStore& store,
+                                                                       engine::Log& log) {
+  if (!store.HasKey(roundCountKey)) return std::nullopt;
+  SavedCallBridgeGame saved;
+  std::string refusal;
+  if (const auto count = store.GetInt(roundCountKey)) {
+    saved.roundCount = *count;
+    refusal = Refusal(roundCountKey, *count, 0, kMaxDealsFinished - 1);
+  } else {
+    refusal = roundCountKey + " does not hold a number";
+  }
+  // Used only once the deal counter has passed, so these stay small.
+  const int deals = refusal.empty() ? saved.roundCount + 1 : 0;
+  const int lowest = -kMaxDealPoints * deals;
+  const int highest = std::min(kMaxDealPoints * deals, kMaxSavedTotal);
+  for (std::size_t seat = 0; seat < playerScoreKey.size() && refusal.empty(); ++seat) {
+    const std::string& key = playerScoreKey[seat];
+    if (!store.HasKey(key)) continue;  // a missing total reads as 0
+    if (const auto total = store.GetInt(key)) {
+      saved.totals[seat] = *total;
+      refusal = Refusal(key, *total, lowest, highest);
+    } else {
+      refusal = key + " does not hold a number";
+    }
+  }
+  if (refusal.empty()) return saved;
+  log.Error("The saved Call Bridge game is refused (" + refusal + "); it is not offered, and a new game starts");
+  return std::nullopt;
 }
 
 }  // namespace table

@@ -3,12 +3,27 @@
 // every deal so that an unfinished game can be resumed on the next visit.
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "engine/Component.h"
 #include "engine/Instance.h"
+#include "table/Rules.h"
+
+namespace engine {
+class KeyValueStore;
+class Log;
+}  // namespace engine
 
 namespace table {
+
+// A saved Call Bridge game as read back from the store, every value checked.
+struct SavedCallBridgeGame {
+  // The game totals in seat order, a missing one read as 0.
+  std::array<int, 4> totals{};
+  // The deal counter: deals finished minus one.
+  int roundCount = 0;
+};
 
 class CallBridgeSaveSystem : public engine::Component, public engine::ScreenInstance<CallBridgeSaveSystem> {
  public:
@@ -26,6 +41,20 @@ class CallBridgeSaveSystem : public engine::Component, public engine::ScreenInst
   static const std::string& GetRoundCountKey() { return roundCountKey; }
   // Removes the saved game.
   void DeleteKey();
+
+  // What a saved game can hold. A deal moves a total by at most 13 (a made bid
+  // above 7, a missed bid of 13, or 13 tricks in the first deal), and the game
+  // ends in the deal in which a total reaches 30; so after n finished deals an
+  // unfinished game's totals lie within [-13 n, min(29, 13 n)] (the lower end
+  // has a deal to spare: the first deal scores no losses). Games have no deal
+  // limit, but the longest of 5,000 simulated ones took 22 deals: a thousand
+  // is far beyond any game played (a longer one is not offered again).
+  static constexpr int kMaxDealPoints = 13;
+  static constexpr int kMaxSavedTotal = CallBridgeRules::kGameEndingTotal - 1;
+  static constexpr int kMaxDealsFinished = 1000;
+  // The saved game; nullopt when there is none, or when a stored value is one no
+  // unfinished game can hold (logged, and then not offered).
+  static std::optional<SavedCallBridgeGame> ReadSavedGame(const engine::KeyValueStore& store, engine::Log& log);
 };
 
 }  // namespace table

@@ -48,7 +48,8 @@ void InGameAmounManagerT<Rules>::HideGameAmountPanel() {
 
 template <class Rules>
 bool InGameAmounManagerT<Rules>::PreviousDataAvaiable() {
-  if (!engine_.Store().HasKey(CallBridgeSaveSystem::GetRoundCountKey())) return false;
+  // A stored game no unfinished game could leave behind is not offered: the ordinary panel starts a new one.
+  if (!CallBridgeSaveSystem::ReadSavedGame(engine_.Store(), engine_.log)) return false;
   HideGameAmountPanelOnSaveData();
   ShowResumeGamePanel();
   return true;
@@ -74,10 +75,14 @@ void InGameAmounManagerT<Rules>::ShowGameAmountPanelOnNewGame() {
 template <class Rules>
 void InGameAmounManagerT<Rules>::OnResume() {
   if (dismissed_) return;
+  const auto saved = CallBridgeSaveSystem::ReadSavedGame(engine_.Store(), engine_.log);
+  if (!saved) {
+    OnNewGame();  // the saved game went since the offer was made: nothing to resume
+    return;
+  }
   dismissed_ = true;
   PlaySound(Common::SoundName::Click);
-  const int count = engine_.Store().GetInt(CallBridgeSaveSystem::GetRoundCountKey(), 0);
-  CBGameManagerT<Rules>::instance->LoadSaveData(count);
+  CBGameManagerT<Rules>::instance->LoadSaveData(saved->roundCount);
   CBScoreboardUiManagerT<Rules>::instance->LoadAllCardPlayCount();
   CBScoreT<Rules>::instance->LoadPreviousScoreData();
   CBScoreboardUiManagerT<Rules>::instance->ShowResumedTotals();

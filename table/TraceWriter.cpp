@@ -28,8 +28,12 @@ std::string Numbers(const std::array<int, 4>& values) {
 }  // namespace
 
 void TraceWriter::Line(const std::string& text) {
-  std::fputs(text.c_str(), out_);
-  std::fputc('\n', out_);
+  // Whole lines reach the file one at a time, whatever buffering the caller
+  // chose: a run killed at any moment leaves only complete lines behind.
+  std::string line = text;
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), out_);
+  std::fflush(out_);
 }
 
 void TraceWriter::GameStarted(const std::string& game, int table, int cost, int coins, int trophies) {

@@ -1,7 +1,8 @@
 #pragma once
 // Writes what a table observer is told as JSON Lines, one object per event, in
 // the order the events happen. Cards are written as suit letter and value
-// ("S14", "H10"), numbers as they are held (3.2, 13, -4).
+// ("S14", "H10"), numbers as they are held (3.2, 13, -4). Each line is flushed
+// as it is written, so a killed run never leaves a line cut in the middle.
 
 #include <array>
 #include <cstdio>
@@ -26,6 +27,7 @@ class TraceWriter : public TableObserver {
   void GameEnded(const SeatNumbers& totals, int leader, const std::string& place, int coins, int trophies) override;
 
  private:
+  // Writes one line and flushes it.
   void Line(const std::string& text);
   int deal_ = 0;
   int trick_ = 1;

@@ -81,8 +81,10 @@ TEST(AppOptionsTest, RefusesWrongValuesNamingTheOption) {
       {{"--script", "s.txt"}, "--snapshot"},
       {{"--trace", ""}, "--trace"},
       {{"--seed"}, "--seed"},
-      {{"--fullscreen", "yes"}, "--fullscreen"},
-      {{"stray"}, "stray"},
+      {{"--fullscreen", "yes"}, "unknown option --fullscreen"},
+      {{"--fullscreen"}, "unknown option --fullscreen"},
+      {{"--game", "callbreak", "--fulscreen"}, "unknown option --fulscreen"},
+      {{"stray"}, "unknown option stray"},
   };
   for (const auto& c : cases) {
     AppOptions o;
