@@ -15,6 +15,16 @@ struct Sample {
   float r = 0, g = 0, b = 0, a = 0;
 };
 
+// Adds one pixel of an RGBA32 surface, premultiplied, at a weight.
+void AddPixel(const SDL_Surface& from, int px, int py, float weight, Sample& into) {
+  const std::uint8_t* p = static_cast<const std::uint8_t*>(from.pixels) + py * from.pitch + px * 4;
+  const float a = static_cast<float>(p[3]) / 255.0f * weight;
+  into.r += static_cast<float>(p[0]) / 255.0f * a;
+  into.g += static_cast<float>(p[1]) / 255.0f * a;
+  into.b += static_cast<float>(p[2]) / 255.0f * a;
+  into.a += a;
+}
+
 // Bilinear sample of an RGBA32 surface at a position in its pixels, premultiplied.
 void AddBilinear(const SDL_Surface& from, float x, float y, float weight, Sample& into) {
   const float fx = std::clamp(x - 0.5f, 0.0f, static_cast<float>(from.w - 1));
@@ -22,19 +32,10 @@ void AddBilinear(const SDL_Surface& from, float x, float y, float weight, Sample
   const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
   const int x1 = std::min(x0 + 1, from.w - 1), y1 = std::min(y0 + 1, from.h - 1);
   const float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
-  const auto* bytes = static_cast<const std::uint8_t*>(from.pixels);
-  const auto tap = [&](int px, int py, float w) {
-    const std::uint8_t* p = bytes + py * from.pitch + px * 4;
-    const float a = static_cast<float>(p[3]) / 255.0f * w * weight;
-    into.r += static_cast<float>(p[0]) / 255.0f * a;
-    into.g += static_cast<float>(p[1]) / 255.0f * a;
-    into.b += static_cast<float>(p[2]) / 255.0f * a;
-    into.a += a;
-  };
-  tap(x0, y0, (1 - tx) * (1 - ty));
-  tap(x1, y0, tx * (1 - ty));
-  tap(x0, y1, (1 - tx) * ty);
-  tap(x1, y1, tx * ty);
+  AddPixel(from, x0, y0, (1 - tx) * (1 - ty) * weight, into);
+  AddPixel(from, x1, y0, tx * (1 - ty) * weight, into);
+  AddPixel(from, x0, y1, (1 - tx) * ty * weight, into);
+  AddPixel(from, x1, y1, tx * ty * weight, into);
 }
 
 // The same, with nothing beyond the picture's edges, so that a turned
@@ -43,15 +44,8 @@ void AddBilinearClear(const SDL_Surface& from, float x, float y, float weight, S
   const float fx = x - 0.5f, fy = y - 0.5f;
   const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
   const float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
-  const auto* bytes = static_cast<const std::uint8_t*>(from.pixels);
   const auto tap = [&](int px, int py, float w) {
-    if (px < 0 || py < 0 || px >= from.w || py >= from.h) return;
-    const std::uint8_t* p = bytes + py * from.pitch + px * 4;
-    const float a = static_cast<float>(p[3]) / 255.0f * w * weight;
-    into.r += static_cast<float>(p[0]) / 255.0f * a;
-    into.g += static_cast<float>(p[1]) / 255.0f * a;
-    into.b += static_cast<float>(p[2]) / 255.0f * a;
-    into.a += a;
+    if (px >= 0 && py >= 0 && px < from.w && py < from.h) AddPixel(from, px, py, w * weight, into);
   };
   tap(x0, y0, (1 - tx) * (1 - ty));
   tap(x0 + 1, y0, tx * (1 - ty));
