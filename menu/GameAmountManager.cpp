@@ -33,6 +33,7 @@ void GameAmountManager::ShowGameAmountPanel(bool callBreakGame) {
   SetGameSpecific(callBreakGame);
   showCurrentGameProfileInfo(currentGameProfileIndex);
   motion_.Open({0.2f, 0.75, kShownY, 1.15, engine::Ease::OutBack});
+  engine_.log.Info(std::string("table selection opened for ") + (callBreakGame ? "Call Break" : "Call Bridge"));
   SetButtonOn(*minusButton, false);
   // A list of one table has nowhere to page to.
   SetButtonOn(*plusButton, ProfileCount() > 1);

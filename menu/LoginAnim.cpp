@@ -53,6 +53,7 @@ void LoginAnim::LoginAnimComplete() {
 }
 
 void LoginAnim::BigCircelShrink() {
+  engine_.log.Info("start screen done");
   loadingCompleteText->SetActive(false);
   if (auto* circle = BigCircle::instance.get()) circle->BigCircleShrink();
   ShrinkAway(*cardImage);

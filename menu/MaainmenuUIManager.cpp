@@ -50,6 +50,7 @@ void MaainmenuUIManager::OnDailyGiftCollectButtonClick() {
   PlayClick();
   if (dailyBonusCollect) return;
   dailyBonusCollect = true;
+  engine_.log.Info("daily bonus collected");
   engine_.Store().SetInt(DailyBonusAmountKey, engine_.LocalTime().Now().day);
   Common::CoinSystem::instance->AddCoin(DailyGift(), false);
   const auto burst = [this](engine::Node* node) {

@@ -15,14 +15,23 @@ count() { grep -cF -- "$1" "$LOG" || true; }
 start_display
 # Not the canvas's shape, so that every click goes through the letterbox.
 start_game --seed 5 --window 1200x800
-sleep 7  # the start screen uncovers the menu after about 6.2 s
+wait_for "$LOG" "start screen done" 30 || fail "the start screen did not end"
 
-click 0 -240  # the daily bonus's Collect
-sleep 3.5     # it leaves 2 s later, in 1 s
-click -330 -95  # Call Break
-sleep 1.5       # the table selection comes in
-click 0 -320    # Play
-wait_for "$LOG" "Loading scene CallBreakGameplay" 5 || fail "the table selection's Play did not open the table"
+# Clicks a canvas point until the log says the click was taken (a slow build
+# may still be sliding the last panel away).
+click_until() {
+  local x=$1 y=$2 text=$3
+  for _ in $(seq 20); do
+    click "$x" "$y"
+    wait_for "$LOG" "$text" 1 && return 0
+  done
+  return 1
+}
+sleep 1.2  # the circle uncovers the menu
+click_until 0 -240 "daily bonus collected" || fail "the daily bonus's Collect did not answer"
+click_until -330 -95 "table selection opened for Call Break" || fail "the Call Break button did not open the table selection"
+sleep 1.5  # the table selection comes in
+click_until 0 -320 "Loading scene CallBreakGameplay" || fail "the table selection's Play did not open the table"
 
 sleep 2  # the circle uncovers the table
 press Escape
