@@ -99,7 +99,7 @@ Attempt TryOpen(const fs::path& file, Log& log) {
 
 }  // namespace
 
-SqliteStore::SqliteStore(SqliteDatabase db, Log& log) : db_(std::move(db)), log_(log) {}
+SqliteStore::SqliteStore(SqliteDatabase db, Log& log) : db_(std::move(db)), log_(log), probe_(log) {}
 
 bool SqliteStore::PrepareStatements() {
   select_ = db_.Prepare("SELECT value FROM key_values WHERE key = ?1");
@@ -180,11 +180,20 @@ std::optional<std::string> SqliteStore::GetString(std::string_view key) const {
 
 void SqliteStore::RunWrite(SqliteStatement& statement, bool bound, std::string_view key,
                            const char* action) {
+  if (BatchAbandoned()) {
+    log_.Error(RefusedWriteMessage(key));
+    statement.Reset();
+    return;
+  }
   // An unbound parameter would write NULL, so a failed bind writes nothing.
-  if (!bound || !statement.Run())
+  const bool written = bound && statement.Run();
+  if (!written)
     log_.Error("store: cannot " + std::string(action) + " key '" + std::string(key) +
                "': " + statement.ErrorText());
   statement.Reset();
+  // The rest of the batch must not be written without this part.
+  if (!written && InTransaction()) AbandonBatch("a write failed");
+  probe_.Wrote(db_, !InTransaction());
 }
 
 void SqliteStore::SetInt(std::string_view key, int value) {
@@ -192,25 +201,26 @@ void SqliteStore::SetInt(std::string_view key, int value) {
   RunWrite(upsert_, bound, key, "save");
 }
 
-void SqliteStore::SetInts(std::span<const std::pair<std::string_view, int>> values) {
-  if (!db_.Exec("BEGIN IMMEDIATE")) {
-    log_.Error("store: cannot begin a write: " + db_.ErrorText());
-    return;
+bool SqliteStore::BeginBatch() {
+  if (db_.Exec("BEGIN IMMEDIATE")) return true;
+  log_.Error("store: cannot begin a batch of writes: " + db_.ErrorText());
+  return false;
+}
+
+bool SqliteStore::CommitBatch() {
+  if (db_.Exec("COMMIT")) {
+    probe_.Wrote(db_, true);
+    return true;
   }
-  for (const auto& [key, value] : values) {
-    const bool bound = upsert_.BindText(1, key) && upsert_.BindInt64(2, value);
-    const bool written = bound && upsert_.Run();
-    if (!written) log_.Error("store: cannot save key '" + std::string(key) + "': " + upsert_.ErrorText());
-    upsert_.Reset();
-    if (!written) {
-      db_.Exec("ROLLBACK");
-      return;
-    }
-  }
-  if (!db_.Exec("COMMIT")) {
-    log_.Error("store: cannot commit a write: " + db_.ErrorText());
-    db_.Exec("ROLLBACK");
-  }
+  log_.Error("store: cannot commit a batch of writes (" + db_.ErrorText() + "); none of it is saved");
+  // A failed COMMIT can leave the transaction open (a busy file, a deferred check).
+  RollbackBatch();
+  return false;
+}
+
+void SqliteStore::RollbackBatch() {
+  if (db_.InTransaction() && !db_.Exec("ROLLBACK"))
+    log_.Error("store: cannot roll back a batch of writes: " + db_.ErrorText());
 }
 
 void SqliteStore::SetString(std::string_view key, std::string_view value) {
