@@ -27,6 +27,7 @@ bool StoreWriteProbe::OpenLog(const char* file) {
   record_ = std::make_unique<SqliteDatabase>(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   // Only a finished run's log is read, so it need not survive a crash: no syncs.
   const bool ready = record_->IsOpen() && record_->Exec("PRAGMA synchronous=OFF") &&
+                     record_->Exec("PRAGMA journal_mode=MEMORY") &&
                      record_->Exec("CREATE TABLE IF NOT EXISTS points (point INTEGER PRIMARY KEY, committed INTEGER)") &&
                      record_->Exec("CREATE TABLE IF NOT EXISTS states (point INTEGER, key TEXT, value)");
   if (!ready) log_.Error("store: cannot keep the write log in " + std::string(file) + ": " + record_->ErrorText());
