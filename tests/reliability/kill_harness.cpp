@@ -27,6 +27,7 @@
 #include <system_error>
 #include <vector>
 
+#include "tests/reliability/EventRules.h"
 #include "tests/reliability/ProgramRun.h"
 #include "tests/reliability/StoreState.h"
 
@@ -136,21 +137,39 @@ class Harness {
     return true;
   }
 
-  // Plays the command on a copy of from, with the write log on; false (noted) when it does not finish.
-  bool Reference(const fs::path& from, unsigned long long seed, std::vector<LoggedState>& states, long long& points) {
-    const fs::path copy = options_.work / "reference";
-    const fs::path log = options_.work / "reference-writes.db";
-    CopyFolder(from, copy);
+  // Plays the command on dir to its end with the write log on, and checks that
+  // each step from start (the progress dir held) stored a whole event; false (noted) otherwise.
+  bool LoggedRun(const fs::path& dir, unsigned long long seed, const Progress& start, const std::string& what,
+                 std::vector<LoggedState>& states, long long& points) {
+    const fs::path log = options_.work / "writes.db";
     fs::remove(log);
     RunResult run;
-    if (!RunToEnd(copy, seed, {{"CALLBREAK_STORE_LOG", log.string()}}, "reference run", &run)) return false;
+    if (!RunToEnd(dir, seed, {{"CALLBREAK_STORE_LOG", log.string()}}, what, &run)) return false;
     referenceSeconds_ = run.seconds;
     std::string problem;
     if (!ReadStateLog(log, states, points, problem)) {
       Fail(problem);
       return false;
     }
+    const Progress* from = &start;
+    for (const LoggedState& state : states) {
+      const std::string broken = BrokenEvent(*from, state.progress);
+      if (!broken.empty()) {
+        Fail(what + " stored " + broken + " at write point " + std::to_string(state.point) + ":\n  from " +
+             from->Text() + "\n  to   " + state.progress.Text());
+        return false;
+      }
+      from = &state.progress;
+    }
     return true;
+  }
+
+  // Plays the command on a copy of from (holding start) to its end: the reference run.
+  bool Reference(const fs::path& from, unsigned long long seed, const Progress& start, std::vector<LoggedState>& states,
+                 long long& points) {
+    const fs::path copy = options_.work / "reference";
+    CopyFolder(from, copy);
+    return LoggedRun(copy, seed, start, "the reference run", states, points);
   }
 
   int EveryWrite() {
@@ -163,7 +182,7 @@ class Harness {
     if (!CheckStore(base, "the store before the run", initial)) return 1;
     std::vector<LoggedState> states;
     long long points = 0;
-    if (!Reference(base, seed, states, points)) return 1;
+    if (!Reference(base, seed, initial, states, points)) return 1;
     const fs::path dir = options_.work / "killed";
     std::size_t next = 0;  // the first logged state after the point
     const Progress* expected = &initial;
@@ -183,8 +202,11 @@ class Harness {
         Fail(at + ": stored " + progress.Text() + "\n  expected " + expected->Text());
         continue;
       }
-      // The restart plays on from what the kill left.
-      if (RunToEnd(dir, seed + 1, {}, at + ", restart")) CheckStore(dir, at + ", after the restart", progress);
+      // The restart plays on from what the kill left, storing whole events only.
+      std::vector<LoggedState> restart;
+      long long restartPoints = 0;
+      if (LoggedRun(dir, seed + 1, progress, at + ", the restart", restart, restartPoints))
+        CheckStore(dir, at + ", after the restart", progress);
     }
     std::printf("every-write: %lld write points, %zu committed states; %d failures\n", points, states.size(),
                 failures_);
@@ -195,7 +217,7 @@ class Harness {
   bool Calibrate(const fs::path& dir) {
     std::vector<LoggedState> states;
     long long points = 0;
-    if (!Reference(dir, options_.seed, states, points)) return false;
+    if (!Reference(dir, options_.seed, Progress(), states, points)) return false;
     const double logged = referenceSeconds_;
     const fs::path copy = options_.work / "calibration";
     CopyFolder(dir, copy);
@@ -219,7 +241,7 @@ class Harness {
       if (!CheckStore(dir, what + ", the store before", before) && kill > 0) return 1;
       std::vector<LoggedState> states;
       long long points = 0;
-      if (!Reference(dir, seed, states, points)) return 1;
+      if (!Reference(dir, seed, before, states, points)) return 1;
       // The kill lands anywhere in the time a whole run takes (the reference's, less the write log's share).
       const double delay = std::uniform_real_distribution<double>(0, referenceSeconds_ * plainShare_)(random);
       const RunResult run = RunProgram(Command(options_, dir, seed), {}, delay, Output());
