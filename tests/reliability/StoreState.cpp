@@ -62,13 +62,21 @@ bool Progress::HoldsAnEndedGame() const {
   return false;
 }
 
-StoreReading ReadStore(const std::filesystem::path& file) {
+StoreReading ReadStore(const std::filesystem::path& original, const std::filesystem::path& scratch) {
+  namespace fs = std::filesystem;
   StoreReading reading;
   // A run killed before it made its store has nothing stored.
   std::error_code error;
-  if (!std::filesystem::exists(file, error)) return reading;
+  if (!fs::exists(original, error)) return reading;
+  fs::remove_all(scratch, error);
+  fs::create_directories(scratch);
+  const fs::path file = scratch / original.filename();
+  fs::copy_file(original, file);
+  fs::path wal = original;
+  wal += "-wal";
+  if (fs::exists(wal, error)) fs::copy_file(wal, scratch / wal.filename());
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     reading.problem = "cannot open " + file.string() + ": " + (db ? sqlite3_errmsg(db) : "no memory");
     sqlite3_close(db);
     return reading;
@@ -80,10 +88,15 @@ StoreReading ReadStore(const std::filesystem::path& file) {
       verdict += (verdict.empty() ? "" : "; ") + std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)));
   sqlite3_finalize(check);
   if (verdict != "ok") reading.problem = "integrity check: " + (verdict.empty() ? sqlite3_errmsg(db) : verdict);
+  // A run killed while it made its store leaves a file without the table: nothing stored yet.
+  sqlite3_stmt* table = nullptr;
+  sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE name = 'key_values'", -1, &table, nullptr);
+  const bool made = sqlite3_step(table) == SQLITE_ROW;
+  sqlite3_finalize(table);
   sqlite3_stmt* rows = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT key, value FROM key_values", -1, &rows, nullptr) == SQLITE_OK) {
+  if (made && sqlite3_prepare_v2(db, "SELECT key, value FROM key_values", -1, &rows, nullptr) == SQLITE_OK) {
     while (sqlite3_step(rows) == SQLITE_ROW) Add(reading.progress, rows, 0);
-  } else if (reading.problem.empty()) {
+  } else if (made && reading.problem.empty()) {
     reading.problem = std::string("cannot read the key-value table: ") + sqlite3_errmsg(db);
   }
   sqlite3_finalize(rows);

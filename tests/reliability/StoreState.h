@@ -31,9 +31,10 @@ struct StoreReading {
   Progress progress;
 };
 
-// Opens the store (read-only, so that nothing is folded or repaired before
-// the game's own restart), runs PRAGMA integrity_check and reads the progress.
-StoreReading ReadStore(const std::filesystem::path& file);
+// Copies the store file and its WAL into the folder scratch (so that the
+// file itself is left for the game's own restart to recover), opens the copy
+// as the game would, runs PRAGMA integrity_check and reads the progress.
+StoreReading ReadStore(const std::filesystem::path& file, const std::filesystem::path& scratch);
 
 // One committed state of a logged run.
 struct LoggedState {

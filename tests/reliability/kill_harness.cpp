@@ -124,7 +124,7 @@ class Harness {
 
   // The store of dir after a kill: whole, holding no ended game; false (failure noted) otherwise.
   bool CheckStore(const fs::path& dir, const std::string& what, Progress& progress) {
-    const StoreReading reading = ReadStore(dir / "store.db");
+    const StoreReading reading = ReadStore(dir / "store.db", options_.work / "inspected");
     progress = reading.progress;
     if (!reading.problem.empty()) {
       Fail(what + ": " + reading.problem);
