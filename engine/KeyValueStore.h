@@ -38,7 +38,8 @@ class KeyValueStore {
     Transaction& operator=(const Transaction&) = delete;
     Transaction& operator=(Transaction&&) = delete;
     // Ends this part. The outermost part writes the batch to disk; false when
-    // the batch did not reach the disk (logged by the store) and nothing of it stays.
+    // the batch did not reach the disk (logged by the store) and nothing of it
+    // stays. An inner part writes nothing yet and says whether the batch is still whole.
     bool Commit();
 
    private:
