@@ -29,11 +29,15 @@ void CoinSystem::LoadCoinAtStart() {
 }
 
 void CoinSystem::AddCoin(int coinAmount, bool isWin) {
+  // A win's balance and its waiting winnings are stored together, or neither.
+  auto batch = engine_.Store().BeginTransaction();
   currentBalance = SaturatingAdd(currentBalance, coinAmount);
   SaveBalance();
-  if (!isWin) return;
-  totalWinningAmount = SaturatingAdd(totalWinningAmount, coinAmount);
-  SendWinningAmountInLeaderboard(coinAmount);
+  if (isWin) {
+    totalWinningAmount = SaturatingAdd(totalWinningAmount, coinAmount);
+    SendWinningAmountInLeaderboard(coinAmount);
+  }
+  batch.Commit();
 }
 
 void CoinSystem::DeductCoin(int coinAmount) {
@@ -48,7 +52,10 @@ void CoinSystem::SendWinningAmountInLeaderboard(int winningAmount) {
   }
   // On the device first: a report made now may be lost, the coins may not.
   ledger_.AddWon(winningAmount);
-  SendWinningAmountInLeaderboard();
+  // Reported once the event that won them is stored (at once outside a batch).
+  engine_.Store().AfterCommit([] {
+    if (instance) instance->SendWinningAmountInLeaderboard();
+  });
 }
 
 void CoinSystem::SendWinningAmountInLeaderboard() {

@@ -39,7 +39,8 @@ class CoinSystem : public engine::Component, public engine::ServiceInstance<Coin
   int GetCurrentWinningAmount() const { return totalWinningAmount; }
   // Called by the winnings panel once it has shown the amount.
   void ResetCurrentWinningAmount() { totalWinningAmount = 0; }
-  // Adds one first prize to the waiting winnings and reports them if connected.
+  // Adds one first prize to the waiting winnings and, once the store's open
+  // batch is stored, reports them if connected.
   void SendWinningAmountInLeaderboard(int winningAmount);
   // Reports the waiting winnings if connected (after each login).
   void SendWinningAmountInLeaderboard();

@@ -62,11 +62,14 @@ void WinningLedger::AddWon(int amount) {
 }
 
 const WinningReport& WinningLedger::OpenReport(const std::string& statisticName) {
+  // The report count and the report itself, together.
+  auto batch = engine_.Store().BeginTransaction();
   WinningReport report;
   report.reportId = NewReportId();
   report.amount = waiting_;
   report.statisticName = statisticName;
   engine_.Store().SetString(ReportKey, report.Serialise());
+  batch.Commit();
   report_ = std::move(report);
   return *report_;
 }
@@ -77,10 +80,13 @@ bool WinningLedger::Confirm(const std::string& reportId) {
     engine_.log.Error("Fewer coins were waiting than the confirmed report carried; none are left waiting");
   WinningReport confirmed = *report_;
   confirmed.remainingAfterConfirmation = std::max(0, waiting_ - confirmed.amount);
-  // Written first, so that a restart between the two writes below finishes the booking
+  // One batch; the confirmed report is still written first, so that a store
+  // left by an older version between these writes finishes the booking
   // instead of sending the report again or taking its coins off twice.
+  auto batch = engine_.Store().BeginTransaction();
   engine_.Store().SetString(ReportKey, confirmed.Serialise());
   Complete(confirmed);
+  batch.Commit();
   return true;
 }
 

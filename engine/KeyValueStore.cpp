@@ -2,6 +2,69 @@
 
 namespace engine {
 
+KeyValueStore::Transaction::~Transaction() {
+  if (store_) store_->End(false);
+}
+
+KeyValueStore::Transaction::Transaction(Transaction&& other) noexcept : store_(std::exchange(other.store_, nullptr)) {}
+
+bool KeyValueStore::Transaction::Commit() {
+  KeyValueStore* store = std::exchange(store_, nullptr);
+  return store && store->End(true);
+}
+
+KeyValueStore::Transaction KeyValueStore::BeginTransaction() {
+  if (depth_++ == 0) abandoned_ = !BeginBatch();
+  return Transaction(*this);
+}
+
+bool KeyValueStore::End(bool commit) {
+  if (!commit) AbandonBatch(depth_ == 1 ? "it ended without a commit" : "a part of it ended without a commit");
+  // An inner part only says whether the batch is still whole; the outermost writes it.
+  if (--depth_ > 0) return !abandoned_;
+  const bool committed = !abandoned_ && CommitBatch();
+  abandoned_ = false;
+  Settle(committed);
+  return committed;
+}
+
+void KeyValueStore::AbandonBatch(std::string_view why) {
+  if (depth_ == 0 || abandoned_) return;
+  abandoned_ = true;
+  RollbackBatch();
+  LogError("store: a batch of writes was undone (" + std::string(why) + "); none of it is saved");
+}
+
+std::string KeyValueStore::RefusedWriteMessage(std::string_view key) {
+  return "store: not saving key '" + std::string(key) + "': its batch of writes was undone";
+}
+
+void KeyValueStore::Settle(bool committed) {
+  // Taken out first: an action may open a batch of its own, or add actions.
+  std::vector<std::function<void()>> actions = std::move(afterCommit_);
+  afterCommit_.clear();
+  if (!committed) {
+    if (!actions.empty())
+      LogError("store: " + std::to_string(actions.size()) + " step(s) waiting for an undone batch of writes are dropped");
+    return;
+  }
+  for (auto& action : actions) action();
+}
+
+void KeyValueStore::AfterCommit(std::function<void()> action) {
+  if (depth_ == 0) {
+    action();
+    return;
+  }
+  afterCommit_.push_back(std::move(action));
+}
+
+void KeyValueStore::SetInts(std::span<const std::pair<std::string_view, int>> values) {
+  auto batch = BeginTransaction();
+  for (const auto& [key, value] : values) SetInt(key, value);
+  batch.Commit();
+}
+
 int KeyValueStore::GetInt(std::string_view key, int fallback) const {
   return GetInt(key).value_or(fallback);
 }

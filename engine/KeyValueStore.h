@@ -2,17 +2,53 @@
 // The per-device key-value store: integers and strings under string keys.
 // Reading a key with the other type's getter gives "absent" (and a log line
 // naming the key), so a damaged or renamed setting never crashes the game.
+//
+// Writes that belong together (one game event) go into a transaction:
+//
+//   auto batch = store.BeginTransaction();
+//   store.SetInt(...); store.DeleteKey(...);
+//   batch.Commit();
+//
+// Until the outermost transaction commits, nothing of it is on disk; reads
+// see its own writes. A transaction begun inside another joins it: only the
+// outermost commit writes, once, with one sync. A transaction that ends
+// without Commit() (an early return) is rolled back, and because a joined
+// part cannot be undone alone, so is the whole batch it joined. A write that
+// fails inside a batch undoes the batch at once and the batch's later writes
+// are refused, so the store never holds half of an event.
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <utility>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
 class KeyValueStore {
  public:
+  // One part of a batch of writes; see the note at the top of this file.
+  class Transaction {
+   public:
+    ~Transaction();
+    Transaction(Transaction&& other) noexcept;
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    Transaction& operator=(Transaction&&) = delete;
+    // Ends this part. The outermost part writes the batch to disk; false when
+    // the batch did not reach the disk (logged by the store) and nothing of it
+    // stays. An inner part writes nothing yet and says whether the batch is still whole.
+    bool Commit();
+
+   private:
+    friend class KeyValueStore;
+    explicit Transaction(KeyValueStore& store) : store_(&store) {}
+    // The store, or null once this part has ended.
+    KeyValueStore* store_;
+  };
+
   virtual ~KeyValueStore() = default;
 
   // Whether any value (of either type) is stored under the key.
@@ -28,9 +64,16 @@ class KeyValueStore {
   // Removes the key; a no-op when absent.
   virtual void DeleteKey(std::string_view key) = 0;
   // Stores several integers together: all of them or, on a failure, none.
-  virtual void SetInts(std::span<const std::pair<std::string_view, int>> values) {
-    for (const auto& [key, value] : values) SetInt(key, value);
-  }
+  virtual void SetInts(std::span<const std::pair<std::string_view, int>> values);
+
+  // Starts a transaction, or joins the one that is open.
+  [[nodiscard]] Transaction BeginTransaction();
+  // Whether a transaction is open.
+  bool InTransaction() const { return depth_ > 0; }
+  // Runs the action once the open batch is on disk (at once when none is
+  // open), for what must follow the stored state, such as a request that
+  // reports it. Dropped, with a log line, when the batch is undone.
+  void AfterCommit(std::function<void()> action);
 
   // Why writes are not being kept right now (a read-only file or folder, a
   // full disk, no usable file); empty while every write is saved.
@@ -42,6 +85,38 @@ class KeyValueStore {
   int GetInt(std::string_view key, int fallback) const;
   // The string under the key, or fallback when there is none.
   std::string GetString(std::string_view key, std::string_view fallback) const;
+
+ protected:
+  // Starts the outermost transaction; false (logged) when it cannot start.
+  virtual bool BeginBatch() { return true; }
+  // Commits the outermost transaction; false (logged) when it did not reach
+  // the disk, in which case the implementation has undone it.
+  virtual bool CommitBatch() { return true; }
+  // Undoes every write since BeginBatch.
+  virtual void RollbackBatch() {}
+  // Logs a store problem (the implementation's log).
+  virtual void LogError(std::string_view text) const = 0;
+
+  // For implementations: a write of the open batch failed. The batch is
+  // undone now and its remaining writes are refused until it ends.
+  void AbandonBatch(std::string_view why);
+  // Whether the open batch was undone, so that a write must be refused.
+  bool BatchAbandoned() const { return depth_ > 0 && abandoned_; }
+  // The log line for a write refused because its batch was undone.
+  static std::string RefusedWriteMessage(std::string_view key);
+
+ private:
+  // Ends one part of the batch; the outermost commits (if asked and possible) or rolls back.
+  bool End(bool commit);
+  // Runs (after a commit) or drops (after a rollback) the actions waiting for the batch.
+  void Settle(bool committed);
+
+  // Nesting depth of open transactions.
+  int depth_ = 0;
+  // The open batch was undone (a failed write, a failed start, a part left uncommitted).
+  bool abandoned_ = false;
+  // Actions to run once the open batch is on disk.
+  std::vector<std::function<void()>> afterCommit_;
 };
 
 }  // namespace engine

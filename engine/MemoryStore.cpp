@@ -10,6 +10,10 @@ const MemoryStore::Value* MemoryStore::Find(std::string_view key) const {
 }
 
 void MemoryStore::Put(std::string_view key, Value value) {
+  if (BatchAbandoned()) {
+    log_.Error(RefusedWriteMessage(key));
+    return;
+  }
   auto it = values_.find(key);
   if (it == values_.end())
     values_.emplace(std::string(key), std::move(value));
@@ -42,8 +46,27 @@ void MemoryStore::SetString(std::string_view key, std::string_view value) {
 }
 
 void MemoryStore::DeleteKey(std::string_view key) {
+  if (BatchAbandoned()) {
+    log_.Error(RefusedWriteMessage(key));
+    return;
+  }
   auto it = values_.find(key);
   if (it != values_.end()) values_.erase(it);
+}
+
+bool MemoryStore::BeginBatch() {
+  beforeBatch_ = values_;
+  return true;
+}
+
+bool MemoryStore::CommitBatch() {
+  beforeBatch_.reset();
+  return true;
+}
+
+void MemoryStore::RollbackBatch() {
+  if (beforeBatch_) values_ = std::move(*beforeBatch_);
+  beforeBatch_.reset();
 }
 
 }  // namespace engine

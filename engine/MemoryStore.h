@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -32,6 +33,16 @@ class MemoryStore : public KeyValueStore {
   // Removes the key if present.
   void DeleteKey(std::string_view key) override;
 
+ protected:
+  // Keeps a copy of the values, to go back to if the batch is undone.
+  bool BeginBatch() override;
+  // Forgets the copy.
+  bool CommitBatch() override;
+  // Goes back to the copy.
+  void RollbackBatch() override;
+  // Writes to the store's log.
+  void LogError(std::string_view text) const override { log_.Error(text); }
+
  private:
   using Value = std::variant<int, std::string>;
   // The stored value under the key, or null.
@@ -40,6 +51,8 @@ class MemoryStore : public KeyValueStore {
   void Put(std::string_view key, Value value);
 
   std::map<std::string, Value, std::less<>> values_;
+  // The values when the open batch began.
+  std::optional<std::map<std::string, Value, std::less<>>> beforeBatch_;
   Log& log_;
 };
 

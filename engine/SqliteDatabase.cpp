@@ -74,6 +74,8 @@ void SqliteDatabase::SetCheckpointOnClose(bool checkpoint) {
   if (db_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, checkpoint ? 0 : 1, nullptr);
 }
 
+bool SqliteDatabase::InTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+
 bool SqliteDatabase::IsReadOnly() const { return db_ && sqlite3_db_readonly(db_, "main") == 1; }
 
 std::string SqliteDatabase::ErrorText() const { return db_ ? sqlite3_errmsg(db_) : openError_; }

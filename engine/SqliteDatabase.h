@@ -42,6 +42,9 @@ class SqliteDatabase {
   // Whether closing folds the WAL into the main file (on by default); turned off
   // before closing a damaged file, so that it and its WAL stay as they were.
   void SetCheckpointOnClose(bool checkpoint);
+  // Whether a transaction is open on the connection (SQLite may have ended one
+  // itself after some errors).
+  bool InTransaction() const;
   // Whether the main database is open read-only (for example a read-only file).
   bool IsReadOnly() const;
   // The last error's message (of the failed open, or of the connection).

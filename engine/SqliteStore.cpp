@@ -37,7 +37,8 @@ SqliteStore::SqliteStore(SqliteDatabase db, fs::path file, std::string saveProbl
       file_(std::move(file)),
       readOnly_(db_.IsReadOnly()),
       openProblem_(std::move(saveProblem)),
-      log_(log) {}
+      log_(log),
+      probe_(log) {}
 
 bool SqliteStore::PrepareStatements() {
   select_ = db_.Prepare("SELECT value FROM key_values WHERE key = ?1");
@@ -134,13 +135,25 @@ std::optional<std::string> SqliteStore::GetString(std::string_view key) const {
 
 void SqliteStore::RunWrite(SqliteStatement& statement, bool bound, std::string_view key,
                            const char* action) {
+  if (BatchAbandoned()) {
+    log_.Error(RefusedWriteMessage(key));
+    statement.Reset();
+    return;
+  }
   // An unbound parameter would write NULL, so a failed bind writes nothing.
   const bool written = bound && statement.Run();
   if (!written)
     log_.Error("store: cannot " + std::string(action) + " key '" + std::string(key) +
                "': " + statement.ErrorText());
-  NoteWrite(key, written);
+  // A write in a batch is saved only once the batch is committed.
+  if (written && InTransaction())
+    batchKeys_.emplace_back(key);
+  else
+    NoteWrite(key, written);
   statement.Reset();
+  // The rest of the batch must not be written without this part.
+  if (!written && InTransaction()) AbandonBatch("a write failed");
+  probe_.Wrote(db_, !InTransaction());
 }
 
 void SqliteStore::NoteWrite(std::string_view key, bool written) {
@@ -168,28 +181,30 @@ void SqliteStore::SetInt(std::string_view key, int value) {
   RunWrite(upsert_, bound, key, "save");
 }
 
-void SqliteStore::SetInts(std::span<const std::pair<std::string_view, int>> values) {
-  if (!db_.Exec("BEGIN IMMEDIATE")) {
-    log_.Error("store: cannot begin a write: " + db_.ErrorText());
-    for (const auto& [key, value] : values) NoteWrite(key, false);
-    return;
-  }
-  for (const auto& [key, value] : values) {
-    const bool bound = upsert_.BindText(1, key) && upsert_.BindInt64(2, value);
-    const bool written = bound && upsert_.Run();
-    if (!written) log_.Error("store: cannot save key '" + std::string(key) + "': " + upsert_.ErrorText());
-    if (!written)
-      for (const auto& entry : values) NoteWrite(entry.first, false);
-    upsert_.Reset();
-    if (!written) {
-      db_.Exec("ROLLBACK");
-      return;
-    }
-  }
+bool SqliteStore::BeginBatch() {
+  if (db_.Exec("BEGIN IMMEDIATE")) return true;
+  log_.Error("store: cannot begin a batch of writes: " + db_.ErrorText());
+  return false;
+}
+
+bool SqliteStore::CommitBatch() {
   const bool committed = db_.Exec("COMMIT");
-  if (!committed) log_.Error("store: cannot commit a write: " + db_.ErrorText());
-  for (const auto& [key, value] : values) NoteWrite(key, committed);
-  if (!committed) db_.Exec("ROLLBACK");
+  for (const std::string& key : batchKeys_) NoteWrite(key, committed);
+  batchKeys_.clear();
+  if (committed) {
+    probe_.Wrote(db_, true);
+    return true;
+  }
+  log_.Error("store: cannot commit a batch of writes (" + db_.ErrorText() + "); none of it is saved");
+  // A failed COMMIT can leave the transaction open (a busy file, a deferred check).
+  RollbackBatch();
+  return false;
+}
+
+void SqliteStore::RollbackBatch() {
+  batchKeys_.clear();
+  if (db_.InTransaction() && !db_.Exec("ROLLBACK"))
+    log_.Error("store: cannot roll back a batch of writes: " + db_.ErrorText());
 }
 
 void SqliteStore::SetString(std::string_view key, std::string_view value) {

@@ -1,7 +1,8 @@
 #pragma once
-// The device's key-value store in one SQLite file. Every write is its own
-// transaction, committed and synced (WAL, synchronous=FULL) before the call
-// returns, so a value outlives a killed program or a power cut.
+// The device's key-value store in one SQLite file. A write outside a batch is
+// its own transaction, committed and synced (WAL, synchronous=FULL) before the
+// call returns, so a value outlives a killed program or a power cut; a batch
+// (KeyValueStore::Transaction) is one SQLite transaction with one sync.
 
 #include <cstdint>
 #include <filesystem>
@@ -10,10 +11,12 @@
 #include <set>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/SqliteDatabase.h"
+#include "engine/StoreWriteProbe.h"
 
 namespace engine {
 
@@ -37,8 +40,6 @@ class SqliteStore : public KeyValueStore {
   std::optional<std::string> GetString(std::string_view key) const override;
   // Stores an integer (as INTEGER), replacing any value; failures are logged.
   void SetInt(std::string_view key, int value) override;
-  // One transaction, synced once.
-  void SetInts(std::span<const std::pair<std::string_view, int>> values) override;
   // Stores a string (as TEXT), replacing any value; failures are logged.
   void SetString(std::string_view key, std::string_view value) override;
   // Removes the key if present; failures are logged.
@@ -52,6 +53,16 @@ class SqliteStore : public KeyValueStore {
 
   // The connection, for other tables kept in the same file.
   SqliteDatabase& Database() { return db_; }
+
+ protected:
+  // BEGIN IMMEDIATE: the write lock is taken now, not at the batch's first write.
+  bool BeginBatch() override;
+  // COMMIT; a failed one is rolled back.
+  bool CommitBatch() override;
+  // ROLLBACK, unless SQLite has already ended the transaction.
+  void RollbackBatch() override;
+  // Writes to the store's log.
+  void LogError(std::string_view text) const override { log_.Error(text); }
 
  private:
   struct Absent {};
@@ -83,7 +94,11 @@ class SqliteStore : public KeyValueStore {
   // Keys whose last write failed, and why the latest failure happened.
   std::set<std::string, std::less<>> unsavedKeys_;
   std::string writeProblem_;
+  // Keys written in the open batch, saved when it commits.
+  std::vector<std::string> batchKeys_;
   Log& log_;
+  // Numbers the write points for the kill tests; off unless asked for.
+  StoreWriteProbe probe_;
 };
 
 // The store in <dataDir>/store.db, or an in-memory store (logged, and saying

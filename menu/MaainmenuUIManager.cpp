@@ -51,8 +51,13 @@ void MaainmenuUIManager::OnDailyGiftCollectButtonClick() {
   if (dailyBonusCollect) return;
   dailyBonusCollect = true;
   engine_.log.Info("daily bonus collected");
-  engine_.Store().SetInt(DailyBonusAmountKey, engine_.LocalTime().Now().day);
-  Common::CoinSystem::instance->AddCoin(DailyGift(), false);
+  {
+    // The day and the coins are stored together: a bonus is never lost or paid twice.
+    auto batch = engine_.Store().BeginTransaction();
+    engine_.Store().SetInt(DailyBonusAmountKey, engine_.LocalTime().Now().day);
+    Common::CoinSystem::instance->AddCoin(DailyGift(), false);
+    batch.Commit();
+  }
   const auto burst = [this](engine::Node* node) {
     node->SetActive(true);
     if (auto* effect = node->GetParticleEffect()) effect->Play(engine_.queue.Now());

@@ -105,6 +105,9 @@ int CBScoreT<Rules>::GetHighestScorePlayerIndex() {
   const int leader = Leader(false, -1);
   if (!IsGameOver || prizesPaid_) return leader;
   prizesPaid_ = true;
+  // The prize's coins, waiting winnings and trophies are stored together (and
+  // with the rest of the game's end when the scoreboard has a batch open).
+  auto batch = engine_.Store().BeginTransaction();
   std::string place;
   if (leader == 0) {
     IsPlayerWin = true;
@@ -118,6 +121,7 @@ int CBScoreT<Rules>::GetHighestScorePlayerIndex() {
     place = "lower";
   }
   Common::AnalyticsManager::instance->LogEvent(Rules::kGameEndEvent);
+  batch.Commit();
   if (TableWatch::instance) {
     SeatNumbers totals{};
     for (std::size_t i = 0; i < 4; ++i) totals[i] = static_cast<float>(playerTotalScores[i]);

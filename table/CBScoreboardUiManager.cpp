@@ -38,7 +38,7 @@ void CBScoreboardUiManagerT<Rules>::SetButtons(bool next, bool newGame, bool hom
 template <class Rules>
 void CBScoreboardUiManagerT<Rules>::ShowScoreboard() {
   view_ = View::DealEnd;  // from here on the view during play is refused
-  LoadLeaderboard();
+  StoreDealEnd();
   closeButton->SetActive(false);
   auto& score = *CBScoreT<Rules>::instance;
   nextHandPressed_ = false;
@@ -54,7 +54,6 @@ void CBScoreboardUiManagerT<Rules>::ShowScoreboard() {
   scoreboardText->SetActive(false);
   youWinText->SetActive(score.IsPlayerWin);
   youLoseText->SetActive(!score.IsPlayerWin);
-  if constexpr (Rules::kSavesGame) CallBridgeSaveSystem::instance->DeleteKey();
   if (!score.IsPlayerWin) {
     _ShowScoreboard();
     return;
@@ -147,6 +146,18 @@ void CBScoreboardUiManagerT<Rules>::HideScoreboardInGame() {
   view_ = View::None;
   PlaySound(Common::SoundName::Click);
   HideBody(0.5, nullptr);
+}
+
+template <class Rules>
+void CBScoreboardUiManagerT<Rules>::StoreDealEnd() {
+  // The deal's saved totals and, at the game's end, the prizes, trophies,
+  // waiting winnings and the saved game's removal are one batch: a kill leaves
+  // the game before this deal or wholly ended, never resumable once it is over.
+  auto batch = engine_.Store().BeginTransaction();
+  LoadLeaderboard();
+  if constexpr (Rules::kSavesGame)
+    if (CBScoreT<Rules>::instance->IsGameOver) CallBridgeSaveSystem::instance->DeleteKey();
+  batch.Commit();
 }
 
 template <class Rules>

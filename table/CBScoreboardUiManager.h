@@ -64,6 +64,8 @@ class CBScoreboardUiManagerT : public engine::Component,
   void NewRoundStart();
   void _ShowScoreboardInGame();
   void HideScoreboardInGame();
+  // Scores the deal and, when the game is over, removes the saved game: one batch of the store.
+  void StoreDealEnd();
   void LoadLeaderboard();
   void LoadPlayerTotalScore();
   void LoadPlayerRoundScore();

@@ -24,10 +24,13 @@ void CallBridgeSaveSystem::SaveRoundData(const std::array<int, 4>& playerTotalSc
 }
 
 void CallBridgeSaveSystem::DeleteKey() {
+  // One batch: a saved game is never left half deleted.
   auto& store = engine_.Store();
+  auto batch = store.BeginTransaction();
   for (const auto& key : playerScoreKey)
     if (store.HasKey(key)) store.DeleteKey(key);
   if (store.HasKey(roundCountKey)) store.DeleteKey(roundCountKey);
+  batch.Commit();
 }
 
 std::optional<SavedCallBridgeGame> CallBridgeSaveSystem::ReadSavedGame(const engine::KeyValueStore& store,

@@ -131,6 +131,36 @@ TEST_F(CoinSystemTest, ConnectedWinIsOnTheDeviceBeforeTheRequestAndReportedOnce)
   EXPECT_EQ(Coins().GetCurrentWinningAmount(), 0);
 }
 
+// A win inside a game's end: the request waits until the whole event is stored,
+// and an event that does not reach the store sends nothing.
+TEST_F(CoinSystemTest, AWinInsideABatchIsReportedOnlyOnceTheBatchIsStored) {
+  Boot();
+  HoldReports();
+  {
+    auto gameEnd = Run().engine.Store().BeginTransaction();
+    Win(300);
+    Run().engine.Store().SetInt("TrophyKey", 10);
+    EXPECT_TRUE(Reports().empty());
+    EXPECT_TRUE(gameEnd.Commit());
+  }
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports()[0].amount, 300);
+  // The report's record was stored before it was sent.
+  EXPECT_TRUE(Store().HasKey(kReportKey));
+  EXPECT_EQ(Waiting(), 300);
+  Reply(Answer::Succeed);
+  EXPECT_EQ(Total("BronzeOne"), 300);
+
+  {
+    auto undone = Run().engine.Store().BeginTransaction();
+    Win(200);
+  }
+  Run().Advance(1);
+  EXPECT_EQ(Reports().size(), 1u);
+  EXPECT_FALSE(Waiting());
+  EXPECT_EQ(Store().GetInt("CoinKey"), 10300);
+}
+
 TEST_F(CoinSystemTest, OfflineWinsWaitAndGoInOneReportAfterTheNextLogin) {
   Boot(false);
   const int wins[] = {100, 200, 300};

@@ -1,0 +1,139 @@
+#include "tests/reliability/StoreState.h"
+
+#include <sqlite3.h>
+
+#include <set>
+#include <system_error>
+
+namespace reliability {
+namespace {
+
+// The keys of the player's progress.
+const std::set<std::string>& ProgressKeys() {
+  static const std::set<std::string> keys = {
+      "CoinKey",          "TrophyKey",  "VelmarWinningAmountKey", "VelmarWinningReportKey",
+      "VelmarWinningReportCountKey", "P1CBDScore", "P2CBDScore", "P3CBDScore",
+      "P4CBDScore",       "CBDRoundNoKey", "DailyBonusAmountKey"};
+  return keys;
+}
+
+// A report's identifier is "<count>-<local time in hex>-<random>": the time is
+// the wall clock's and differs between two runs of the same seed, so it is
+// left out of the comparison; everything the game decides stays in.
+std::string WithoutReportTime(std::string text) {
+  const std::size_t idStart = text.find('|');
+  if (idStart == std::string::npos) return text;
+  const std::size_t timeStart = text.find('-', idStart);
+  const std::size_t timeEnd = timeStart == std::string::npos ? timeStart : text.find('-', timeStart + 1);
+  if (timeEnd == std::string::npos || timeEnd > text.find('|', idStart + 1)) return text;
+  return text.replace(timeStart + 1, timeEnd - timeStart - 1, "T");
+}
+
+// The value in column of the row as "i:..." or "s:...".
+std::string ValueText(sqlite3_stmt* row, int column, const std::string& key) {
+  if (sqlite3_column_type(row, column) == SQLITE_INTEGER)
+    return "i:" + std::to_string(sqlite3_column_int64(row, column));
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+  std::string value = text ? text : "";
+  if (key == "VelmarWinningReportKey") value = WithoutReportTime(value);
+  return "s:" + value;
+}
+
+// Adds the row's key and value when the key is one of progress.
+void Add(Progress& progress, sqlite3_stmt* row, int keyColumn) {
+  const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(row, keyColumn));
+  if (key && ProgressKeys().count(key)) progress.values[key] = ValueText(row, keyColumn + 1, key);
+}
+
+}  // namespace
+
+std::string Progress::Text() const {
+  std::string text;
+  for (const auto& [key, value] : values) text += (text.empty() ? "" : " ") + key + "=" + value;
+  return text.empty() ? "(nothing stored)" : text;
+}
+
+bool Progress::HoldsAnEndedGame() const {
+  if (!values.count("CBDRoundNoKey")) return false;
+  for (const char* key : {"P1CBDScore", "P2CBDScore", "P3CBDScore", "P4CBDScore"}) {
+    const auto it = values.find(key);
+    if (it != values.end() && it->second.rfind("i:", 0) == 0 && std::stoll(it->second.substr(2)) >= 30) return true;
+  }
+  return false;
+}
+
+StoreReading ReadStore(const std::filesystem::path& original, const std::filesystem::path& scratch) {
+  namespace fs = std::filesystem;
+  StoreReading reading;
+  // A run killed before it made its store has nothing stored.
+  std::error_code error;
+  if (!fs::exists(original, error)) return reading;
+  fs::remove_all(scratch, error);
+  fs::create_directories(scratch);
+  const fs::path file = scratch / original.filename();
+  fs::copy_file(original, file);
+  fs::path wal = original;
+  wal += "-wal";
+  if (fs::exists(wal, error)) fs::copy_file(wal, scratch / wal.filename());
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    reading.problem = "cannot open " + file.string() + ": " + (db ? sqlite3_errmsg(db) : "no memory");
+    sqlite3_close(db);
+    return reading;
+  }
+  sqlite3_stmt* check = nullptr;
+  std::string verdict;
+  if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK)
+    while (sqlite3_step(check) == SQLITE_ROW)
+      verdict += (verdict.empty() ? "" : "; ") + std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)));
+  sqlite3_finalize(check);
+  if (verdict != "ok") reading.problem = "integrity check: " + (verdict.empty() ? sqlite3_errmsg(db) : verdict);
+  // A run killed while it made its store leaves a file without the table: nothing stored yet.
+  sqlite3_stmt* table = nullptr;
+  sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE name = 'key_values'", -1, &table, nullptr);
+  const bool made = sqlite3_step(table) == SQLITE_ROW;
+  sqlite3_finalize(table);
+  sqlite3_stmt* rows = nullptr;
+  if (made && sqlite3_prepare_v2(db, "SELECT key, value FROM key_values", -1, &rows, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(rows) == SQLITE_ROW) Add(reading.progress, rows, 0);
+  } else if (made && reading.problem.empty()) {
+    reading.problem = std::string("cannot read the key-value table: ") + sqlite3_errmsg(db);
+  }
+  sqlite3_finalize(rows);
+  sqlite3_close(db);
+  return reading;
+}
+
+bool ReadStateLog(const std::filesystem::path& file, std::vector<LoggedState>& states, long long& points,
+                  std::string& problem) {
+  states.clear();
+  points = 0;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    problem = "cannot open the write log " + file.string();
+    sqlite3_close(db);
+    return false;
+  }
+  sqlite3_stmt* committed = nullptr;
+  sqlite3_stmt* rows = nullptr;
+  const bool ready =
+      sqlite3_prepare_v2(db, "SELECT point, committed FROM points ORDER BY point", -1, &committed, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, "SELECT point, key, value FROM states ORDER BY point", -1, &rows, nullptr) == SQLITE_OK;
+  if (ready) {
+    std::map<long long, Progress> byPoint;
+    while (sqlite3_step(rows) == SQLITE_ROW) Add(byPoint[sqlite3_column_int64(rows, 0)], rows, 1);
+    while (sqlite3_step(committed) == SQLITE_ROW) {
+      points = sqlite3_column_int64(committed, 0);
+      // A committed point with no rows of progress is a state too: one with nothing stored.
+      if (sqlite3_column_int(committed, 1)) states.push_back({points, byPoint[points]});
+    }
+  } else {
+    problem = "the write log " + file.string() + " has no points";
+  }
+  sqlite3_finalize(committed);
+  sqlite3_finalize(rows);
+  sqlite3_close(db);
+  return ready;
+}
+
+}  // namespace reliability
