@@ -11,6 +11,7 @@
 
 #include "common/AudioManager.h"
 #include "common/AvatarProfileSystem.h"
+#include "common/BackendManager.h"
 #include "common/CoinSystem.h"
 #include "common/GameProfileSystem.h"
 #include "common/RecordingAudioOutput.h"
@@ -238,6 +239,34 @@ TEST_F(AppFlowTest, AWholeGameThenHomeCountsTheWinningsDownAndTheLeagueFollows) 
   Advance(1);
   EXPECT_TRUE(Shown("Settings/Panel/Sound/Off")) << "the switch shows sound off after the table";
   EXPECT_FALSE(Shown("Settings/Panel/Sound/On"));
+}
+
+TEST_F(AppFlowTest, TheLeaderboardButtonSaysWhenItCannotOpenAndShowsTheLeagueWhenItCan) {
+  PastTheStartScreen();
+  CollectTheDailyBonus();
+  engine.network.SetReachability(engine::NetworkReachability::NotReachable);
+  ASSERT_TRUE(TapMenu("LeaderboardButton"));
+  Advance(1.3);
+  EXPECT_EQ(Toast(), "No internet connection. Try again later.");
+  EXPECT_FALSE(Shown("Leaderboard/Content"));
+
+  engine.network.SetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+  auto& server = backend->Server();
+  for (int i = 0; i < 30; ++i) {
+    const std::string id = server.AddPlayer("Player " + std::to_string(i), {Common::BackendManager::AvatarAddress(i % 16)});
+    server.SetStatistic(id, "BronzeOne", 5000 - i);
+  }
+  Advance(4);  // the toast has gone
+  ASSERT_TRUE(TapMenu("LeaderboardButton"));
+  Advance(1);
+  ASSERT_TRUE(Shown("Leaderboard/Content"));
+  EXPECT_EQ(At("Leaderboard/Content/Board/List/Rows").ChildCount(), 27u);
+  EXPECT_EQ(Text("Leaderboard/Content/Podium/Place1/Name"), "Player");
+  ASSERT_TRUE(TapMenu("Leaderboard/Content/Header/Close"));
+  Advance(0.6);
+  EXPECT_FALSE(Shown("Leaderboard/Content"));
+  EXPECT_EQ(At("Leaderboard/Content/Board/List/Rows").ChildCount(), 0u);
+  EXPECT_TRUE(TapMenu("CallBreak")) << "the menu answers again";
 }
 
 TEST_F(AppFlowTest, RulesAndRateAnswerTheirButtons) {
