@@ -26,7 +26,10 @@ std::string WithoutReportTime(std::string text) {
   const std::size_t timeStart = text.find('-', idStart);
   const std::size_t timeEnd = timeStart == std::string::npos ? timeStart : text.find('-', timeStart + 1);
   if (timeEnd == std::string::npos || timeEnd > text.find('|', idStart + 1)) return text;
-  return text.replace(timeStart + 1, timeEnd - timeStart - 1, "T");
+  std::string masked = text.substr(0, timeStart + 1);
+  masked += 'T';
+  masked += text.substr(timeEnd);
+  return masked;
 }
 
 // The value in column of the row as "i:..." or "s:...".
