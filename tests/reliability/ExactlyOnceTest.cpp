@@ -282,7 +282,7 @@ class ExactlyOnceHarness {
   const Figures& Numbers() const { return figures_; }
 
  private:
-  // Chance of a kill at each write point: about one run in three dies in its first game.
+  // Chance of a kill at each write point: with about 20 write points a game, one game in five dies.
   static constexpr double kKillChance = 0.012;
   // Chance per tap that the network goes or comes back.
   static constexpr double kSwitchChance = 0.004;
