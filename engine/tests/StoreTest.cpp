@@ -14,6 +14,7 @@
 #include "engine/MemoryStore.h"
 #include "engine/SqliteStore.h"
 #include "engine/tests/ScratchDir.h"
+#include "engine/tests/StoreKinds.h"
 
 namespace engine {
 namespace {
@@ -30,19 +31,7 @@ std::size_t ErrorCount(const Log& log) {
   return n;
 }
 
-// Makes each store kind for the shared cases.
-template <typename Store>
-std::unique_ptr<KeyValueStore> MakeStore(const ScratchDir& dir, Log& log);
-
-template <>
-std::unique_ptr<KeyValueStore> MakeStore<MemoryStore>(const ScratchDir&, Log& log) {
-  return std::make_unique<MemoryStore>(log);
-}
-
-template <>
-std::unique_ptr<KeyValueStore> MakeStore<SqliteStore>(const ScratchDir& dir, Log& log) {
-  return SqliteStore::Open(dir.Path() / "store.db", log);
-}
+using testing::MakeStore;
 
 template <typename Store>
 class StoreContractTest : public ::testing::Test {

@@ -16,24 +16,14 @@
 #include "engine/MemoryStore.h"
 #include "engine/SqliteStore.h"
 #include "engine/tests/ScratchDir.h"
+#include "engine/tests/StoreKinds.h"
 
 namespace engine {
 namespace {
 
 using scratch::ScratchDir;
 
-template <typename Store>
-std::unique_ptr<KeyValueStore> MakeStore(const ScratchDir& dir, Log& log);
-
-template <>
-std::unique_ptr<KeyValueStore> MakeStore<MemoryStore>(const ScratchDir&, Log& log) {
-  return std::make_unique<MemoryStore>(log);
-}
-
-template <>
-std::unique_ptr<KeyValueStore> MakeStore<SqliteStore>(const ScratchDir& dir, Log& log) {
-  return SqliteStore::Open(dir.Path() / "store.db", log);
-}
+using testing::MakeStore;
 
 template <typename Store>
 class StoreTransactionTest : public ::testing::Test {
