@@ -82,6 +82,17 @@ void AddBilinearClear(const SDL_Surface& from, float x, float y, float weight, S
   pixel[3] = Byte(out);
 }
 
+// Lays a colour of whole bytes at an alpha of 1..255 over a pixel: integer
+// mixing over an opaque pixel (the common case), BlendPixel otherwise.
+[[gnu::always_inline]] inline void MixBytes(std::uint8_t* pixel, const std::uint8_t* rgb, int a) {
+  if (pixel[3] == 255) {
+    for (int k = 0; k < 3; ++k) pixel[k] = static_cast<std::uint8_t>((rgb[k] * a + pixel[k] * (255 - a) + 127) / 255);
+    return;
+  }
+  BlendPixel(pixel, static_cast<float>(rgb[0]) / 255.0f, static_cast<float>(rgb[1]) / 255.0f,
+             static_cast<float>(rgb[2]) / 255.0f, static_cast<float>(a) / 255.0f);
+}
+
 }  // namespace
 
 Canvas::Canvas(int width, int height)
@@ -136,13 +147,7 @@ void Canvas::BlendRun(int row, int from, int to, const std::uint8_t* coverage, c
       }
       std::uint8_t source[4];
       std::memcpy(source, &packed_[static_cast<std::size_t>(i)], 4);
-      if (pixel[3] == 255) {
-        for (int k = 0; k < 3; ++k)
-          pixel[k] = static_cast<std::uint8_t>((source[k] * c + pixel[k] * (255 - c) + 127) / 255);
-        continue;
-      }
-      BlendPixel(pixel, static_cast<float>(source[0]) / 255.0f, static_cast<float>(source[1]) / 255.0f,
-                 static_cast<float>(source[2]) / 255.0f, static_cast<float>(c) / 255.0f);
+      MixBytes(pixel, source, c);
     }
     return;
   }
@@ -150,21 +155,10 @@ void Canvas::BlendRun(int row, int from, int to, const std::uint8_t* coverage, c
     // One translucent colour: integer mixing over opaque pixels.
     const Rgba colour = paint.At(x, y);
     const int alpha = static_cast<int>(std::clamp(colour.a * opacity, 0.0f, 1.0f) * 255.0f + 0.5f);
-    const int source[3] = {Byte(colour.r), Byte(colour.g), Byte(colour.b)};
+    const std::uint8_t source[3] = {Byte(colour.r), Byte(colour.g), Byte(colour.b)};
     for (int i = 0; i < count; ++i, pixel += 4) {
       const int a = (alpha * (coverage == nullptr ? 255 : coverage[i]) + 127) / 255;
-      if (a == 0) continue;
-      if (pixel[3] == 255) {
-        for (int k = 0; k < 3; ++k)
-          pixel[k] = static_cast<std::uint8_t>((source[k] * a + pixel[k] * (255 - a) + 127) / 255);
-        continue;
-      }
-      if (pixel[3] == 0) {
-        for (int k = 0; k < 3; ++k) pixel[k] = static_cast<std::uint8_t>(source[k]);
-        pixel[3] = static_cast<std::uint8_t>(a);
-        continue;
-      }
-      BlendPixel(pixel, colour.r, colour.g, colour.b, static_cast<float>(a) / 255.0f);
+      if (a != 0) MixBytes(pixel, source, a);
     }
     return;
   }
@@ -177,19 +171,7 @@ void Canvas::BlendRun(int row, int from, int to, const std::uint8_t* coverage, c
       std::uint8_t source[4];
       std::memcpy(source, &packed_[static_cast<std::size_t>(i)], 4);
       const int a = (source[3] * (coverage == nullptr ? 255 : coverage[i]) + 127) / 255;
-      if (a == 0) continue;
-      if (pixel[3] == 255) {
-        for (int k = 0; k < 3; ++k)
-          pixel[k] = static_cast<std::uint8_t>((source[k] * a + pixel[k] * (255 - a) + 127) / 255);
-        continue;
-      }
-      if (pixel[3] == 0) {
-        std::memcpy(pixel, source, 3);
-        pixel[3] = static_cast<std::uint8_t>(a);
-        continue;
-      }
-      BlendPixel(pixel, static_cast<float>(source[0]) / 255.0f, static_cast<float>(source[1]) / 255.0f,
-                 static_cast<float>(source[2]) / 255.0f, static_cast<float>(a) / 255.0f);
+      if (a != 0) MixBytes(pixel, source, a);
     }
     return;
   }

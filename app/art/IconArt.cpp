@@ -71,16 +71,15 @@ Mask Cross(float s) {
   return m;
 }
 
-Mask Plus(float s) {
-  Mask m = Square(s);
-  m.Line({s * 0.32f, s * 0.5f}, {s * 0.68f, s * 0.5f}, s * 0.11f);
-  m.Line({s * 0.5f, s * 0.32f}, {s * 0.5f, s * 0.68f}, s * 0.11f);
-  return m;
-}
-
 Mask Minus(float s) {
   Mask m = Square(s);
   m.Line({s * 0.32f, s * 0.5f}, {s * 0.68f, s * 0.5f}, s * 0.11f);
+  return m;
+}
+
+Mask Plus(float s) {
+  Mask m = Minus(s);
+  m.Line({s * 0.5f, s * 0.32f}, {s * 0.5f, s * 0.68f}, s * 0.11f);
   return m;
 }
 
