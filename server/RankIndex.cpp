@@ -1,0 +1,89 @@
+#include "server/RankIndex.h"
+
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
+#include <map>
+#include <shared_mutex>
+#include <tuple>
+#include <unordered_map>
+
+namespace server {
+namespace {
+
+// A place on a board; the negated value sorts high values first.
+using Place = std::tuple<std::int64_t, std::int64_t, std::int64_t>;  // -value, reachedOrder, playerId
+
+// A red-black tree whose nodes count their subtree, so a place's rank and the
+// place at a rank are found in O(log n).
+using OrderedPlaces = __gnu_pbds::tree<Place, __gnu_pbds::null_type, std::less<Place>, __gnu_pbds::rb_tree_tag,
+                                       __gnu_pbds::tree_order_statistics_node_update>;
+
+struct Board {
+  OrderedPlaces places;
+  std::unordered_map<std::int64_t, Place> placeOf;
+};
+
+}  // namespace
+
+struct RankIndex::Boards {
+  mutable std::shared_mutex mutex;
+  std::map<std::string, Board, std::less<>> byName;
+
+  const Board* Find(std::string_view board) const {
+    const auto found = byName.find(board);
+    return found == byName.end() ? nullptr : &found->second;
+  }
+};
+
+RankIndex::RankIndex() : boards_(new Boards) {}
+
+RankIndex::~RankIndex() { delete boards_; }
+
+void RankIndex::Set(std::string_view boardName, std::int64_t playerId, std::int64_t value, std::int64_t reachedOrder) {
+  std::unique_lock lock(boards_->mutex);
+  auto found = boards_->byName.find(boardName);
+  if (found == boards_->byName.end()) found = boards_->byName.emplace(std::string(boardName), Board{}).first;
+  Board& board = found->second;
+  const Place place{-value, reachedOrder, playerId};
+  auto [old, isNew] = board.placeOf.try_emplace(playerId, place);
+  if (!isNew) {
+    board.places.erase(old->second);
+    old->second = place;
+  }
+  board.places.insert(place);
+}
+
+std::optional<std::int64_t> RankIndex::PositionOf(std::string_view boardName, std::int64_t playerId) const {
+  std::shared_lock lock(boards_->mutex);
+  const Board* board = boards_->Find(boardName);
+  if (!board) return std::nullopt;
+  const auto place = board->placeOf.find(playerId);
+  if (place == board->placeOf.end()) return std::nullopt;
+  return static_cast<std::int64_t>(board->places.order_of_key(place->second));
+}
+
+std::vector<std::int64_t> RankIndex::PlayersFrom(std::string_view boardName, std::int64_t start,
+                                                 std::int64_t count) const {
+  std::vector<std::int64_t> players;
+  std::shared_lock lock(boards_->mutex);
+  const Board* board = boards_->Find(boardName);
+  if (!board || start < 0 || count <= 0) return players;
+  auto place = board->places.find_by_order(static_cast<std::size_t>(start));
+  for (; place != board->places.end() && static_cast<std::int64_t>(players.size()) < count; ++place)
+    players.push_back(std::get<2>(*place));
+  return players;
+}
+
+std::int64_t RankIndex::Size(std::string_view boardName) const {
+  std::shared_lock lock(boards_->mutex);
+  const Board* board = boards_->Find(boardName);
+  return board ? static_cast<std::int64_t>(board->places.size()) : 0;
+}
+
+void RankIndex::DropBoard(std::string_view boardName) {
+  std::unique_lock lock(boards_->mutex);
+  const auto found = boards_->byName.find(boardName);
+  if (found != boards_->byName.end()) boards_->byName.erase(found);
+}
+
+}  // namespace server
