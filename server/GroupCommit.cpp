@@ -12,7 +12,8 @@ struct GroupCommit::Waiter {
 GroupCommit::GroupCommit(BatchRunner runBatch) : runBatch_(std::move(runBatch)) {}
 
 void GroupCommit::Run(Job job) {
-  Waiter self{std::move(job)};
+  Waiter self;
+  self.job = std::move(job);
   std::unique_lock lock(mutex_);
   queue_.push_back(&self);
   // Wait while another leader commits; lead when the store is free.

@@ -3,6 +3,7 @@
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
 #include <map>
+#include <mutex>
 #include <shared_mutex>
 #include <tuple>
 #include <unordered_map>
