@@ -11,6 +11,8 @@ namespace app {
 void WindowRun::Run() {
   engine::Engine& engine = app_.GetEngine();
   engine::FrameLoop frames(engine);
+  // Frames follow the real clock: an answer on its way never holds one up.
+  engine.mainThread.SetSettling(false);
   app_.OpenFirstScene();
   engine::sdl::SdlRenderer renderer(window_.Renderer(), pictures_, fonts_, engine.log);
   engine::sdl::WindowLoop loop(engine, frames, window_, renderer);

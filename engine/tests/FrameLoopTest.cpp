@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include "engine/FadeGroup.h"
@@ -169,6 +170,35 @@ TEST(FrameLoopTest, WorkPostedFromAnotherThreadRunsOnTheMainThreadInOrder) {
     loop.Advance(0.1);
     EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
     EXPECT_TRUE(allOnMain);
+  }
+}
+
+
+// An answer announced before its worker posts it arrives at the same virtual
+// moment however long the worker takes; with settling off the clock goes on.
+TEST(FrameLoopTest, AnnouncedWorkIsAwaitedInVirtualTimeUnlessSettlingIsOff) {
+  for (bool settling : {true, false}) {
+    SCOPED_TRACE(settling ? "settling" : "not settling");
+    Engine engine;
+    FrameLoop loop(engine);
+    loop.SetMode(ClockMode::Fast);
+    engine.mainThread.SetSettling(settling);
+    double arrivedAt = -1;
+    engine.mainThread.Announce();
+    std::thread worker([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      engine.mainThread.PostAnnounced([&] { arrivedAt = engine.queue.Now(); });
+    });
+    loop.Advance(5);
+    if (settling) {
+      EXPECT_EQ(arrivedAt, 0) << "awaited before the clock moved";
+    }
+    worker.join();
+    loop.Advance(1);
+    if (!settling) {
+      EXPECT_GE(arrivedAt, 5) << "the clock did not wait for it";
+    }
+    EXPECT_FALSE(engine.mainThread.Pending());
   }
 }
 
