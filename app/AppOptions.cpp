@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 namespace app {
 namespace {
@@ -27,15 +26,70 @@ bool WindowSize(const std::string& text, int& w, int& h) {
   return true;
 }
 
-// Seconds, finite and within the bounds, or false.
-bool Seconds(const char* text, double& out) {
-  if (!text || !*text) return false;
-  errno = 0;
-  char* end = nullptr;
-  const double value = std::strtod(text, &end);
-  if (errno != 0 || *end != '\0' || !std::isfinite(value) || value < 0 || value > kMaxAt) return false;
-  out = value;
-  return true;
+// The window's size, WIDTHxHEIGHT.
+CLI::Validator WindowSizeCheck() {
+  return CLI::Validator(
+      [](std::string& text) {
+        int w = 0, h = 0;
+        return WindowSize(text, w, h) ? std::string() : std::string("not a size");
+      },
+      "");
+}
+
+// A number of seconds, finite (CLI::Range lets "nan" through: it compares false both ways).
+CLI::Validator FiniteSeconds() {
+  return CLI::Validator(
+      [](std::string& text) {
+        errno = 0;
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        const bool whole = !text.empty() && errno == 0 && *end == '\0' && std::isfinite(value);
+        return whole ? std::string() : std::string("not a number");
+      },
+      "");
+}
+
+const char* const kFooter =
+    "It opens the main menu; --game or --table opens that table straight away.\n"
+    "--snapshot runs headless (no display needed) and writes the frame shown at --at\n"
+    "seconds of virtual time; --script replays steps first, one per line:\n"
+    "  <seconds> tap <x> <y>      a tap at a canvas point (origin at the centre, y up)\n"
+    "  <seconds> tap <node path>  a tap on a node, by its path from the scene's root\n"
+    "  <seconds> back             the back key\n"
+    "  <seconds> autoplay         from then on the autoplayer plays the human's seat\n"
+    "  <seconds> stop             the autoplayer stops\n";
+
+// The game's options, each bound to the field it fills.
+void Declare(CLI::App& cli, AppOptions& options) {
+  cli.footer(kFooter);
+  StartCommandLine(cli, options.help);
+  AddGame(cli, options.callBreak, "the game of the table to open");
+  AddTable(cli, options.table, "the table to open");
+  AddSeed(cli, [&options](std::uint64_t seed) { options.seed = seed; }, "the seed of the run (a fresh one when not given)");
+  AddPath(cli, "--data-dir", options.dataDir, "DIR", "the data folder (the player's own when not given)");
+  cli.add_option_function<std::string>(
+         "--window", [&options](const std::string& size) { WindowSize(size, options.windowWidth, options.windowHeight); },
+         "the window's first size, in points")
+      ->type_name("WxH")
+      ->check(Refused(WindowSizeCheck(), "takes WIDTHxHEIGHT, each from " + std::to_string(kMinWindow) + " to " +
+                                             std::to_string(kMaxWindow) + " (for example 1280x720)"));
+  AddPath(cli, "--trace", options.trace, "FILE", "where the table's trace goes (JSON Lines)");
+  AddPath(cli, "--log-file", options.logFile, "FILE", "where the log goes (standard error when not given)");
+  AddPath(cli, "--font-dir", options.fontDir, "DIR", "the folder of the DejaVu fonts (the system's when not given)");
+  AddPath(cli, "--snapshot", options.snapshot, "FILE.png", "run headless and write the frame shown at --at");
+  cli.add_option_function<double>(
+         "--at",
+         [&options](double at) {
+           options.at = at;
+           options.atGiven = true;
+         },
+         "the virtual time of the snapshot's frame")
+      ->type_name("SECONDS")
+      ->check(Refused(FiniteSeconds() & CLI::Range(0.0, kMaxAt),
+                      "takes seconds from 0 to " + std::to_string(static_cast<int>(kMaxAt))));
+  AddPath(cli, "--script", options.script, "FILE", "the steps replayed before the snapshot");
+  AddBackend(cli, options.backend);
+  AddOffline(cli, options.offline);
 }
 
 // Checks the options that only make sense together.
@@ -46,85 +100,20 @@ bool CheckCombination(const AppOptions& options, std::string& error) {
   return error.empty();
 }
 
-// Whether the flag is one of the game's options that take a value.
-bool TakesValue(const std::string& flag) {
-  for (const char* known : {"--game", "--table", "--seed", "--window", "--at", "--data-dir", "--trace", "--log-file",
-                            "--font-dir", "--snapshot", "--script"})
-    if (flag == known) return true;
-  return false;
-}
-
 }  // namespace
 
-const char* AppUsage() {
-  return "usage: callbreak [--game callbreak|callbridge] [--table ID] [--seed S] [--data-dir DIR]\n"
-         "                 [--window WxH] [--trace FILE] [--log-file FILE] [--font-dir DIR]\n"
-         "                 [--snapshot FILE.png --at SECONDS [--script FILE]]\n"
-         "  it opens the main menu; --game or --table opens that table straight away\n"
-         "  --snapshot runs headless (no display needed) and writes the frame shown at --at\n"
-         "  seconds of virtual time; --script replays steps first, one per line:\n"
-         "    <seconds> tap <x> <y>      a tap at a canvas point (origin at the centre, y up)\n"
-         "    <seconds> tap <node path>  a tap on a node, by its path from the scene's root\n"
-         "    <seconds> back             the back key\n"
-         "    <seconds> autoplay         from then on the autoplayer plays the human's seat\n"
-         "    <seconds> stop             the autoplayer stops\n";
+std::string AppUsage() {
+  AppOptions unused;
+  CLI::App cli("", "callbreak");
+  Declare(cli, unused);
+  return cli.help();
 }
 
 bool ParseAppOptions(int argc, char** argv, AppOptions& options, std::string& error) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string flag = argv[i];
-    if (flag == "--help" || flag == "-h") {
-      options.help = true;
-      continue;
-    }
-    // Known or not is told before any value is looked for: a misspelt last option is unknown, not short of a value.
-    if (!TakesValue(flag)) {
-      error = "unknown option " + flag;
-      return false;
-    }
-    const char* value = i + 1 < argc ? argv[++i] : nullptr;
-    if (!value) {
-      error = flag + " needs a value";
-      return false;
-    }
-    bool ok = true;
-    if (flag == "--game") {
-      ok = ReadGame(value, options.callBreak, error);
-      options.tableChosen = true;
-    } else if (flag == "--table") {
-      ok = ReadTable(value, options.table, error);
-      options.tableChosen = true;
-    } else if (flag == "--seed") {
-      std::uint64_t seed = 0;
-      ok = ReadSeed(value, seed, error);
-      if (ok) options.seed = seed;
-    } else if (flag == "--window") {
-      if (!WindowSize(value, options.windowWidth, options.windowHeight)) {
-        error = "--window takes WIDTHxHEIGHT, each from " + std::to_string(kMinWindow) + " to " +
-                std::to_string(kMaxWindow) + " (for example 1280x720)";
-        return false;
-      }
-    } else if (flag == "--at") {
-      if (!Seconds(value, options.at)) {
-        error = "--at takes seconds from 0 to " + std::to_string(static_cast<int>(kMaxAt));
-        return false;
-      }
-      options.atGiven = true;
-    } else {  // the options that name a file or a folder
-      if (!*value) {
-        error = flag + " needs a non-empty path";
-        return false;
-      }
-      std::string& path = flag == "--data-dir"   ? options.dataDir
-                          : flag == "--trace"    ? options.trace
-                          : flag == "--log-file" ? options.logFile
-                          : flag == "--font-dir" ? options.fontDir
-                          : flag == "--snapshot" ? options.snapshot
-                                                 : options.script;
-      path = value;
-    }
-    if (!ok) return false;
-  }
+  CLI::App cli("", "callbreak");
+  Declare(cli, options);
+  if (!ParseCommandLine(cli, argc, argv, error)) return false;
+  options.tableChosen = cli.count("--game") + cli.count("--table") > 0;
   return options.help || CheckCombination(options, error);
 }
 

@@ -33,12 +33,18 @@ struct AppOptions {
   double at = 0;
   bool atGiven = false;
   std::string script;
+  // The backend server to talk to: an http:// or https:// URL, or "local" for the one run inside the game;
+  // nullopt when not given.
+  std::optional<std::string> backend;
+  // Whether the game is kept offline (true) or may go online (false); nullopt when not given.
+  std::optional<bool> offline;
+  // Whether --help asked for the help instead of a run.
   bool help = false;
 };
 
 // Reads the options; false with a message when one is wrong.
 bool ParseAppOptions(int argc, char** argv, AppOptions& options, std::string& error);
-// How to call the game.
-const char* AppUsage();
+// How to call the game: the help generated from its options.
+std::string AppUsage();
 
 }  // namespace app

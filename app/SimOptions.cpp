@@ -5,65 +5,38 @@
 namespace app {
 namespace {
 
-// Whether the flag is one of the simulator's options that take a value.
-bool TakesValue(const std::string& flag) {
-  for (const char* known : {"--game", "--games", "--seed", "--table", "--data-dir", "--trace"})
-    if (flag == known) return true;
-  return false;
+constexpr long long kMaxGames = 100000000;
+
+// The simulator's options, each bound to the field it fills.
+void Declare(CLI::App& cli, SimOptions& options) {
+  cli.description("Plays whole games headless, with an autoplayer in seat 0 that acts only by tapping.");
+  StartCommandLine(cli, options.help);
+  AddGame(cli, options.callBreak, "the game played");
+  cli.add_option("--games", options.games, "how many whole games are played (1 when not given)")
+      ->type_name("N")
+      ->transform(WholeNumberIn(1, kMaxGames, "takes a whole number from 1 to " + std::to_string(kMaxGames)));
+  AddSeed(cli, [&options](std::uint64_t seed) { options.seed = seed; }, "the seed of the run (1 when not given)");
+  AddTable(cli, options.table, "the table played at");
+  AddPath(cli, "--data-dir", options.dataDir, "DIR", "the data folder (a fresh temporary one when not given)");
+  AddPath(cli, "--trace", options.trace, "FILE", "where the trace goes (JSON Lines, one object per event)");
+  cli.add_flag("--verbose", options.verbose, "echo the log");
+  AddBackend(cli, options.backend);
+  AddOffline(cli, options.offline);
 }
 
 }  // namespace
 
-const char* SimUsage() {
-  return "usage: callbreak-sim [--game callbreak|callbridge] [--games N] [--seed S] [--table ID]\n"
-         "                     [--data-dir DIR] [--trace FILE] [--verbose]\n";
+std::string SimUsage() {
+  SimOptions unused;
+  CLI::App cli("", "callbreak-sim");
+  Declare(cli, unused);
+  return cli.help();
 }
 
 bool ParseSimOptions(int argc, char** argv, SimOptions& options, std::string& error) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string flag = argv[i];
-    if (flag == "--help" || flag == "-h") {
-      options.help = true;
-      continue;
-    }
-    if (flag == "--verbose") {
-      options.verbose = true;
-      continue;
-    }
-    // Known or not is told before any value is looked for: a misspelt last option is unknown, not short of a value.
-    if (!TakesValue(flag)) {
-      error = "unknown option " + flag;
-      return false;
-    }
-    const char* value = i + 1 < argc ? argv[++i] : nullptr;
-    if (!value) {
-      error = flag + " needs a value";
-      return false;
-    }
-    long long number = 0;
-    bool ok = true;
-    if (flag == "--game") {
-      ok = ReadGame(value, options.callBreak, error);
-    } else if (flag == "--games") {
-      if (!WholeNumber(value, 1, 100000000, number)) {
-        error = "--games takes a whole number from 1";
-        return false;
-      }
-      options.games = static_cast<long>(number);
-    } else if (flag == "--seed") {
-      ok = ReadSeed(value, options.seed, error);
-    } else if (flag == "--table") {
-      ok = ReadTable(value, options.table, error);
-    } else {
-      if (!*value) {
-        error = flag + " needs a non-empty path";
-        return false;
-      }
-      (flag == "--data-dir" ? options.dataDir : options.trace) = value;
-    }
-    if (!ok) return false;
-  }
-  return true;
+  CLI::App cli("", "callbreak-sim");
+  Declare(cli, options);
+  return ParseCommandLine(cli, argc, argv, error);
 }
 
 }  // namespace app

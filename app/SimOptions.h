@@ -2,23 +2,37 @@
 // The simulator's command line.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace app {
 
 struct SimOptions {
+  // The game played.
   bool callBreak = true;
+  // How many whole games are played.
   long games = 1;
+  // The seed of the run's random source.
   std::uint64_t seed = 1;
+  // The table profile played at.
   int table = 0;
+  // The data folder; empty for a fresh temporary one.
   std::string dataDir;
+  // Where the trace goes (JSON Lines); empty for none.
   std::string trace;
+  // Whether the log is echoed.
   bool verbose = false;
+  // The backend server: an http:// or https:// URL, or "local" for the one run inside; nullopt when not given.
+  std::optional<std::string> backend;
+  // Whether the run is kept offline (true) or may go online (false); nullopt when not given.
+  std::optional<bool> offline;
+  // Whether --help asked for the help instead of a run.
   bool help = false;
 };
 
 // Reads the options; false with a message when one is wrong.
 bool ParseSimOptions(int argc, char** argv, SimOptions& options, std::string& error);
-const char* SimUsage();
+// How to call the simulator: the help generated from its options.
+std::string SimUsage();
 
 }  // namespace app

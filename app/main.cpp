@@ -93,11 +93,11 @@ int main(int argc, char** argv) {
   app::AppOptions options;
   std::string error;
   if (!app::ParseAppOptions(argc, argv, options, error)) {
-    std::fprintf(stderr, "callbreak: %s\n%s", error.c_str(), app::AppUsage());
+    std::fprintf(stderr, "callbreak: %s\n%s", error.c_str(), app::AppUsage().c_str());
     return 2;
   }
   if (options.help) {
-    std::fputs(app::AppUsage(), stdout);
+    std::fputs(app::AppUsage().c_str(), stdout);
     return 0;
   }
   return Run(options, started);

@@ -108,11 +108,11 @@ int main(int argc, char** argv) {
   app::SimOptions options;
   std::string error;
   if (!app::ParseSimOptions(argc, argv, options, error)) {
-    std::fprintf(stderr, "callbreak-sim: %s\n%s", error.c_str(), app::SimUsage());
+    std::fprintf(stderr, "callbreak-sim: %s\n%s", error.c_str(), app::SimUsage().c_str());
     return 2;
   }
   if (options.help) {
-    std::fputs(app::SimUsage(), stdout);
+    std::fputs(app::SimUsage().c_str(), stdout);
     return 0;
   }
   TemporaryFolder scratch;

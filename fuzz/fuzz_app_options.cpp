@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/AppOptions.h"
+#include "app/OptionValues.h"
 #include "fuzz/FuzzCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -16,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   fuzz::Check(options.table >= 0 && options.table <= 1000, "a table id in range");
+  fuzz::Check(!options.backend || app::IsBackendAddress(*options.backend), "a backend that passed its check");
   fuzz::Check(options.windowWidth >= 160 && options.windowWidth <= 16384 && options.windowHeight >= 160 &&
                   options.windowHeight <= 16384,
               "a window size in range");

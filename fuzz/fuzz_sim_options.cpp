@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/SimOptions.h"
+#include "app/OptionValues.h"
 #include "fuzz/FuzzCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -16,5 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   fuzz::Check(options.games >= 1 && options.games <= 100000000, "a game count in range");
   fuzz::Check(options.table >= 0 && options.table <= 1000, "a table id in range");
+  fuzz::Check(!options.backend || app::IsBackendAddress(*options.backend), "a backend that passed its check");
   return 0;
 }

@@ -23,7 +23,7 @@ TEST(AppOptionsTest, ReadsEveryOption) {
   std::string error;
   ASSERT_TRUE(Parse({"--game", "callbridge", "--table", "3", "--seed", "42", "--data-dir", "d", "--window", "800x600",
                      "--trace", "t.jsonl", "--log-file", "l.txt", "--font-dir", "f", "--snapshot", "s.png", "--at",
-                     "12.5", "--script", "s.txt"},
+                     "12.5", "--script", "s.txt", "--backend", "https://cards.example.org:8443/api", "--offline", "on"},
                     o, error))
       << error;
   EXPECT_FALSE(o.callBreak);
@@ -39,6 +39,9 @@ TEST(AppOptionsTest, ReadsEveryOption) {
   EXPECT_EQ(o.snapshot, "s.png");
   EXPECT_DOUBLE_EQ(o.at, 12.5);
   EXPECT_EQ(o.script, "s.txt");
+  EXPECT_EQ(o.backend, "https://cards.example.org:8443/api");
+  EXPECT_EQ(o.offline, true);
+  EXPECT_FALSE(o.help);
 }
 
 TEST(AppOptionsTest, WithoutOptionsOpensTheMainMenuInAWindow) {
@@ -50,6 +53,49 @@ TEST(AppOptionsTest, WithoutOptionsOpensTheMainMenuInAWindow) {
   EXPECT_EQ(o.table, 0);
   EXPECT_FALSE(o.seed.has_value()) << "a fresh seed each run";
   EXPECT_TRUE(o.snapshot.empty());
+  EXPECT_FALSE(o.backend.has_value()) << "the remembered backend is kept";
+  EXPECT_FALSE(o.offline.has_value()) << "the remembered choice is kept";
+}
+
+TEST(AppOptionsTest, ReadsNumbersInDecimalAndKeepsAnOptionsLastValue) {
+  struct Case {
+    std::vector<std::string> args;
+    int table;
+    int width;
+  };
+  const Case cases[] = {
+      {{"--table", "010"}, 10, 1280},  // not octal
+      {{"--table", "+7"}, 7, 1280},
+      {{"--table", "3", "--table", "4"}, 4, 1280},
+      {{"--table=5"}, 5, 1280},
+      {{"--window", "800x600", "--window", "1024x768"}, 0, 1024},
+  };
+  for (const auto& c : cases) {
+    AppOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse(c.args, o, error)) << c.args.front() << ": " << error;
+    EXPECT_EQ(o.table, c.table) << c.args.front();
+    EXPECT_EQ(o.windowWidth, c.width) << c.args.front();
+  }
+}
+
+TEST(AppOptionsTest, HelpIsGeneratedFromEveryOption) {
+  for (const char* flag : {"--help", "-h"}) {
+    AppOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({flag, "--snapshot", "s.png"}, o, error)) << "help asks for nothing else: " << error;
+    EXPECT_TRUE(o.help);
+  }
+  const std::string help = AppUsage();
+  EXPECT_EQ(help.rfind("usage: callbreak", 0), 0u) << help;
+  for (const char* option : {"--help", "--game callbreak|callbridge", "--table ID", "--seed S", "--data-dir DIR",
+                             "--window WxH", "--trace FILE", "--log-file FILE", "--font-dir DIR", "--snapshot FILE.png",
+                             "--at SECONDS", "--script FILE", "--backend URL|local", "--offline on|off",
+                             "<seconds> tap <x> <y>", "<seconds> autoplay"})
+    EXPECT_NE(help.find(option), std::string::npos) << option << " missing from:\n" << help;
+  const auto backend = help.find("--backend"), offline = help.find("--offline");
+  EXPECT_NE(help.find("remembered for later runs", backend), std::string::npos);
+  EXPECT_NE(help.find("remembered for later runs", offline), std::string::npos);
 }
 
 TEST(AppOptionsTest, EitherTableOptionOpensATableStraightAway) {
@@ -80,7 +126,26 @@ TEST(AppOptionsTest, RefusesWrongValuesNamingTheOption) {
       {{"--at", "3"}, "--snapshot"},
       {{"--script", "s.txt"}, "--snapshot"},
       {{"--trace", ""}, "--trace"},
-      {{"--seed"}, "--seed"},
+      {{"--seed"}, "--seed needs a value"},
+      {{"--table="}, "--table needs a value"},
+      {{"--window", "big"}, "--window takes WIDTHxHEIGHT, each from 160 to 16384"},
+      {{"--window", "159x600"}, "--window"},
+      {{"--snapshot", "s.png", "--at", "36001"}, "--at takes seconds from 0 to 36000"},
+      {{"--snapshot", "s.png", "--at", "inf"}, "--at"},
+      {{"--at", "3"}, "--at needs --snapshot FILE.png"},
+      {{"--log-file", ""}, "--log-file needs a non-empty path"},
+      {{"--font-dir", ""}, "--font-dir"},
+      {{"--data-dir", ""}, "--data-dir"},
+      {{"--script", ""}, "--script"},
+      {{"--snapshot", ""}, "--snapshot"},
+      {{"--table", "1001"}, "--table takes a table id"},
+      {{"--seed", "9223372036854775808"}, "--seed takes a whole number from 0"},
+      {{"--backend", "ftp://cards.example.org"}, "--backend"},
+      {{"--backend"}, "--backend needs a value"},
+      {{"--offline", "yes"}, "--offline takes on or off"},
+      {{"--help", "--frobnicate"}, "unknown option --frobnicate"},
+      {{"--fullscreen=yes"}, "unknown option --fullscreen=yes"},
+      {{"--"}, "unknown option --"},
       {{"--fullscreen", "yes"}, "unknown option --fullscreen"},
       {{"--fullscreen"}, "unknown option --fullscreen"},
       {{"--game", "callbreak", "--fulscreen"}, "unknown option --fulscreen"},

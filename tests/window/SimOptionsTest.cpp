@@ -22,7 +22,7 @@ TEST(SimOptionsTest, ReadsEveryOption) {
   SimOptions o;
   std::string error;
   ASSERT_TRUE(Parse({"--game", "callbridge", "--games", "250", "--seed", "42", "--table", "3", "--data-dir", "d",
-                     "--trace", "t.jsonl", "--verbose"},
+                     "--trace", "t.jsonl", "--verbose", "--backend", "http://127.0.0.1:8080", "--offline", "off"},
                     o, error))
       << error;
   EXPECT_FALSE(o.callBreak);
@@ -32,7 +32,36 @@ TEST(SimOptionsTest, ReadsEveryOption) {
   EXPECT_EQ(o.dataDir, "d");
   EXPECT_EQ(o.trace, "t.jsonl");
   EXPECT_TRUE(o.verbose);
+  EXPECT_EQ(o.backend, "http://127.0.0.1:8080");
+  EXPECT_EQ(o.offline, false);
   EXPECT_FALSE(o.help);
+}
+
+TEST(SimOptionsTest, WithoutOptionsPlaysOneGameOfCallBreak) {
+  SimOptions o;
+  std::string error;
+  ASSERT_TRUE(Parse({}, o, error)) << error;
+  EXPECT_TRUE(o.callBreak);
+  EXPECT_EQ(o.games, 1);
+  EXPECT_EQ(o.seed, 1u);
+  EXPECT_EQ(o.table, 0);
+  EXPECT_FALSE(o.verbose);
+  EXPECT_FALSE(o.backend.has_value());
+  EXPECT_FALSE(o.offline.has_value());
+}
+
+TEST(SimOptionsTest, HelpIsGeneratedFromEveryOption) {
+  SimOptions o;
+  std::string error;
+  ASSERT_TRUE(Parse({"--help"}, o, error)) << error;
+  EXPECT_TRUE(o.help);
+  const std::string help = SimUsage();
+  EXPECT_NE(help.find("usage: callbreak-sim [OPTIONS]"), std::string::npos) << help;
+  for (const char* option : {"--help", "--game callbreak|callbridge", "--games N", "--seed S", "--table ID",
+                             "--data-dir DIR", "--trace FILE", "--verbose", "--backend URL|local", "--offline on|off"})
+    EXPECT_NE(help.find(option), std::string::npos) << option << " missing from:\n" << help;
+  EXPECT_NE(help.find("remembered for later runs", help.find("--backend")), std::string::npos);
+  EXPECT_NE(help.find("remembered for later runs", help.find("--offline")), std::string::npos);
 }
 
 TEST(SimOptionsTest, RefusesWhatItDoesNotKnowOrCannotRead) {
@@ -54,6 +83,13 @@ TEST(SimOptionsTest, RefusesWhatItDoesNotKnowOrCannotRead) {
       {{"--table", "x"}, "--table takes a table id"},
       {{"--trace", ""}, "--trace needs a non-empty path"},
       {{"--data-dir", ""}, "--data-dir needs a non-empty path"},
+      {{"--seed", "--verbose"}, "--seed takes a whole number from 0"},
+      {{"--table", "1001"}, "--table takes a table id"},
+      {{"--games", "1e3"}, "--games takes a whole number from 1"},
+      {{"--backend", "localhost"}, "--backend takes local or an http:// or https:// URL"},
+      {{"--offline", "1"}, "--offline takes on or off"},
+      {{"--offline"}, "--offline needs a value"},
+      {{"--snapshot", "s.png"}, "unknown option --snapshot"},
   };
   for (const auto& c : cases) {
     SimOptions o;
