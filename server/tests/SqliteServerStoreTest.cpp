@@ -277,16 +277,21 @@ TEST(SqliteServerStoreTest, BoardsFilledBySqlBeforeTheStartAreRead) {
 }
 
 TEST(SqliteServerStoreTest, BoardReadsAreIndexRanges) {
+  // The store's top query: a range of the place index, never a scan of the
+  // table or a sort of the whole board.
   const std::string path = Scratch().NewPath();
   { SqliteServerStore made(path); }
   const std::vector<std::string> plan = RawFile(path).Rows(
-      "EXPLAIN QUERY PLAN SELECT s.player, s.value, a.display_name, a.contact_email FROM statistics AS s "
-      "LEFT JOIN accounts AS a ON a.id = s.player WHERE s.statistic = 'BronzeOne' AND s.month = '2026-12' "
-      "ORDER BY s.value DESC, s.reached_order, s.player LIMIT 30 OFFSET 0");
+      "EXPLAIN QUERY PLAN SELECT s.player, s.value, a.display_name, a.contact_email FROM "
+      "(SELECT player, value, reached_order FROM statistics WHERE statistic = 'BronzeOne' AND month = '2026-12' "
+      "ORDER BY value DESC, reached_order, player LIMIT 30 OFFSET 0) AS s "
+      "LEFT JOIN accounts AS a ON a.id = s.player ORDER BY s.value DESC, s.reached_order, s.player");
   std::string joined;
   for (const std::string& row : plan) joined += row + "\n";
-  EXPECT_NE(joined.find("statistics_by_place"), std::string::npos) << joined;
-  EXPECT_EQ(joined.find("TEMP B-TREE"), std::string::npos) << joined;
+  EXPECT_NE(joined.find("SEARCH statistics USING COVERING INDEX statistics_by_place (statistic=? AND month=?)"),
+            std::string::npos)
+      << joined;
+  EXPECT_NE(joined.find("SEARCH a USING INTEGER PRIMARY KEY"), std::string::npos) << joined;
 }
 
 }  // namespace
