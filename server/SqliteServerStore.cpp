@@ -97,10 +97,9 @@ SqliteServerStore::SqliteServerStore(const std::string& path)
 SqliteServerStore::~SqliteServerStore() = default;
 
 void SqliteServerStore::PrepareSchema() {
-  std::int64_t applicationId = 0;
   try {
     // The first read of the file: a file that is not SQLite fails here.
-    applicationId = writer_->QueryInt("PRAGMA application_id");
+    writer_->QueryInt("PRAGMA schema_version");
   } catch (const StoreError& error) {
     throw StoreError("the file " + path_ + " is not a store of this server (" + error.what() + ")");
   }
@@ -112,7 +111,7 @@ void SqliteServerStore::PrepareSchema() {
   writer_->Execute("BEGIN IMMEDIATE");
   try {
     const std::int64_t version = writer_->QueryInt("PRAGMA user_version");
-    applicationId = writer_->QueryInt("PRAGMA application_id");
+    const std::int64_t applicationId = writer_->QueryInt("PRAGMA application_id");
     if (version == 0 && applicationId == 0) {
       if (writer_->QueryInt("SELECT COUNT(*) FROM sqlite_schema") != 0)
         throw StoreError("the file " + path_ + " holds another database, not a store of this server");
