@@ -112,18 +112,44 @@ TEST_F(HttpServerTest, LoginAndAnAuthenticatedReadRoundTripOverTcp) {
   }
 }
 
-TEST_F(HttpServerTest, ABodyOver64KiBIsRefusedUnread) {
+TEST_F(HttpServerTest, ABodyOver64KiBIsRefused) {
   const std::string body = json{{"device_id", kDevice}, {"padding", std::string(65 * 1024, 'x')}}.dump();
   const auto result = client_->Post("/v1/login/device", body, "application/json");
   ASSERT_TRUE(result);
   EXPECT_EQ(result->status, 413);
   EXPECT_EQ(json::parse(result->body), json({{"error", "request body too large"}}));
   EXPECT_TRUE(store_.devices.empty());
-  // A body just under the limit is read.
+  // The connection stays in step: a body just under the limit is read next.
   const std::string fits = json{{"device_id", kDevice}, {"padding", std::string(60 * 1024, 'x')}}.dump();
   const auto accepted = client_->Post("/v1/login/device", fits, "application/json");
   ASSERT_TRUE(accepted);
   EXPECT_EQ(accepted->status, 200);
+}
+
+TEST_F(HttpServerTest, AChunkedBodyIsHeldToTheSameLimit) {
+  // Sends the body in 1 KiB chunks with no stated length.
+  const auto postChunked = [&](const std::string& body) {
+    return client_->Post(
+        "/v1/login/device",
+        [body](std::size_t offset, httplib::DataSink& sink) {
+          if (offset < body.size()) {
+            sink.write(body.data() + offset, std::min<std::size_t>(1024, body.size() - offset));
+          } else {
+            sink.done();
+          }
+          return true;
+        },
+        "application/json");
+  };
+  const auto tooLarge = postChunked(json{{"device_id", kDevice}, {"padding", std::string(70 * 1024, 'x')}}.dump());
+  ASSERT_TRUE(tooLarge);
+  EXPECT_EQ(tooLarge->status, 413);
+  EXPECT_EQ(json::parse(tooLarge->body), json({{"error", "request body too large"}}));
+  EXPECT_TRUE(store_.devices.empty());
+  const auto small = postChunked(json{{"device_id", kDevice}}.dump());
+  ASSERT_TRUE(small);
+  EXPECT_EQ(small->status, 200);
+  EXPECT_EQ(store_.devices.size(), 1u);
 }
 
 TEST_F(HttpServerTest, TooManyRequestsCarryRetryAfter) {
