@@ -4,9 +4,9 @@
 #include <cstring>
 #include <random>
 
+#include "app/BackendChoice.h"
 #include "common/CoinSystem.h"
 #include "common/GameProfileSystem.h"
-#include "common/ScriptedBackendClient.h"
 #include "common/TrophySystem.h"
 #include "engine/DataDir.h"
 #include "engine/DeviceId.h"
@@ -45,8 +45,8 @@ bool GameApp::Start(std::unique_ptr<Common::AudioOutput> audio, std::string& err
   // Without any data folder (no HOME) the store lives in memory for this run, as logged.
   engine_.SetStore(engine::OpenStore(dataDir, engine_.log));
   engine_.SetDeviceId(engine::DeviceId::LoadOrCreate(dataDir, engine_.log));
-  Mainmenu::AddAppServices(engine_, Mainmenu::DeviceServices(engine_, std::make_unique<Common::ScriptedBackendClient>(engine_),
-                                                             std::move(audio)));
+  auto backend = MakeBackendClient(engine_, dataDir, BackendOptions{options_.backend, options_.offline});
+  Mainmenu::AddAppServices(engine_, Mainmenu::DeviceServices(engine_, std::move(backend), std::move(audio)));
   const auto tables = Common::GameProfileSystem::instance->allGameProfile.size();
   if (options_.table < 0 || static_cast<std::size_t>(options_.table) >= tables) {
     error = "there is no table " + std::to_string(options_.table) + " (the tables are 0 to " +

@@ -13,10 +13,10 @@
 #include <string>
 #include <system_error>
 
+#include "app/BackendChoice.h"
 #include "app/SimOptions.h"
 #include "common/CoinSystem.h"
 #include "common/GameProfileSystem.h"
-#include "common/ScriptedBackendClient.h"
 #include "common/SilentAudioOutput.h"
 #include "common/TrophySystem.h"
 #include "engine/DataDir.h"
@@ -131,7 +131,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   engine.SetDeviceId(engine::DeviceId::LoadOrCreate(dataDir, engine.log));
-  Mainmenu::AddAppServices(engine, Mainmenu::DeviceServices(engine, std::make_unique<Common::ScriptedBackendClient>(engine),
+  auto backend = app::MakeBackendClient(engine, dataDir, app::BackendOptions{options.backend, options.offline});
+  Mainmenu::AddAppServices(engine, Mainmenu::DeviceServices(engine, std::move(backend),
                                                             std::make_unique<Common::SilentAudioOutput>()));
   if (options.table < 0 || options.table >= static_cast<int>(Common::GameProfileSystem::instance->allGameProfile.size())) {
     std::fprintf(stderr, "callbreak-sim: no table %d (there are %zu)\n", options.table,

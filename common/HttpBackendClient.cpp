@@ -244,6 +244,7 @@ HttpBackendClient::~HttpBackendClient() {
     worker_->stopped = true;
     dropped.swap(worker_->jobs);
   }
+  for (std::size_t i = 0; i < dropped.size(); ++i) engine_.mainThread.DropAnnounced();
   worker_->wake.notify_all();
   if (thread_.joinable()) thread_.join();
 }
@@ -266,8 +267,11 @@ void HttpBackendClient::RunWorker(std::shared_ptr<Worker> worker) {
     }
     lock.lock();
     // Posting under the lock: once the destructor has set stopped, nothing more arrives.
-    if (worker->stopped) return;
-    worker->mainThread.Post(
+    if (worker->stopped) {
+      worker->mainThread.DropAnnounced();
+      return;
+    }
+    worker->mainThread.PostAnnounced(
         [deliver = std::move(job.deliver), answer = std::move(answer)] { deliver(answer); });
   }
 }
@@ -276,6 +280,8 @@ void HttpBackendClient::Enqueue(HttpCall call, std::function<void(const HttpAnsw
   auto guarded = [alive = std::weak_ptr<bool>(alive_), deliver = std::move(deliver)](const HttpAnswer& answer) {
     if (alive.lock()) deliver(answer);
   };
+  // Announced, so a run in virtual time waits for the answer instead of racing it.
+  worker_->mainThread.Announce();
   {
     std::lock_guard<std::mutex> lock(worker_->mutex);
     worker_->jobs.push_back(Worker::Job{std::move(call), std::move(guarded)});

@@ -15,7 +15,14 @@ namespace server {
 
 // The store could not do what was asked (the disk, the database, a lost connection).
 struct StoreError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  // What kind of trouble it is.
+  enum class Kind {
+    Unavailable,  // may pass: the disk, the database, a connection
+    ForeignFile,  // the store's file is not a store of this server (another file, or damaged)
+  };
+  explicit StoreError(const std::string& reason, Kind errorKind = Kind::Unavailable)
+      : std::runtime_error(reason), kind(errorKind) {}
+  Kind kind;
 };
 
 // An account found or made by a device login.

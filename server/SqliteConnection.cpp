@@ -2,10 +2,22 @@
 
 namespace server {
 
+namespace {
+
+// A file SQLite cannot read as a database is not ours; anything else (a full
+// disk, a lock, an I/O error) may pass.
+StoreError::Kind KindOf(sqlite3* db) {
+  const int code = db ? sqlite3_errcode(db) & 0xff : SQLITE_NOMEM;
+  return code == SQLITE_NOTADB || code == SQLITE_CORRUPT ? StoreError::Kind::ForeignFile
+                                                         : StoreError::Kind::Unavailable;
+}
+
+}  // namespace
+
 void ThrowSqliteError(sqlite3* db, const char* what) {
   std::string reason = std::string(what) + ": ";
   reason += db ? sqlite3_errmsg(db) : "out of memory";
-  throw StoreError(reason);
+  throw StoreError(reason, KindOf(db));
 }
 
 SqliteStatement::SqliteStatement(sqlite3_stmt* statement) : statement_(statement) {}
@@ -87,7 +99,7 @@ void SqliteConnection::Execute(const char* sql) {
   if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
     const std::string reason = std::string("running ") + sql + ": " + (message ? message : sqlite3_errmsg(db_));
     sqlite3_free(message);
-    throw StoreError(reason);
+    throw StoreError(reason, KindOf(db_));
   }
 }
 

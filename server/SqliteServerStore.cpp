@@ -101,7 +101,9 @@ void SqliteServerStore::PrepareSchema() {
     // The first read of the file: a file that is not SQLite fails here.
     writer_->QueryInt("PRAGMA schema_version");
   } catch (const StoreError& error) {
-    throw StoreError("the file " + path_ + " is not a store of this server (" + error.what() + ")");
+    if (error.kind == StoreError::Kind::ForeignFile)
+      throw StoreError("the file " + path_ + " is not a store of this server (" + error.what() + ")", error.kind);
+    throw;
   }
   if (writer_->QueryText("PRAGMA journal_mode=WAL") != "wal")
     throw StoreError("the store file " + path_ + " cannot use a write-ahead log");
@@ -114,11 +116,13 @@ void SqliteServerStore::PrepareSchema() {
     const std::int64_t applicationId = writer_->QueryInt("PRAGMA application_id");
     if (version == 0 && applicationId == 0) {
       if (writer_->QueryInt("SELECT COUNT(*) FROM sqlite_schema") != 0)
-        throw StoreError("the file " + path_ + " holds another database, not a store of this server");
+        throw StoreError("the file " + path_ + " holds another database, not a store of this server",
+                         StoreError::Kind::ForeignFile);
       writer_->Execute(kSchema);
       std::clog << "store: made the tables of a new store in " << path_ << '\n';
     } else if (applicationId != kApplicationId) {
-      throw StoreError("the file " + path_ + " holds another database, not a store of this server");
+      throw StoreError("the file " + path_ + " holds another database, not a store of this server",
+                       StoreError::Kind::ForeignFile);
     } else if (version != kSchemaVersion) {
       throw StoreError("the store " + path_ + " has schema version " + std::to_string(version) +
                        ", this server knows version " + std::to_string(kSchemaVersion));

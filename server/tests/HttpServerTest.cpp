@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -77,6 +78,14 @@ class HttpServerTest : public ::testing::Test {
     std::lock_guard lock(mutex_);
     return logLines_;
   }
+  // The lines once at least count are written: the front logs a request just
+  // after its answer has gone, so a client can be quicker than the line.
+  std::vector<std::string> LogLinesOnce(std::size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (LogLines().size() < count && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return LogLines();
+  }
 
   MemoryStore store_;
   Api api_;
@@ -101,7 +110,7 @@ TEST_F(HttpServerTest, LoginAndAnAuthenticatedReadRoundTripOverTcp) {
   EXPECT_EQ(board["entries"][0].at("player_id"), "1");
 
   // One line per request, with no secret in it.
-  const std::vector<std::string> lines = LogLines();
+  const std::vector<std::string> lines = LogLinesOnce(2);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].rfind("POST /v1/login/device 200 ", 0), 0u) << lines[0];
   EXPECT_EQ(lines[1].rfind("GET /v1/leaderboards/BronzeOne/around-me 200 ", 0), 0u) << lines[1];

@@ -145,23 +145,25 @@ TEST(SqliteServerStoreTest, AFileThatIsNotThisStoreIsRefused) {
     const char* name;
     std::function<void(const std::string& path)> make;
     const char* reasonPart;
+    // Only a file that is not ours may be moved aside by whoever opens it.
+    StoreError::Kind kind;
   };
   const Case cases[] = {
-      {"folder missing", [](const std::string&) {}, "cannot open"},
+      {"folder missing", [](const std::string&) {}, "cannot open", StoreError::Kind::Unavailable},
       {"text file",
        [](const std::string& path) { std::ofstream(path) << "player,coins\n17,4500\nnot a database at all\n"; },
-       "not a store of this server"},
+       "not a store of this server", StoreError::Kind::ForeignFile},
       {"another database", [](const std::string& path) { RawFile(path).Execute("CREATE TABLE notes (body TEXT)"); },
-       "another database"},
+       "another database", StoreError::Kind::ForeignFile},
       {"another application",
        [](const std::string& path) { RawFile(path).Execute("PRAGMA application_id = 7; PRAGMA user_version = 1"); },
-       "another database"},
+       "another database", StoreError::Kind::ForeignFile},
       {"newer schema",
        [](const std::string& path) {
          { SqliteServerStore made(path); }
          RawFile(path).Execute("PRAGMA user_version = 2");
        },
-       "schema version 2"},
+       "schema version 2", StoreError::Kind::Unavailable},
   };
   for (const Case& c : cases) {
     std::string path = Scratch().NewPath();
@@ -172,6 +174,7 @@ TEST(SqliteServerStoreTest, AFileThatIsNotThisStoreIsRefused) {
       ADD_FAILURE() << c.name << ": opened";
     } catch (const StoreError& error) {
       EXPECT_NE(std::string(error.what()).find(c.reasonPart), std::string::npos) << c.name << ": " << error.what();
+      EXPECT_EQ(error.kind, c.kind) << c.name;
     }
   }
 }
