@@ -15,11 +15,11 @@ SELECT pg_advisory_xact_lock(7310238411);
 CREATE SEQUENCE IF NOT EXISTS statistic_reached_order;
 CREATE TABLE IF NOT EXISTS accounts (
   id bigserial PRIMARY KEY,
-  device_hash text NOT NULL UNIQUE,
+  device_hash bytea NOT NULL UNIQUE,
   display_name text,
   contact_email text);
 CREATE TABLE IF NOT EXISTS sessions (
-  token_hash text PRIMARY KEY,
+  token_hash bytea PRIMARY KEY,
   player bigint NOT NULL,
   expires bigint NOT NULL);
 CREATE TABLE IF NOT EXISTS statistics (
@@ -218,6 +218,57 @@ void PostgresServerStore::RunBatch(std::vector<GroupCommit::Job>& jobs, std::vec
   };
   std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return keyOf(x) < keyOf(y); });
   writer_->Reconnect();
+  // Nearly every batch fails nowhere: it runs without a savepoint per job
+  // (half the round trips), and only after a failure once more with them.
+  if (RunAtOnce(jobs, order)) {
+    outcomes.assign(jobs.size(), nullptr);
+    return;
+  }
+  RunJobByJob(jobs, order, outcomes);
+}
+
+namespace {
+
+// Ends a failed batch's transaction so the connection can take the next one.
+void RollBack(PostgresConnection& writer) {
+  if (writer.Lost()) return;
+  try {
+    writer.Execute("ROLLBACK");
+  } catch (const StoreError&) {
+    // The batch fails with its first error; the connection is reset on its next use if need be.
+  }
+}
+
+void Commit(PostgresConnection& writer) {
+  // A transaction that failed unnoticed would end with ROLLBACK, not an error.
+  const PostgresResult commit = writer.Execute("COMMIT");
+  if (commit.Command() != "COMMIT") throw StoreError("PostgreSQL rolled the batch back instead of committing it");
+}
+
+}  // namespace
+
+bool PostgresServerStore::RunAtOnce(std::vector<GroupCommit::Job>& jobs, const std::vector<std::size_t>& order) {
+  try {
+    writer_->Execute("BEGIN");
+    for (const std::size_t i : order) {
+      try {
+        jobs[i]();
+      } catch (...) {
+        if (writer_->Lost()) throw;
+        writer_->Execute("ROLLBACK");
+        return false;
+      }
+    }
+    Commit(*writer_);
+    return true;
+  } catch (...) {
+    RollBack(*writer_);
+    throw;
+  }
+}
+
+void PostgresServerStore::RunJobByJob(std::vector<GroupCommit::Job>& jobs, const std::vector<std::size_t>& order,
+                                      std::vector<std::exception_ptr>& outcomes) {
   try {
     writer_->Execute("BEGIN; SAVEPOINT job");
     for (std::size_t n = 0; n < order.size(); ++n) {
@@ -233,23 +284,16 @@ void PostgresServerStore::RunBatch(std::vector<GroupCommit::Job>& jobs, std::vec
       }
       writer_->Execute(n + 1 < order.size() ? "RELEASE SAVEPOINT job; SAVEPOINT job" : "RELEASE SAVEPOINT job");
     }
-    // A transaction that failed unnoticed would end with ROLLBACK, not an error.
-    const PostgresResult commit = writer_->Execute("COMMIT");
-    if (commit.Command() != "COMMIT") throw StoreError("PostgreSQL rolled the batch back instead of committing it");
+    Commit(*writer_);
   } catch (...) {
-    if (!writer_->Lost()) {
-      try {
-        writer_->Execute("ROLLBACK");
-      } catch (const StoreError&) {
-        // The batch fails with its first error; the connection is reset on its next use if need be.
-      }
-    }
+    RollBack(*writer_);
     throw;
   }
 }
 
 std::optional<LoginOutcome> PostgresServerStore::LoginDevice(std::string_view deviceHash, bool create) {
-  const std::string hash(deviceHash);
+  // Hashes may be raw digests: they travel as bytes, not as text.
+  const std::string hash = PostgresBytes(deviceHash);
   {
     // Most logins are of known devices: answered by a read, with no commit.
     ReadLease lease(*this);
@@ -274,15 +318,15 @@ std::optional<LoginOutcome> PostgresServerStore::LoginDevice(std::string_view de
 
 void PostgresServerStore::SaveSession(std::string_view tokenHash, std::int64_t playerId,
                                       std::int64_t expiresUtcMilliseconds) {
-  const std::vector<std::string> values{std::string(tokenHash), std::to_string(playerId),
+  const std::vector<std::string> values{PostgresBytes(tokenHash), std::to_string(playerId),
                                         std::to_string(expiresUtcMilliseconds)};
-  Write("t" + std::string(tokenHash), [&](PostgresConnection& writer) { writer.Run(kSaveSession, values); });
+  Write("t" + values[0], [&](PostgresConnection& writer) { writer.Run(kSaveSession, values); });
 }
 
 std::optional<std::int64_t> PostgresServerStore::FindSession(std::string_view tokenHash,
                                                              std::int64_t nowUtcMilliseconds) {
   ReadLease lease(*this);
-  const PostgresResult found = lease->Run(kFindSession, {std::string(tokenHash), std::to_string(nowUtcMilliseconds)});
+  const PostgresResult found = lease->Run(kFindSession, {PostgresBytes(tokenHash), std::to_string(nowUtcMilliseconds)});
   if (found.Rows() == 0) return std::nullopt;
   return found.Int64(0, 0);
 }
@@ -357,34 +401,30 @@ std::vector<BoardEntry> PostgresServerStore::AroundPlayer(std::string_view stati
   if (max <= 0) return {};
   const std::string board = BoardName(statistic, month);
   SyncBoard(board);
-  std::vector<std::int64_t> players{playerId};
-  std::vector<std::int64_t> positions;
+  std::vector<std::int64_t> players;
+  std::int64_t position = 0;
   bool onBoard = false;
   {
     std::shared_lock boards(boardsMutex_);
-    const std::optional<std::int64_t> own = ranks_.PositionOf(board, playerId);
-    const std::int64_t size = ranks_.Size(board);
-    onBoard = own.has_value();
-    // Without a value the player stands just after the last place.
-    const std::int64_t position = own ? *own : size;
-    const std::int64_t places = own ? size : size + 1;
-    // A window of max places holding the player's, as central as the board allows.
-    const std::int64_t first = std::max<std::int64_t>(0, std::min(position - (max - 1) / 2, places - max));
-    positions.push_back(position);
-    const std::vector<std::int64_t> window = ranks_.PlayersFrom(board, first, max);
-    for (std::size_t i = 0; i < window.size(); ++i) {
-      if (window[i] == playerId) continue;
-      players.push_back(window[i]);
-      positions.push_back(first + static_cast<std::int64_t>(i));
+    if (const std::optional<std::int64_t> own = ranks_.PositionOf(board, playerId)) {
+      // The own place, then the places after it.
+      onBoard = true;
+      position = *own;
+      players = ranks_.PlayersFrom(board, position, max);
+    } else {
+      // Without a value the player stands just after the last place, alone.
+      position = ranks_.Size(board);
     }
   }
-  if (static_cast<std::int64_t>(players.size()) > max) {
-    players.resize(static_cast<std::size_t>(max));
-    positions.resize(static_cast<std::size_t>(max));
+  // Another poll between the two reads of the index may have moved the player: keep it first.
+  if (players.empty() || players.front() != playerId) {
+    players.erase(std::remove(players.begin(), players.end(), playerId), players.end());
+    players.insert(players.begin(), playerId);
+    if (static_cast<std::int64_t>(players.size()) > max) players.pop_back();
   }
   ReadLease lease(*this);
   std::vector<BoardEntry> entries = Entries(*lease, statistic, month, players);
-  for (std::size_t i = 0; i < entries.size(); ++i) entries[i].position = positions[i];
+  for (std::size_t i = 0; i < entries.size(); ++i) entries[i].position = position + static_cast<std::int64_t>(i);
   // The index is the judge of whether the player is on the board, so the answer agrees with itself.
   if (!onBoard) entries.front().value = 0;
   return entries;

@@ -52,8 +52,13 @@ class PostgresServerStore final : public ServerStore {
   // Runs the write in this process's next group commit on the writer
   // connection; key names what it locks and orders it within the batch.
   void Write(const std::string& key, const std::function<void(PostgresConnection& writer)>& job);
-  // Runs a batch of writes in one transaction, each behind its own savepoint.
+  // Runs a batch of writes in one transaction, in the order of their keys.
   void RunBatch(std::vector<GroupCommit::Job>& jobs, std::vector<std::exception_ptr>& outcomes);
+  // Runs and commits the batch as one block; false (rolled back) when a job failed.
+  bool RunAtOnce(std::vector<GroupCommit::Job>& jobs, const std::vector<std::size_t>& order);
+  // Runs and commits the batch with a savepoint per job, so a failing job fails alone.
+  void RunJobByJob(std::vector<GroupCommit::Job>& jobs, const std::vector<std::size_t>& order,
+                   std::vector<std::exception_ptr>& outcomes);
   // Makes the board current in the rank index: loads it when absent, then
   // applies the change feed; a poll that began after the call began serves it.
   void SyncBoard(const std::string& board);

@@ -14,11 +14,60 @@
 #include <thread>
 
 #include "server/tests/PostgresTestDatabase.h"
+#include "server/tests/StoreContractTest.h"
 
 namespace server::testing {
 namespace {
 
 constexpr const char* kMonth = "2026-12";
+
+// A store on a schema of its own, which goes with it.
+class StoreOnOwnSchema final : public ServerStore {
+ public:
+  StoreOnOwnSchema() : database_(std::make_unique<PostgresTestDatabase>()) {
+    if (database_->Available()) store_ = std::make_unique<PostgresServerStore>(database_->Url());
+  }
+  bool Available() const { return store_ != nullptr; }
+
+  std::optional<LoginOutcome> LoginDevice(std::string_view deviceHash, bool create) override {
+    return store_->LoginDevice(deviceHash, create);
+  }
+  void SaveSession(std::string_view tokenHash, std::int64_t playerId, std::int64_t expires) override {
+    store_->SaveSession(tokenHash, playerId, expires);
+  }
+  std::optional<std::int64_t> FindSession(std::string_view tokenHash, std::int64_t now) override {
+    return store_->FindSession(tokenHash, now);
+  }
+  void SetDisplayName(std::int64_t playerId, std::string_view displayName) override {
+    store_->SetDisplayName(playerId, displayName);
+  }
+  void SetContactEmail(std::int64_t playerId, std::string_view email) override {
+    store_->SetContactEmail(playerId, email);
+  }
+  bool AddToStatistic(const StatisticAdd& add) override { return store_->AddToStatistic(add); }
+  std::vector<BoardEntry> Top(std::string_view statistic, std::string_view month, std::int64_t start,
+                              std::int64_t max) override {
+    return store_->Top(statistic, month, start, max);
+  }
+  std::vector<BoardEntry> AroundPlayer(std::string_view statistic, std::string_view month, std::int64_t playerId,
+                                       std::int64_t max) override {
+    return store_->AroundPlayer(statistic, month, playerId, max);
+  }
+  std::int64_t AddEvents(std::int64_t playerId, const std::vector<AnalyticsEvent>& events) override {
+    return store_->AddEvents(playerId, events);
+  }
+
+ private:
+  // Made first and dropped last: the store's connections end before the schema goes.
+  std::unique_ptr<PostgresTestDatabase> database_;
+  std::unique_ptr<PostgresServerStore> store_;
+};
+
+std::unique_ptr<ServerStore> MakeEmptyPostgresStore() {
+  auto store = std::make_unique<StoreOnOwnSchema>();
+  if (!store->Available()) return nullptr;
+  return store;
+}
 
 class PostgresServerStoreTest : public ::testing::Test {
  protected:
@@ -116,14 +165,12 @@ TEST_F(PostgresServerStoreTest, AroundPlayerSeesTheOtherStoresWritesAtOnce) {
   ASSERT_TRUE(b->AddToStatistic(Add(2, 200, "r2")));
   ASSERT_TRUE(b->AddToStatistic(Add(3, 100, "r3")));
   std::vector<BoardEntry> around = a->AroundPlayer("GoldOne", kMonth, 2, 3);
-  ASSERT_EQ(around.size(), 3u);
+  ASSERT_EQ(around.size(), 2u);
   EXPECT_EQ(around[0].playerId, 2);
   EXPECT_EQ(around[0].position, 1);
   EXPECT_EQ(around[0].value, 200);
-  EXPECT_EQ(around[1].playerId, 1);
-  EXPECT_EQ(around[1].position, 0);
-  EXPECT_EQ(around[2].playerId, 3);
-  EXPECT_EQ(around[2].position, 2);
+  EXPECT_EQ(around[1].playerId, 3);
+  EXPECT_EQ(around[1].position, 2);
 
   // Player 3 passes both; the other store's index follows.
   ASSERT_TRUE(b->AddToStatistic(Add(3, 250, "r4")));
@@ -172,11 +219,11 @@ TEST_F(PostgresServerStoreTest, BoardsOfAnOldMonthAreReloadedWhenReadAgain) {
   // A board two months later lets the old one go from the index.
   EXPECT_EQ(a->AroundPlayer("GoldOne", "2026-03", 1, 1).at(0).value, 0);
   ASSERT_TRUE(b->AddToStatistic(Add(2, 20, "old-2", "2026-01")));
-  const std::vector<BoardEntry> old = a->AroundPlayer("GoldOne", "2026-01", 1, 2);
+  const std::vector<BoardEntry> old = a->AroundPlayer("GoldOne", "2026-01", 2, 2);
   ASSERT_EQ(old.size(), 2u);
-  EXPECT_EQ(old[0].position, 1);
-  EXPECT_EQ(old[1].playerId, 2);
-  EXPECT_EQ(old[1].position, 0);
+  EXPECT_EQ(old[0].position, 0);
+  EXPECT_EQ(old[1].playerId, 1);
+  EXPECT_EQ(old[1].position, 1);
 }
 
 TEST_F(PostgresServerStoreTest, AFailedWriteOfABatchChangesNothingAndSparesTheOthers) {
@@ -266,4 +313,7 @@ TEST_F(PostgresServerStoreTest, ValuesWithQuotesAndBracesTravelIntact) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Postgres, StoreContractTest, ::testing::Values(StoreMaker(&MakeEmptyPostgresStore)));
+
 }  // namespace server::testing
