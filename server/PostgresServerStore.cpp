@@ -103,6 +103,9 @@ constexpr PostgresStatement kCountEvents{
     "SELECT count(*) FROM unnest($2::text[]) AS e(id) "
     "WHERE EXISTS (SELECT 1 FROM analytics_events a WHERE a.player = $1 AND a.event_id = e.id)"};
 
+// From this start on a page of the board is read through the rank index.
+constexpr std::int64_t kDeepPage = 1000;
+
 // A deadlock with another process's batch, or a serialization failure: the
 // job was rolled back and may simply run again, in a later batch (the one that
 // met it still holds the locks of its other jobs).
@@ -186,12 +189,18 @@ class PostgresServerStore::ReadLease {
   std::unique_ptr<PostgresConnection> connection_;
 };
 
-PostgresServerStore::PostgresServerStore(const std::string& url, int readConnections)
-    : writer_(std::make_unique<PostgresConnection>(url)),
-      commit_([this](std::vector<GroupCommit::Job>& jobs, std::vector<std::exception_ptr>& outcomes) {
-        RunBatch(jobs, outcomes);
-      }) {
-  writer_->Execute(kSchema);
+PostgresServerStore::PostgresServerStore(const std::string& url, int readConnections, int writeLanes) {
+  for (int i = 0; i < std::max(writeLanes, 1); ++i) {
+    auto lane = std::make_unique<WriteLane>();
+    lane->writer = std::make_unique<PostgresConnection>(url);
+    PostgresConnection& writer = *lane->writer;
+    lane->commit = std::make_unique<GroupCommit>(
+        [this, &writer](std::vector<GroupCommit::Job>& jobs, std::vector<std::exception_ptr>& outcomes) {
+          RunBatch(writer, jobs, outcomes);
+        });
+    if (i == 0) writer.Execute(kSchema);
+    lanes_.push_back(std::move(lane));
+  }
   for (int i = 0; i < std::max(readConnections, 1); ++i) idle_.push_back(std::make_unique<PostgresConnection>(url));
 }
 
@@ -200,7 +209,9 @@ PostgresServerStore::~PostgresServerStore() = default;
 void PostgresServerStore::Write(const std::string& key, const std::function<void(PostgresConnection& writer)>& job) {
   for (int attempt = 1;; ++attempt) {
     try {
-      commit_.Run(KeyedJob{key, [&] { job(*writer_); }});
+      // One key always takes one lane, so its writes never race each other's batches.
+      WriteLane& lane = *lanes_[std::hash<std::string>{}(key) % lanes_.size()];
+      lane.commit->Run(KeyedJob{key, [&] { job(*lane.writer); }});
       return;
     } catch (const PostgresStatementError& error) {
       if (!WorthRetrying(error.sqlState) || attempt == kAttempts) throw;
@@ -208,7 +219,7 @@ void PostgresServerStore::Write(const std::string& key, const std::function<void
   }
 }
 
-void PostgresServerStore::RunBatch(std::vector<GroupCommit::Job>& jobs, std::vector<std::exception_ptr>& outcomes) {
+void PostgresServerStore::RunBatch(PostgresConnection& writer, std::vector<GroupCommit::Job>& jobs, std::vector<std::exception_ptr>& outcomes) {
   // The order of the queue does not matter to its callers; a fixed lock order does to the database.
   std::vector<std::size_t> order(jobs.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -217,14 +228,14 @@ void PostgresServerStore::RunBatch(std::vector<GroupCommit::Job>& jobs, std::vec
     return keyed ? std::string_view(keyed->key) : std::string_view();
   };
   std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return keyOf(x) < keyOf(y); });
-  writer_->Reconnect();
+  writer.Reconnect();
   // Nearly every batch fails nowhere: it runs without a savepoint per job
   // (half the round trips), and only after a failure once more with them.
-  if (RunAtOnce(jobs, order)) {
+  if (RunAtOnce(writer, jobs, order)) {
     outcomes.assign(jobs.size(), nullptr);
     return;
   }
-  RunJobByJob(jobs, order, outcomes);
+  RunJobByJob(writer, jobs, order, outcomes);
 }
 
 namespace {
@@ -247,30 +258,30 @@ void Commit(PostgresConnection& writer) {
 
 }  // namespace
 
-bool PostgresServerStore::RunAtOnce(std::vector<GroupCommit::Job>& jobs, const std::vector<std::size_t>& order) {
+bool PostgresServerStore::RunAtOnce(PostgresConnection& writer, std::vector<GroupCommit::Job>& jobs, const std::vector<std::size_t>& order) {
   try {
-    writer_->Execute("BEGIN");
+    writer.Execute("BEGIN");
     for (const std::size_t i : order) {
       try {
         jobs[i]();
       } catch (...) {
-        if (writer_->Lost()) throw;
-        writer_->Execute("ROLLBACK");
+        if (writer.Lost()) throw;
+        writer.Execute("ROLLBACK");
         return false;
       }
     }
-    Commit(*writer_);
+    Commit(writer);
     return true;
   } catch (...) {
-    RollBack(*writer_);
+    RollBack(writer);
     throw;
   }
 }
 
-void PostgresServerStore::RunJobByJob(std::vector<GroupCommit::Job>& jobs, const std::vector<std::size_t>& order,
+void PostgresServerStore::RunJobByJob(PostgresConnection& writer, std::vector<GroupCommit::Job>& jobs, const std::vector<std::size_t>& order,
                                       std::vector<std::exception_ptr>& outcomes) {
   try {
-    writer_->Execute("BEGIN; SAVEPOINT job");
+    writer.Execute("BEGIN; SAVEPOINT job");
     for (std::size_t n = 0; n < order.size(); ++n) {
       const std::size_t i = order[n];
       try {
@@ -278,15 +289,15 @@ void PostgresServerStore::RunJobByJob(std::vector<GroupCommit::Job>& jobs, const
         outcomes[i] = nullptr;
       } catch (...) {
         // A lost connection ends the whole batch; a failed statement only its job.
-        if (writer_->Lost()) throw;
-        writer_->Execute("ROLLBACK TO SAVEPOINT job");
+        if (writer.Lost()) throw;
+        writer.Execute("ROLLBACK TO SAVEPOINT job");
         outcomes[i] = std::current_exception();
       }
-      writer_->Execute(n + 1 < order.size() ? "RELEASE SAVEPOINT job; SAVEPOINT job" : "RELEASE SAVEPOINT job");
+      writer.Execute(n + 1 < order.size() ? "RELEASE SAVEPOINT job; SAVEPOINT job" : "RELEASE SAVEPOINT job");
     }
-    Commit(*writer_);
+    Commit(writer);
   } catch (...) {
-    RollBack(*writer_);
+    RollBack(writer);
     throw;
   }
 }
@@ -367,10 +378,25 @@ std::vector<BoardEntry> PostgresServerStore::Top(std::string_view statistic, std
                                                  std::int64_t start, std::int64_t max) {
   std::vector<BoardEntry> entries;
   if (start < 0 || max <= 0) return entries;
+  if (start < kDeepPage) {
+    ReadLease lease(*this);
+    const PostgresResult rows = lease->Run(
+        kTop, {std::string(statistic), std::string(month), std::to_string(start), std::to_string(max)});
+    for (int row = 0; row < rows.Rows(); ++row) entries.push_back(EntryOf(rows, row, start + row));
+    return entries;
+  }
+  // Deep in the board an OFFSET would walk every place before the page; the rank index jumps there.
+  const std::string board = BoardName(statistic, month);
+  SyncBoard(board);
+  std::vector<std::int64_t> players;
+  {
+    std::shared_lock boards(boardsMutex_);
+    players = ranks_.PlayersFrom(board, start, max);
+  }
+  if (players.empty()) return entries;
   ReadLease lease(*this);
-  const PostgresResult rows = lease->Run(
-      kTop, {std::string(statistic), std::string(month), std::to_string(start), std::to_string(max)});
-  for (int row = 0; row < rows.Rows(); ++row) entries.push_back(EntryOf(rows, row, start + row));
+  entries = Entries(*lease, statistic, month, players);
+  for (std::size_t i = 0; i < entries.size(); ++i) entries[i].position = start + static_cast<std::int64_t>(i);
   return entries;
 }
 

@@ -74,8 +74,8 @@ class PostgresServerStoreTest : public ::testing::Test {
   void SetUp() override {
     if (!database.Available()) GTEST_SKIP() << "CALLBREAK_TEST_POSTGRES is not set";
   }
-  std::unique_ptr<PostgresServerStore> MakeStore(int readConnections = 4) {
-    return std::make_unique<PostgresServerStore>(database.Url(), readConnections);
+  std::unique_ptr<PostgresServerStore> MakeStore(int readConnections = 4, int writeLanes = 1) {
+    return std::make_unique<PostgresServerStore>(database.Url(), readConnections, writeLanes);
   }
   static StatisticAdd Add(std::int64_t player, std::int64_t amount, const std::string& reportId,
                           const std::string& month = kMonth) {
@@ -111,7 +111,7 @@ TEST_F(PostgresServerStoreTest, TwoProcessesStartingAtOnceBothMakeTheSchema) {
 
 TEST_F(PostgresServerStoreTest, ConcurrentLoginsOfOneDeviceFromTwoStoresMakeOneAccount) {
   auto a = MakeStore();
-  auto b = MakeStore();
+  auto b = MakeStore(4, 3);
   constexpr int kDevices = 20;
   constexpr int kThreads = 16;
   std::vector<LoginOutcome> outcomes(kDevices * kThreads);
@@ -132,8 +132,9 @@ TEST_F(PostgresServerStoreTest, ConcurrentLoginsOfOneDeviceFromTwoStoresMakeOneA
 }
 
 TEST_F(PostgresServerStoreTest, AddsFromTwoStoresTotalExactlyAndEachReportAppliesOnce) {
+  // One store writes through several lanes, as a busier process would.
   auto a = MakeStore();
-  auto b = MakeStore();
+  auto b = MakeStore(4, 3);
   constexpr int kPlayers = 4;
   constexpr int kReports = 160;
   constexpr int kThreads = 16;
@@ -260,6 +261,46 @@ TEST_F(PostgresServerStoreTest, ALostConnectionFailsOneCallAndTheNextReconnects)
   EXPECT_THROW(store->AddToStatistic(Add(login->playerId, 5, "r1")), StoreError);
   EXPECT_TRUE(store->AddToStatistic(Add(login->playerId, 5, "r1")));
   EXPECT_EQ(store->Top("GoldOne", kMonth, 0, 1).at(0).value, 5);
+}
+
+TEST_F(PostgresServerStoreTest, DeepPagesOfTheBoardMatchTheOrderOfTheTable) {
+  auto a = MakeStore();
+  auto b = MakeStore();
+  // Ties in value on purpose: the order of reaching decides them.
+  database.Admin().Execute(("INSERT INTO " + database.Schema() +
+                            ".statistics (statistic, month, player, value, reached_order) "
+                            "SELECT 'GoldOne', '2026-12', g, g % 97, 3000 - g FROM generate_series(1, 1500) g")
+                               .c_str());
+  const auto expectPagesAsTheTable = [&](PostgresServerStore& store) {
+    const PostgresResult table = database.Admin().Execute(
+        ("SELECT player, value FROM " + database.Schema() +
+         ".statistics ORDER BY value DESC, reached_order, player OFFSET 990 LIMIT 520")
+            .c_str());
+    // One page from SQL's reach into the index's, and one past the end.
+    const std::vector<BoardEntry> page = store.Top("GoldOne", kMonth, 990, 100);
+    const std::vector<BoardEntry> deep = store.Top("GoldOne", kMonth, 1090, 100);
+    const std::vector<BoardEntry> last = store.Top("GoldOne", kMonth, 1450, 100);
+    ASSERT_EQ(page.size(), 100u);
+    ASSERT_EQ(deep.size(), 100u);
+    ASSERT_EQ(last.size(), 50u);
+    EXPECT_TRUE(store.Top("GoldOne", kMonth, 1500, 100).empty());
+    const auto expectRows = [&](const std::vector<BoardEntry>& entries, int firstRow) {
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        const int row = firstRow + static_cast<int>(i);
+        EXPECT_EQ(entries[i].position, 990 + row);
+        EXPECT_EQ(entries[i].playerId, table.Int64(row, 0)) << "position " << 990 + row;
+        EXPECT_EQ(entries[i].value, table.Int64(row, 1)) << "position " << 990 + row;
+      }
+    };
+    expectRows(page, 0);
+    expectRows(deep, 100);
+    expectRows(last, 460);
+  };
+  expectPagesAsTheTable(*a);
+  // Another process's writes move players deep in the board.
+  ASSERT_TRUE(b->AddToStatistic(Add(1400, 1, "up")));
+  ASSERT_TRUE(b->AddToStatistic(Add(97, 60, "far-up")));
+  expectPagesAsTheTable(*a);
 }
 
 // The URL of the test database with another password.
