@@ -101,9 +101,14 @@ std::int64_t PostgresResult::Int64(int row, int column) const {
 
 std::string PostgresResult::Command() const { return PQcmdStatus(result_); }
 
-PostgresConnection::PostgresConnection(const std::string& url)
-    : url_(url), password_(PasswordOf(url)), connection_(Connect(url_, password_)) {
+PostgresConnection::PostgresConnection(const std::string& url, std::string settings)
+    : url_(url), settings_(std::move(settings)), password_(PasswordOf(url)), connection_(Connect(url_, password_)) {
+  Configure();
+}
+
+void PostgresConnection::Configure() {
   Execute(kSessionSettings);
+  if (!settings_.empty()) Execute(settings_.c_str());
 }
 
 PostgresConnection::~PostgresConnection() {
@@ -118,7 +123,7 @@ void PostgresConnection::Reconnect() {
   connection_ = nullptr;
   prepared_.clear();
   connection_ = Connect(url_, password_);
-  Execute(kSessionSettings);
+  Configure();
 }
 
 std::string PostgresConnection::Reason() const {

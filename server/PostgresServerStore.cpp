@@ -103,6 +103,10 @@ constexpr PostgresStatement kCountEvents{
     "SELECT count(*) FROM unnest($2::text[]) AS e(id) "
     "WHERE EXISTS (SELECT 1 FROM analytics_events a WHERE a.player = $1 AND a.event_id = e.id)"};
 
+// The writes are lookups and upserts by key: one generic plan each serves
+// every call, and planning a call anew costs about as much as running it.
+constexpr const char* kWriterSettings = "SET plan_cache_mode = force_generic_plan";
+
 // From this start on a page of the board is read through the rank index.
 constexpr std::int64_t kDeepPage = 1000;
 
@@ -192,7 +196,7 @@ class PostgresServerStore::ReadLease {
 PostgresServerStore::PostgresServerStore(const std::string& url, int readConnections, int writeLanes) {
   for (int i = 0; i < std::max(writeLanes, 1); ++i) {
     auto lane = std::make_unique<WriteLane>();
-    lane->writer = std::make_unique<PostgresConnection>(url);
+    lane->writer = std::make_unique<PostgresConnection>(url, kWriterSettings);
     PostgresConnection& writer = *lane->writer;
     lane->commit = std::make_unique<GroupCommit>(
         [this, &writer](std::vector<GroupCommit::Job>& jobs, std::vector<std::exception_ptr>& outcomes) {
