@@ -46,9 +46,10 @@ std::string PasswordOf(const std::string& url) {
 }
 
 // Every answered write must be durable whatever the server's default; the
-// server's notices (such as "already exists, skipping") are not worth a line.
+// server's notices (such as "already exists, skipping") are not worth a line;
+// compiling a query costs more than any of these short ones takes to run.
 constexpr const char* kSessionSettings =
-    "SET synchronous_commit = on; SET client_encoding = 'UTF8'; SET client_min_messages = warning";
+    "SET synchronous_commit = on; SET client_encoding = 'UTF8'; SET client_min_messages = warning; SET jit = off";
 
 pg_conn* Connect(const std::string& url, const std::string& password) {
   // Defaults first: values in the URL override them.
