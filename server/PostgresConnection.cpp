@@ -52,9 +52,16 @@ constexpr const char* kSessionSettings =
     "SET synchronous_commit = on; SET client_encoding = 'UTF8'; SET client_min_messages = warning; SET jit = off";
 
 pg_conn* Connect(const std::string& url, const std::string& password) {
-  // Defaults first: values in the URL override them.
-  const char* keywords[] = {"connect_timeout", "application_name", "dbname", nullptr};
-  const char* values[] = {"10", "callbreak-server", url.c_str(), nullptr};
+  // Defaults first: values in the URL override them. Keepalives find a
+  // vanished server in about a minute instead of the system's two hours.
+  const char* keywords[] = {"connect_timeout",
+                            "application_name",
+                            "keepalives_idle",
+                            "keepalives_interval",
+                            "keepalives_count",
+                            "dbname",
+                            nullptr};
+  const char* values[] = {"10", "callbreak-server", "30", "10", "3", url.c_str(), nullptr};
   pg_conn* connection = PQconnectdbParams(keywords, values, 1);
   if (!connection) throw StoreError("cannot connect to PostgreSQL: out of memory");
   if (PQstatus(connection) != CONNECTION_OK) {
