@@ -60,8 +60,9 @@ class PostgresResult {
 
 class PostgresConnection {
  public:
-  // Connects; throws StoreError (naming the reason, never the password) when it cannot.
-  explicit PostgresConnection(const std::string& url);
+  // Connects; throws StoreError (naming the reason, never the password) when
+  // it cannot. settings: fixed SQL run on every new session (after each reconnect too).
+  explicit PostgresConnection(const std::string& url, std::string settings = "");
   ~PostgresConnection();
   PostgresConnection(const PostgresConnection&) = delete;
   PostgresConnection& operator=(const PostgresConnection&) = delete;
@@ -85,12 +86,20 @@ class PostgresConnection {
   PostgresResult Check(pg_result* result, const char* what);
   std::string Reason() const;
 
+  // Applies the session's settings to a new connection.
+  void Configure();
+
   std::string url_;
+  std::string settings_;
   // Removed from every message, in case the server or libpq ever echoes it.
   std::string password_;
   pg_conn* connection_ = nullptr;
   std::set<std::string, std::less<>> prepared_;
 };
+
+// Bytes as the text form of a bytea parameter ("\x" and hexadecimal digits),
+// so any byte, a zero too, travels intact.
+std::string PostgresBytes(std::string_view bytes);
 
 // An SQL array literal ("{…}") of the texts, for a text[] parameter.
 std::string PostgresTextArray(const std::vector<std::string>& texts);
