@@ -376,6 +376,8 @@ TEST_F(PostgresServerStoreTest, ValuesWithQuotesAndBracesTravelIntact) {
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Postgres, StoreContractTest, ::testing::Values(StoreMaker(&MakeEmptyPostgresStore)));
+// Named by the store kind: a maker prints as its bytes, which differ run to run.
+INSTANTIATE_TEST_SUITE_P(Postgres, StoreContractTest, ::testing::Values(StoreMaker(&MakeEmptyPostgresStore)),
+                         [](const auto&) { return std::string("Store"); });
 
 }  // namespace server::testing

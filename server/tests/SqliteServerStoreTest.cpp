@@ -342,6 +342,8 @@ TEST(SqliteServerStoreTest, BoardReadsAreIndexRanges) {
 }  // namespace
 
 namespace testing {
-INSTANTIATE_TEST_SUITE_P(Sqlite, StoreContractTest, ::testing::Values(StoreMaker(&MakeEmptySqliteStore)));
+// Named by the store kind: a maker prints as its bytes, which differ run to run.
+INSTANTIATE_TEST_SUITE_P(Sqlite, StoreContractTest, ::testing::Values(StoreMaker(&MakeEmptySqliteStore)),
+                         [](const auto&) { return std::string("Store"); });
 }  // namespace testing
 }  // namespace server
