@@ -44,7 +44,7 @@ std::unique_ptr<Common::BackendTransport> MakeTransport(engine::Engine& engine, 
     engine.log.Info("backend: no data folder for the local server; playing offline");
     return nullptr;
   }
-  return InProcessTransport::Open(dataDir / kLocalBackendFile, engine.log);
+  return InProcessTransport::Open(dataDir / kLocalBackendFile, engine);
 }
 
 }  // namespace

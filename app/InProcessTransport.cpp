@@ -42,8 +42,12 @@ void ReadQuery(std::string_view query, std::map<std::string, std::string>& into)
   }
 }
 
-std::unique_ptr<server::ServerStore> OpenStore(const std::filesystem::path& file) {
-  return std::make_unique<server::SqliteServerStore>(file.string());
+std::unique_ptr<server::ServerStore> OpenStore(const std::filesystem::path& file, engine::Engine& engine) {
+  auto& mainThread = engine.mainThread;
+  auto& log = engine.log;
+  return std::make_unique<server::SqliteServerStore>(file.string(), [&mainThread, &log](const std::string& line) {
+    mainThread.Post([&log, line] { log.Info("backend: " + line); });
+  });
 }
 
 }  // namespace
@@ -63,9 +67,10 @@ server::ApiRequest ToApiRequest(const Common::HttpCall& call) {
 InProcessTransport::InProcessTransport(std::unique_ptr<server::ServerStore> store)
     : store_(std::move(store)), api_(*store_, server::ApiConfig{}) {}
 
-std::unique_ptr<InProcessTransport> InProcessTransport::Open(const std::filesystem::path& file, engine::Log& log) {
+std::unique_ptr<InProcessTransport> InProcessTransport::Open(const std::filesystem::path& file, engine::Engine& engine) {
+  engine::Log& log = engine.log;
   try {
-    return std::make_unique<InProcessTransport>(OpenStore(file));
+    return std::make_unique<InProcessTransport>(OpenStore(file, engine));
   } catch (const server::StoreError& error) {
     log.Error("backend: cannot use " + file.string() + " (" + error.what() + ")");
     if (error.kind != server::StoreError::Kind::ForeignFile) {
@@ -76,7 +81,7 @@ std::unique_ptr<InProcessTransport> InProcessTransport::Open(const std::filesyst
   // A damaged file holds no progress (that is on the device): keep it for a look, start anew.
   if (!engine::KeepAside(file, "damaged", {"-wal", "-shm"}, log)) return nullptr;
   try {
-    auto transport = std::make_unique<InProcessTransport>(OpenStore(file));
+    auto transport = std::make_unique<InProcessTransport>(OpenStore(file, engine));
     log.Info("backend: started a new " + file.string());
     return transport;
   } catch (const server::StoreError& error) {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "common/BackendTransport.h"
-#include "engine/Log.h"
+#include "engine/Engine.h"
 #include "server/Api.h"
 #include "server/ServerStore.h"
 
@@ -21,8 +21,9 @@ class InProcessTransport final : public Common::BackendTransport {
   // The API over the given store.
   explicit InProcessTransport(std::unique_ptr<server::ServerStore> store);
   // The backend on the file; a damaged file is kept aside (logged) and a new
-  // one made. nullptr, logged, when no file can be used.
-  static std::unique_ptr<InProcessTransport> Open(const std::filesystem::path& file, engine::Log& log);
+  // one made. nullptr, logged, when no file can be used. The store's own
+  // lines, written on the client's worker, reach the log on the main thread.
+  static std::unique_ptr<InProcessTransport> Open(const std::filesystem::path& file, engine::Engine& engine);
 
   // Hands the exchange to the API; it never fails to connect.
   Common::HttpAnswer Send(const Common::HttpCall& call) override;

@@ -82,7 +82,8 @@ int RunServer(int argc, char** argv) {
     return 1;
   }
   std::string error;
-  const std::unique_ptr<ServerStore> store = OpenServerStore(options.store, error);
+  const std::unique_ptr<ServerStore> store =
+      OpenServerStore(options.store, error, [&log](const std::string& line) { log->Write(line); });
   if (!store) {
     log->Write("cannot open the store: " + error);
     if (!options.logFile.empty()) std::cerr << "--store: " << error << "\n";

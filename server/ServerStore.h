@@ -5,6 +5,7 @@
 // Implementations are safe to call from many request threads at once.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -24,6 +25,10 @@ struct StoreError : std::runtime_error {
       : std::runtime_error(reason), kind(errorKind) {}
   Kind kind;
 };
+
+// Takes one line about the store's work (never a secret or a name); a store
+// given none writes its lines to standard error.
+using StoreLog = std::function<void(const std::string&)>;
 
 // An account found or made by a device login.
 struct LoginOutcome {

@@ -68,13 +68,18 @@ std::int64_t NowUtcMilliseconds() {
 }
 
 // Ends the connection's open transaction, if SQLite has not ended it itself.
-void RollBackQuietly(SqliteConnection& connection) {
+void RollBackQuietly(SqliteConnection& connection, const StoreLog& log) {
   if (!connection.InTransaction()) return;
   try {
     connection.Execute("ROLLBACK");
   } catch (const StoreError& error) {
-    std::clog << "store: rollback failed: " << error.what() << '\n';
+    log(std::string("store: rollback failed: ") + error.what());
   }
+}
+
+StoreLog OrStandardError(StoreLog log) {
+  if (log) return log;
+  return [](const std::string& line) { std::clog << line << '\n'; };
 }
 
 std::vector<std::string> EmailsOf(const std::optional<std::string>& email) {
@@ -84,8 +89,9 @@ std::vector<std::string> EmailsOf(const std::optional<std::string>& email) {
 
 }  // namespace
 
-SqliteServerStore::SqliteServerStore(const std::string& path)
+SqliteServerStore::SqliteServerStore(const std::string& path, StoreLog log)
     : path_(path),
+      log_(OrStandardError(std::move(log))),
       writer_(std::make_unique<SqliteConnection>(path, true)),
       commit_([this](std::vector<GroupCommit::Job>& jobs, std::vector<std::exception_ptr>& outcomes) {
         RunBatch(jobs, outcomes);
@@ -119,7 +125,7 @@ void SqliteServerStore::PrepareSchema() {
         throw StoreError("the file " + path_ + " holds another database, not a store of this server",
                          StoreError::Kind::ForeignFile);
       writer_->Execute(kSchema);
-      std::clog << "store: made the tables of a new store in " << path_ << '\n';
+      log_("store: made the tables of a new store in " + path_);
     } else if (applicationId != kApplicationId) {
       throw StoreError("the file " + path_ + " holds another database, not a store of this server",
                        StoreError::Kind::ForeignFile);
@@ -129,7 +135,7 @@ void SqliteServerStore::PrepareSchema() {
     }
     writer_->Execute("COMMIT");
   } catch (...) {
-    RollBackQuietly(*writer_);
+    RollBackQuietly(*writer_, log_);
     throw;
   }
 }
@@ -161,7 +167,7 @@ void SqliteServerStore::RunBatch(std::vector<GroupCommit::Job>& jobs, std::vecto
     writer_->Execute("COMMIT");
   } catch (...) {
     batchPlaces_.clear();
-    RollBackQuietly(*writer_);
+    RollBackQuietly(*writer_, log_);
     throw;
   }
   committedBatches_.fetch_add(1, std::memory_order_relaxed);
@@ -199,7 +205,7 @@ void SqliteServerStore::Read(const std::function<void(SqliteConnection&)>& read)
   try {
     read(*reader);
   } catch (...) {
-    RollBackQuietly(*reader);
+    RollBackQuietly(*reader, log_);
     throw;
   }
   std::lock_guard lock(readersMutex_);
@@ -390,8 +396,8 @@ void SqliteServerStore::LoadBoard(std::string_view statistic, std::string_view m
   }
   DropOlderBoards(statistic, month);
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-  std::clog << "store: loaded board " << board << " into the rank index: " << players << " players in "
-            << took.count() << " ms\n";
+  log_("store: loaded board " + board + " into the rank index: " + std::to_string(players) + " players in " +
+       std::to_string(took.count()) + " ms");
 }
 
 std::int64_t SqliteServerStore::ScanBoard(std::string_view statistic, std::string_view month,

@@ -61,8 +61,9 @@ class SqliteServerStore final : public ServerStore {
  public:
   // Opens the store file, making it and its tables when absent; throws
   // StoreError when the file cannot be opened or made, or is not this
-  // server's store (another database, an unknown schema version).
-  explicit SqliteServerStore(const std::string& path);
+  // server's store (another database, an unknown schema version). Its log
+  // lines (a new file, a board loaded into the rank index) go to log.
+  explicit SqliteServerStore(const std::string& path, StoreLog log = {});
   ~SqliteServerStore() override;
   SqliteServerStore(const SqliteServerStore&) = delete;
   SqliteServerStore& operator=(const SqliteServerStore&) = delete;
@@ -120,6 +121,8 @@ class SqliteServerStore final : public ServerStore {
   void DropOlderBoards(std::string_view statistic, std::string_view month);
 
   std::string path_;
+  // Where the store's own lines go.
+  StoreLog log_;
   std::unique_ptr<SqliteConnection> writer_;
   GroupCommit commit_;
   // The next write's reached order is one more; used by the batch's leader only.

@@ -12,7 +12,7 @@ bool StartsWith(const std::string& text, std::string_view prefix) { return text.
 
 }  // namespace
 
-std::unique_ptr<ServerStore> OpenServerStore(const std::string& spec, std::string& error) {
+std::unique_ptr<ServerStore> OpenServerStore(const std::string& spec, std::string& error, StoreLog log) {
   try {
     if (StartsWith(spec, kSqlitePrefix)) {
       const std::string path = spec.substr(kSqlitePrefix.size());
@@ -20,7 +20,7 @@ std::unique_ptr<ServerStore> OpenServerStore(const std::string& spec, std::strin
         error = "the sqlite: store needs a file path";
         return nullptr;
       }
-      return std::make_unique<SqliteServerStore>(path);
+      return std::make_unique<SqliteServerStore>(path, std::move(log));
     }
     if (StartsWith(spec, "postgresql://") || StartsWith(spec, "postgres://"))
       return std::make_unique<PostgresServerStore>(spec);

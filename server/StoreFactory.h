@@ -12,6 +12,7 @@ namespace server {
 // "postgres://…") connects to PostgreSQL. Returns nullptr with the reason in
 // error for another form or a store that cannot be opened; the reason never
 // holds a PostgreSQL URL, which may carry a password.
-std::unique_ptr<ServerStore> OpenServerStore(const std::string& spec, std::string& error);
+// The store's own lines go to log.
+std::unique_ptr<ServerStore> OpenServerStore(const std::string& spec, std::string& error, StoreLog log = {});
 
 }  // namespace server
