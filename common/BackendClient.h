@@ -42,6 +42,9 @@ class BackendClient {
                                           BackendSuccess<LeaderboardResult> onSuccess, BackendFailure onError) = 0;
   // Asks for the service's current time.
   virtual void GetServerTime(BackendSuccess<ServerTimeResult> onSuccess, BackendFailure onError) = 0;
+  // Delivers queued analytics events; the service keeps each event once by its id.
+  virtual void SendAnalyticsEvents(const AnalyticsBatchRequest& request,
+                                   BackendSuccess<AnalyticsBatchResult> onSuccess, BackendFailure onError) = 0;
 };
 
 }  // namespace Common

@@ -140,4 +140,26 @@ struct ServerTimeResult {
   std::int64_t utcMilliseconds = 0;
 };
 
+// One analytics event, as the device queued it.
+struct AnalyticsEvent {
+  // Unique across devices and runs, so the service keeps a repeated event once.
+  std::string id;
+  // An analytics event name.
+  std::string name;
+  // When it was logged, in milliseconds since the Unix epoch (UTC).
+  std::int64_t utcMilliseconds = 0;
+};
+
+// Delivery of queued analytics events.
+struct AnalyticsBatchRequest {
+  // Oldest first.
+  std::vector<AnalyticsEvent> events;
+};
+
+// Answer to an analytics delivery.
+struct AnalyticsBatchResult {
+  // Events of the batch the service now holds (new or delivered before).
+  int accepted = 0;
+};
+
 }  // namespace Common

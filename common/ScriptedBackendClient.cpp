@@ -102,6 +102,15 @@ void ScriptedBackendClient::GetServerTime(BackendSuccess<ServerTimeResult> onSuc
       std::move(onSuccess), std::move(onError));
 }
 
+void ScriptedBackendClient::SendAnalyticsEvents(const AnalyticsBatchRequest& request,
+                                                BackendSuccess<AnalyticsBatchResult> onSuccess,
+                                                BackendFailure onError) {
+  Dispatch<AnalyticsBatchResult>(
+      BackendOperation::SendAnalyticsEvents, request,
+      [server = server_, player = SessionPlayer(), request] { return server->StoreAnalyticsEvents(player, request); },
+      std::move(onSuccess), std::move(onError));
+}
+
 engine::Sequence ScriptedBackendClient::AnswerLater(double delay, Responder respond, Answer how) {
   co_await engine::Wait(delay);
   engine_.mainThread.Post([alive = std::weak_ptr<bool>(alive_), respond = std::move(respond), how] {

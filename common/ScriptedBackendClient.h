@@ -32,6 +32,7 @@ enum class BackendOperation {
   GetLeaderboard,
   GetLeaderboardAroundPlayer,
   GetServerTime,
+  SendAnalyticsEvents,
 };
 
 class ScriptedBackendClient final : public BackendClient, private engine::TimedOwner {
@@ -56,7 +57,8 @@ class ScriptedBackendClient final : public BackendClient, private engine::TimedO
   struct Request {
     // The request's fields; none for a server-time request.
     using Body = std::variant<std::monostate, DeviceLoginRequest, DisplayNameRequest, ContactEmailRequest,
-                              FunctionRequest, LeaderboardRequest, LeaderboardAroundPlayerRequest>;
+                              FunctionRequest, LeaderboardRequest, LeaderboardAroundPlayerRequest,
+                              AnalyticsBatchRequest>;
     // Which operation.
     BackendOperation operation;
     // Its fields.
@@ -94,6 +96,9 @@ class ScriptedBackendClient final : public BackendClient, private engine::TimedO
                                   BackendSuccess<LeaderboardResult> onSuccess, BackendFailure onError) override;
   // Reads the service's clock.
   void GetServerTime(BackendSuccess<ServerTimeResult> onSuccess, BackendFailure onError) override;
+  // Hands the events to the service for the session player.
+  void SendAnalyticsEvents(const AnalyticsBatchRequest& request, BackendSuccess<AnalyticsBatchResult> onSuccess,
+                           BackendFailure onError) override;
 
   // Answers every later request of the operation this way.
   void SetScript(BackendOperation operation, Script script);

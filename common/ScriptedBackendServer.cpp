@@ -129,6 +129,23 @@ ServerOutcome<LeaderboardResult> ScriptedBackendServer::AroundPlayer(
 
 ServerOutcome<ServerTimeResult> ScriptedBackendServer::Time() const { return ServerTimeResult{nowUtcMilliseconds_}; }
 
+ServerOutcome<AnalyticsBatchResult> ScriptedBackendServer::StoreAnalyticsEvents(const std::string& playerId,
+                                                                               const AnalyticsBatchRequest& request) {
+  Account* account = MutablePlayer(playerId);
+  if (!account) return Refused(BackendErrorCode::NotLoggedIn, "Unknown player");
+  if (request.events.empty()) return Refused(BackendErrorCode::InvalidRequest, "A batch needs at least one event");
+  for (const auto& event : request.events)
+    if (event.id.empty() || event.name.empty())
+      return Refused(BackendErrorCode::InvalidRequest, "Every event needs an id and a name");
+  for (const auto& event : request.events) {
+    const bool known = std::any_of(account->analyticsEvents.begin(), account->analyticsEvents.end(),
+                                   [&](const AnalyticsEvent& kept) { return kept.id == event.id; });
+    if (known) ++repeatedEvents_;
+    else account->analyticsEvents.push_back(event);
+  }
+  return AnalyticsBatchResult{static_cast<int>(request.events.size())};
+}
+
 std::string ScriptedBackendServer::AddPlayer(std::optional<std::string> displayName,
                                              std::vector<std::optional<std::string>> contactEmailAddresses) {
   Account& account = NewAccount({});

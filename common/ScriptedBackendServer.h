@@ -37,6 +37,8 @@ class ScriptedBackendServer {
     std::map<std::string, int, std::less<>> statistics;
     // Winnings reports already applied, by identifier.
     std::set<std::string, std::less<>> appliedReportIds;
+    // Analytics events received, each once, in order of arrival.
+    std::vector<AnalyticsEvent> analyticsEvents;
   };
 
   // Finds or (when asked) creates the device's account.
@@ -55,6 +57,10 @@ class ScriptedBackendServer {
                                                 const LeaderboardAroundPlayerRequest& request) const;
   // The service's clock.
   ServerOutcome<ServerTimeResult> Time() const;
+  // Keeps a player's analytics events, each id once; answers how many of the
+  // batch it now holds.
+  ServerOutcome<AnalyticsBatchResult> StoreAnalyticsEvents(const std::string& playerId,
+                                                           const AnalyticsBatchRequest& request);
 
   // Adds a player who is not this device (for leaderboards); returns the player id.
   std::string AddPlayer(std::optional<std::string> displayName,
@@ -67,6 +73,8 @@ class ScriptedBackendServer {
   std::int64_t StatisticTotal(const std::string& statisticName) const;
   // Reports that arrived again after being applied, and were not counted again.
   int RepeatedReportCount() const { return repeatedReports_; }
+  // Analytics events that arrived again after being kept, and were not kept twice.
+  int RepeatedEventCount() const { return repeatedEvents_; }
   // The account of a player; nullptr when there is none.
   const Account* FindPlayer(const std::string& playerId) const;
   // The account of a device; nullptr when there is none.
@@ -93,6 +101,8 @@ class ScriptedBackendServer {
   std::vector<Account> accounts_;
   // Reports received again after being applied.
   int repeatedReports_ = 0;
+  // Analytics events received again after being kept.
+  int repeatedEvents_ = 0;
   // The service's clock.
   std::int64_t nowUtcMilliseconds_ = 0;
   // The statistics' next reset; absent when there is none.
