@@ -67,6 +67,11 @@ class LoginRecorder final : public Common::BackendClient {
                      Common::BackendFailure onError) override {
     inner_->GetServerTime(std::move(onSuccess), std::move(onError));
   }
+  void SendAnalyticsEvents(const Common::AnalyticsBatchRequest& request,
+                           Common::BackendSuccess<Common::AnalyticsBatchResult> onSuccess,
+                           Common::BackendFailure onError) override {
+    inner_->SendAnalyticsEvents(request, std::move(onSuccess), std::move(onError));
+  }
 
  private:
   std::unique_ptr<Common::BackendClient> inner_;

@@ -16,19 +16,17 @@ RawAnswer RawApi::Send(const std::string& method, const std::string& path, const
   client.set_read_timeout(10);
   httplib::Headers headers;
   if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
-  httplib::Result result;
-  if (method == "GET") {
-    result = client.Get(path, headers);
-  } else if (method == "POST") {
-    result = client.Post(path, headers, body, "application/json");
-  } else if (method == "PUT") {
-    result = client.Put(path, headers, body, "application/json");
-  } else if (method == "DELETE") {
-    result = client.Delete(path, headers, body, "application/json");
-  } else {
+  auto send = [&]() -> httplib::Result {
+    if (method == "GET") return client.Get(path, headers);
+    if (method == "PUT") return client.Put(path, headers, body, "application/json");
+    if (method == "DELETE") return client.Delete(path, headers, body, "application/json");
+    return client.Post(path, headers, body, "application/json");
+  };
+  if (method != "GET" && method != "POST" && method != "PUT" && method != "DELETE") {
     ADD_FAILURE() << "no method " << method;
     return {};
   }
+  const httplib::Result result = send();
   if (!result) return {};
   return {result->status, result->body};
 }
