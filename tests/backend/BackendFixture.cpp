@@ -147,10 +147,40 @@ RawAccount BackendTest::Reader(ServerProcess& server, const std::string& device)
   return Api(server).Login(device);
 }
 
-std::int64_t BackendTest::StoredEvents(const std::string& playerId) {
-  (void)playerId;
-  ADD_FAILURE() << "counting stored events is not written yet";
-  return -1;
+std::map<std::string, std::int64_t> BackendTest::StoredEvents(const std::string& playerId) {
+  std::map<std::string, std::int64_t> counts;
+  const std::string sql = "SELECT name, count(*) FROM analytics_events WHERE player = " + std::to_string(std::stoll(playerId)) +
+                          " GROUP BY name";
+  if (GetParam() == StoreKind::Sqlite) {
+    sqlite3* db = nullptr;
+    const std::string file = (folder_ / "server.db").string();
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+      ADD_FAILURE() << "cannot read " << file << ": " << sqlite3_errmsg(db);
+      sqlite3_close(db);
+      return counts;
+    }
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+      ADD_FAILURE() << "cannot count events: " << sqlite3_errmsg(db);
+    } else {
+      while (sqlite3_step(statement) == SQLITE_ROW)
+        counts[reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))] = sqlite3_column_int64(statement, 1);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return counts;
+  }
+  PGconn* connection = PQconnectdb(storeSpec_.c_str());
+  PGresult* result = PQexec(connection, sql.c_str());
+  if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+    ADD_FAILURE() << "cannot count events: " << PQerrorMessage(connection);
+  } else {
+    for (int row = 0; row < PQntuples(result); ++row)
+      counts[PQgetvalue(result, row, 0)] = std::stoll(PQgetvalue(result, row, 1));
+  }
+  PQclear(result);
+  PQfinish(connection);
+  return counts;
 }
 
 }  // namespace e2e

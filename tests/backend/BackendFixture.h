@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -52,9 +53,9 @@ class BackendTest : public ::testing::TestWithParam<StoreKind> {
   static std::string DeviceId(const std::string& name) { return "e2e-device-" + name + "-0123456789"; }
   // The test's own folder.
   const std::filesystem::path& Folder() const { return folder_; }
-  // Counts the analytics events the store holds for a player (the servers
-  // must be stopped when the store is a SQLite file).
-  std::int64_t StoredEvents(const std::string& playerId);
+  // The analytics events the store holds for a player, counted by name (the
+  // servers must be stopped when the store is a SQLite file: it is read directly).
+  std::map<std::string, std::int64_t> StoredEvents(const std::string& playerId);
 
  private:
   // A server on the test's store, its output in the test's folder.
