@@ -4,13 +4,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <random>
 
 namespace Common {
 namespace {
 
+// event_id is the id the service sees; earlier versions' tables lack it and
+// get it added (NULL until GiveIdsToOldRows fills it).
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS analytics_events ("
-    "id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, time INTEGER NOT NULL)";
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, time INTEGER NOT NULL, event_id TEXT)";
 
 // The analytics convention: a letter, then letters, digits or underscores, at most 40.
 constexpr std::size_t kMaxNameLength = 40;
@@ -35,20 +40,55 @@ QueuedAnalyticsService::QueuedAnalyticsService(engine::Engine& e, engine::Sqlite
 }
 
 bool QueuedAnalyticsService::PrepareTable(engine::SqliteDatabase& database) {
-  if (database.Exec(kSchema)) {
-    insert_ = database.Prepare("INSERT INTO analytics_events (name, time) VALUES (?1, ?2)");
-    selectOldest_ = database.Prepare("SELECT name, time FROM analytics_events ORDER BY id LIMIT ?1");
-    deleteOldest_ = database.Prepare(
-        "DELETE FROM analytics_events WHERE id IN (SELECT id FROM analytics_events ORDER BY id LIMIT ?1)");
+  if (database.Exec(kSchema) && AddIdColumn(database) &&
+      database.Exec("CREATE UNIQUE INDEX IF NOT EXISTS analytics_events_event_id ON analytics_events (event_id)")) {
+    insert_ = database.Prepare("INSERT INTO analytics_events (name, time, event_id) VALUES (?1, ?2, ?3)");
+    selectOldest_ = database.Prepare("SELECT name, time, event_id FROM analytics_events ORDER BY id LIMIT ?1");
+    deleteById_ = database.Prepare("DELETE FROM analytics_events WHERE event_id = ?1");
     // Ids grow by one per event, so the newest events have the highest ids.
     deleteBeyondCap_ = database.Prepare(
         "DELETE FROM analytics_events WHERE id <= (SELECT max(id) FROM analytics_events) - ?1");
-    if (insert_.IsValid() && selectOldest_.IsValid() && deleteOldest_.IsValid() && deleteBeyondCap_.IsValid())
+    if (insert_.IsValid() && selectOldest_.IsValid() && deleteById_.IsValid() && deleteBeyondCap_.IsValid() &&
+        GiveIdsToOldRows())
       return true;
   }
   engine_.log.Error("analytics: cannot keep the event queue in the database (" + database.ErrorText() +
                     "); events are queued in memory for this run");
   return false;
+}
+
+bool QueuedAnalyticsService::AddIdColumn(engine::SqliteDatabase& database) {
+  const auto has =
+      database.QueryText("SELECT count(*) FROM pragma_table_info('analytics_events') WHERE name = 'event_id'");
+  if (!has) return false;
+  if (*has != "0") return true;
+  if (!database.Exec("ALTER TABLE analytics_events ADD COLUMN event_id TEXT")) return false;
+  engine_.log.Info("analytics: the event queue of an earlier version now keeps an id per event");
+  return true;
+}
+
+bool QueuedAnalyticsService::GiveIdsToOldRows() {
+  engine::SqliteStatement select = database_.Prepare("SELECT id FROM analytics_events WHERE event_id IS NULL");
+  std::vector<std::int64_t> rows;
+  while (select.IsValid() && select.Step() == engine::StepResult::Row) rows.push_back(select.ColumnInt64(0));
+  if (!select.IsValid()) return false;
+  select = engine::SqliteStatement();
+  if (rows.empty()) return true;
+  engine::SqliteStatement update = database_.Prepare("UPDATE analytics_events SET event_id = ?1 WHERE id = ?2");
+  // One transaction: every old row gets its id, or none does.
+  if (!update.IsValid() || !database_.Exec("BEGIN")) return false;
+  bool ok = true;
+  for (const std::int64_t row : rows) {
+    ok = update.BindText(1, NewEventId()) && update.BindInt64(2, row) && update.Run();
+    update.Reset();
+    if (!ok) break;
+  }
+  if (!ok || !database_.Exec("COMMIT")) {
+    database_.Exec("ROLLBACK");
+    return false;
+  }
+  engine_.log.Info("analytics: gave ids to " + std::to_string(rows.size()) + " events queued before");
+  return true;
 }
 
 void QueuedAnalyticsService::AdoptOldQueue(const std::filesystem::path& storeFile, engine::SqliteDatabase& store) {
@@ -65,6 +105,7 @@ void QueuedAnalyticsService::AdoptOldQueue(const std::filesystem::path& storeFil
       "INSERT INTO main.analytics_events (name, time) SELECT name, time FROM old_store.analytics_events ORDER BY id");
   const std::string error = database_.ErrorText();
   database_.Exec("DETACH DATABASE old_store");
+  if (moved && !GiveIdsToOldRows()) engine_.log.Error("analytics: cannot give ids to the moved events");
   if (!moved) {
     engine_.log.Error("analytics: cannot move the old queue out of the store: " + error);
     return;
@@ -88,7 +129,7 @@ void QueuedAnalyticsService::LogEvent(std::string_view name) {
     engine_.log.Error("analytics: dropped an event with a malformed name '" + std::string(name) + "'");
     return;
   }
-  QueuedEvent event{std::string(name), engine_.LocalTime().Now().epochSeconds};
+  QueuedEvent event{std::string(name), engine_.LocalTime().Now().epochSeconds, NewEventId()};
   if (durable_ && Insert(event)) return;
   memory_.push_back(std::move(event));
   // The memory queue keeps to the same cap.
@@ -96,7 +137,8 @@ void QueuedAnalyticsService::LogEvent(std::string_view name) {
 }
 
 bool QueuedAnalyticsService::Insert(const QueuedEvent& event) {
-  const bool ok = insert_.BindText(1, event.name) && insert_.BindInt64(2, event.epochSeconds) && insert_.Run();
+  const bool ok = insert_.BindText(1, event.name) && insert_.BindInt64(2, event.epochSeconds) &&
+                  insert_.BindText(3, event.id) && insert_.Run();
   const std::string error = ok ? std::string() : insert_.ErrorText();
   insert_.Reset();
   if (!ok) FallBackToMemory("cannot queue '" + event.name + "': " + error);
@@ -123,24 +165,51 @@ std::vector<QueuedAnalyticsService::QueuedEvent> QueuedAnalyticsService::Pending
   if (selectOldest_.IsValid()) {
     if (selectOldest_.BindInt64(1, static_cast<std::int64_t>(limit)))
       while (events.size() < limit && selectOldest_.Step() == engine::StepResult::Row)
-        events.push_back({selectOldest_.ColumnText(0), selectOldest_.ColumnInt64(1)});
+        events.push_back({selectOldest_.ColumnText(0), selectOldest_.ColumnInt64(1), selectOldest_.ColumnText(2)});
     selectOldest_.Reset();
   }
   for (std::size_t i = 0; i < memory_.size() && events.size() < limit; ++i) events.push_back(memory_[i]);
   return events;
 }
 
-void QueuedAnalyticsService::RemoveOldest(std::size_t count) {
-  std::size_t fromTable = 0;
-  if (deleteOldest_.IsValid()) {
-    if (deleteOldest_.BindInt64(1, static_cast<std::int64_t>(count)) && deleteOldest_.Run())
-      fromTable = static_cast<std::size_t>(sqlite3_changes(database_.Handle()));
-    else
-      engine_.log.Error("analytics: cannot remove delivered events: " + deleteOldest_.ErrorText());
-    deleteOldest_.Reset();
+void QueuedAnalyticsService::RemoveEvents(const std::vector<std::string>& ids) {
+  if (ids.empty()) return;
+  if (deleteById_.IsValid()) {
+    // One transaction for the batch: one write to the disk, not one per event.
+    const bool batched = database_.Exec("BEGIN");
+    bool ok = true;
+    for (const auto& id : ids) {
+      ok = deleteById_.BindText(1, id) && deleteById_.Run();
+      if (!ok) engine_.log.Error("analytics: cannot remove delivered events: " + deleteById_.ErrorText());
+      deleteById_.Reset();
+      if (!ok) break;
+    }
+    if (batched && !(ok ? database_.Exec("COMMIT") : database_.Exec("ROLLBACK")))
+      engine_.log.Error("analytics: cannot remove delivered events: " + database_.ErrorText());
   }
-  const std::size_t fromMemory = std::min(memory_.size(), count - std::min(count, fromTable));
-  memory_.erase(memory_.begin(), memory_.begin() + static_cast<std::ptrdiff_t>(fromMemory));
+  std::erase_if(memory_, [&](const QueuedEvent& event) {
+    return std::find(ids.begin(), ids.end(), event.id) != ids.end();
+  });
+}
+
+std::string QueuedAnalyticsService::NewEventId() {
+  std::uint64_t halves[2] = {0, 0};
+  try {
+    std::random_device device;
+    for (auto& half : halves) half = (std::uint64_t{device()} << 32) ^ device();
+  } catch (const std::exception&) {
+    // No entropy source: the clock and the address of a local still differ
+    // between runs and devices far more than a fixed seed would.
+    std::seed_seq seed{static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()),
+                       static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()),
+                       static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&halves))};
+    std::mt19937_64 fallback(seed);
+    for (auto& half : halves) half = fallback();
+  }
+  char text[33];
+  std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(halves[0]),
+                static_cast<unsigned long long>(halves[1]));
+  return std::string(text, 32);
 }
 
 }  // namespace Common

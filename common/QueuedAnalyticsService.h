@@ -23,6 +23,9 @@ class QueuedAnalyticsService final : public AnalyticsService {
     std::string name;
     // When it was logged, in seconds since 1970-01-01 UTC.
     std::int64_t epochSeconds = 0;
+    // 128 random bits in hex, the same on every delivery of the event, so the
+    // service keeps it once.
+    std::string id;
     friend bool operator==(const QueuedEvent&, const QueuedEvent&) = default;
   };
 
@@ -41,8 +44,11 @@ class QueuedAnalyticsService final : public AnalyticsService {
 
   // The oldest queued events, at most limit, oldest first.
   std::vector<QueuedEvent> PendingEvents(std::size_t limit) const;
-  // Removes the oldest count events (those an upload has delivered).
-  void RemoveOldest(std::size_t count);
+  // Removes the events with these ids (those an upload has delivered); ids no
+  // longer queued (dropped beyond the cap meanwhile) are skipped.
+  void RemoveEvents(const std::vector<std::string>& ids);
+  // A fresh event id: 128 bits from std::random_device, as 32 hex digits.
+  static std::string NewEventId();
   // Whether the queue outlives the run.
   bool IsDurable() const { return durable_; }
   // Moves the events that earlier versions queued in the store's own file
@@ -53,6 +59,10 @@ class QueuedAnalyticsService final : public AnalyticsService {
  private:
   // Makes the table and the statements; false (logged) when the file cannot hold them.
   bool PrepareTable(engine::SqliteDatabase& database);
+  // Adds the id column to a table of an earlier version (logged).
+  bool AddIdColumn(engine::SqliteDatabase& database);
+  // Gives an id to every row without one (rows of earlier versions); false when it failed.
+  bool GiveIdsToOldRows();
   // Appends to the table; false (logged) when the write failed.
   bool Insert(const QueuedEvent& event);
   // Drops the oldest events beyond maxQueued_ (logged once a run).
@@ -69,7 +79,7 @@ class QueuedAnalyticsService final : public AnalyticsService {
   // The table's statements (invalid without a table).
   engine::SqliteStatement insert_;
   mutable engine::SqliteStatement selectOldest_;
-  engine::SqliteStatement deleteOldest_;
+  engine::SqliteStatement deleteById_;
   engine::SqliteStatement deleteBeyondCap_;
   // The most events kept waiting.
   std::int64_t maxQueued_;

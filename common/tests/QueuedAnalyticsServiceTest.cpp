@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "engine/FixedLocalClock.h"
 #include "engine/SqliteStore.h"
 #include "engine/StoreRecovery.h"
@@ -15,6 +20,33 @@ namespace Common::testing {
 namespace {
 
 using Event = QueuedAnalyticsService::QueuedEvent;
+
+// An event's name and time: what a test knows before the ids are drawn.
+struct Logged {
+  std::string name;
+  std::int64_t epochSeconds = 0;
+  friend bool operator==(const Logged&, const Logged&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const Logged& l) {
+    return out << l.name << "@" << l.epochSeconds;
+  }
+};
+
+// The events' names and times; fails the test when an event lacks its id.
+std::vector<Logged> WithoutIds(const std::vector<Event>& events) {
+  std::vector<Logged> logged;
+  for (const auto& event : events) {
+    EXPECT_EQ(event.id.size(), 32u) << event.name;
+    logged.push_back({event.name, event.epochSeconds});
+  }
+  return logged;
+}
+
+// The ids of the events.
+std::vector<std::string> IdsOf(const std::vector<Event>& events) {
+  std::vector<std::string> ids;
+  for (const auto& event : events) ids.push_back(event.id);
+  return ids;
+}
 
 class QueuedAnalyticsServiceTest : public engine::testing::EngineTest {
  protected:
@@ -42,12 +74,12 @@ TEST_F(QueuedAnalyticsServiceTest, EventsOutliveTheRunInOrderWithTheirTimes) {
     queue.LogEvent("CallBreakGameEnd");
   }
   QueuedAnalyticsService queue(engine, OpenFile());
-  EXPECT_EQ(queue.PendingEvents(10), (std::vector<Event>{{"CallBreakGameStart", start},
+  EXPECT_EQ(WithoutIds(queue.PendingEvents(10)), (std::vector<Logged>{{"CallBreakGameStart", start},
                                                          {"CallBreakWin", start + 90},
                                                          {"CallBreakGameEnd", start + 90}}));
-  EXPECT_EQ(queue.PendingEvents(1), (std::vector<Event>{{"CallBreakGameStart", start}}));
-  queue.RemoveOldest(2);
-  EXPECT_EQ(queue.PendingEvents(10), (std::vector<Event>{{"CallBreakGameEnd", start + 90}}));
+  EXPECT_EQ(WithoutIds(queue.PendingEvents(1)), (std::vector<Logged>{{"CallBreakGameStart", start}}));
+  queue.RemoveEvents(IdsOf(queue.PendingEvents(2)));
+  EXPECT_EQ(WithoutIds(queue.PendingEvents(10)), (std::vector<Logged>{{"CallBreakGameEnd", start + 90}}));
 }
 
 TEST_F(QueuedAnalyticsServiceTest, TheQueueKeepsOnlyTheNewestEventsBeyondItsCap) {
@@ -67,8 +99,8 @@ TEST_F(QueuedAnalyticsServiceTest, TheQueueKeepsOnlyTheNewestEventsBeyondItsCap)
     for (const char* name : {"CallBreakGameStart", "CallBreakWin", "CallBreakGameEnd", "CallBreakGameStart"})
       queue.LogEvent(name);
     queue.LogEvent("CallBreakLose");
-    EXPECT_EQ(queue.PendingEvents(10),
-              (std::vector<Event>{{"CallBreakGameEnd", start}, {"CallBreakGameStart", start}, {"CallBreakLose", start}}));
+    EXPECT_EQ(WithoutIds(queue.PendingEvents(10)),
+              (std::vector<Logged>{{"CallBreakGameEnd", start}, {"CallBreakGameStart", start}, {"CallBreakLose", start}}));
   }
   EXPECT_TRUE(engine.log.Mentions("the oldest are dropped"));
 }
@@ -85,8 +117,8 @@ TEST_F(QueuedAnalyticsServiceTest, TheOldQueueInTheStoreMovesToItsOwnFile) {
     QueuedAnalyticsService queue(engine, OpenFile());
     queue.AdoptOldQueue(dir.Path() / "store.db", store->Database());
     queue.LogEvent("CallBreakGameEnd");
-    EXPECT_EQ(queue.PendingEvents(10),
-              (std::vector<Event>{{"CallBreakGameStart", 1}, {"CallBreakWin", 2}, {"CallBreakGameEnd", start}}));
+    EXPECT_EQ(WithoutIds(queue.PendingEvents(10)),
+              (std::vector<Logged>{{"CallBreakGameStart", 1}, {"CallBreakWin", 2}, {"CallBreakGameEnd", start}}));
     EXPECT_TRUE(engine.log.Mentions("moved the old queue out of the store"));
   }
   EXPECT_EQ(store->Database().QueryText("SELECT count(*) FROM sqlite_master WHERE name = 'analytics_events'"), "0");
@@ -103,8 +135,8 @@ TEST_F(QueuedAnalyticsServiceTest, WithoutADatabaseTheQueueIsKeptInMemory) {
   EXPECT_TRUE(engine.log.Mentions("in memory"));
   queue.LogEvent("CallBridgeGameStart");
   queue.LogEvent("CallBridgeLose");
-  queue.RemoveOldest(1);
-  EXPECT_EQ(queue.PendingEvents(10), (std::vector<Event>{{"CallBridgeLose", start}}));
+  queue.RemoveEvents(IdsOf(queue.PendingEvents(1)));
+  EXPECT_EQ(WithoutIds(queue.PendingEvents(10)), (std::vector<Logged>{{"CallBridgeLose", start}}));
 }
 
 TEST_F(QueuedAnalyticsServiceTest, ATableThatDoesNotFitFallsBackToMemory) {
@@ -114,7 +146,7 @@ TEST_F(QueuedAnalyticsServiceTest, ATableThatDoesNotFitFallsBackToMemory) {
   EXPECT_FALSE(queue.IsDurable());
   EXPECT_TRUE(engine.log.Mentions("cannot keep the event queue in the database"));
   queue.LogEvent("CallBreakLose");
-  EXPECT_EQ(queue.PendingEvents(10), (std::vector<Event>{{"CallBreakLose", start}}));
+  EXPECT_EQ(WithoutIds(queue.PendingEvents(10)), (std::vector<Logged>{{"CallBreakLose", start}}));
 }
 
 TEST_F(QueuedAnalyticsServiceTest, MalformedNamesAreLoggedAndDropped) {
@@ -140,6 +172,67 @@ TEST_F(QueuedAnalyticsServiceTest, TheCheckAnswersAvailableOnTheMainThread) {
   EXPECT_FALSE(answer) << "not from inside the call";
   Advance(1.0 / 60);
   EXPECT_EQ(answer, DependencyStatus::Available);
+}
+
+TEST_F(QueuedAnalyticsServiceTest, AQueueOfAnEarlierVersionGetsIdsThatStay) {
+  {
+    engine::SqliteDatabase file = OpenFile();
+    ASSERT_TRUE(file.Exec(
+        "CREATE TABLE analytics_events (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, time INTEGER NOT NULL)"));
+    ASSERT_TRUE(file.Exec("INSERT INTO analytics_events (name, time) VALUES ('CallBreakGameStart', 1), "
+                          "('CallBreakWin', 2), ('CallBreakGameEnd', 3)"));
+  }
+  std::vector<Event> first;
+  {
+    QueuedAnalyticsService queue(engine, OpenFile());
+    ASSERT_TRUE(queue.IsDurable());
+    EXPECT_TRUE(engine.log.Mentions("gave ids to 3 events queued before"));
+    queue.LogEvent("CallBridgeGameStart");
+    first = queue.PendingEvents(10);
+    EXPECT_EQ(WithoutIds(first), (std::vector<Logged>{{"CallBreakGameStart", 1},
+                                                     {"CallBreakWin", 2},
+                                                     {"CallBreakGameEnd", 3},
+                                                     {"CallBridgeGameStart", start}}));
+    std::set<std::string> distinct;
+    for (const auto& event : first) distinct.insert(event.id);
+    EXPECT_EQ(distinct.size(), first.size()) << "every event has an id of its own";
+  }
+  // The next run sees the same ids: a delivery repeated after a restart is the same delivery.
+  QueuedAnalyticsService queue(engine, OpenFile());
+  EXPECT_EQ(queue.PendingEvents(10), first);
+  // Removing by id takes exactly those events, wherever they are in the queue.
+  queue.RemoveEvents({first[1].id, first[3].id, "not-queued"});
+  EXPECT_EQ(WithoutIds(queue.PendingEvents(10)),
+            (std::vector<Logged>{{"CallBreakGameStart", 1}, {"CallBreakGameEnd", 3}}));
+}
+
+TEST_F(QueuedAnalyticsServiceTest, EventIdsAreHexAndDifferEachTime) {
+  std::set<std::string> ids;
+  for (int i = 0; i < 1000; ++i) {
+    const std::string id = QueuedAnalyticsService::NewEventId();
+    ASSERT_EQ(id.size(), 32u);
+    EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
+    ids.insert(id);
+  }
+  EXPECT_EQ(ids.size(), 1000u);
+  // Two engines seeded alike (as every device's engine is) still give different ids.
+  engine::Engine other{12345};
+  QueuedAnalyticsService one(engine, engine::SqliteDatabase());
+  QueuedAnalyticsService two(other, engine::SqliteDatabase());
+  one.LogEvent("CallBreakWin");
+  two.LogEvent("CallBreakWin");
+  EXPECT_NE(one.PendingEvents(1).at(0).id, two.PendingEvents(1).at(0).id);
+}
+
+TEST_F(QueuedAnalyticsServiceTest, RemovingByIdSkipsEventsTheCapDroppedMeanwhile) {
+  QueuedAnalyticsService queue(engine, OpenFile(), 2);
+  queue.LogEvent("CallBreakGameStart");
+  queue.LogEvent("CallBreakWin");
+  const auto batch = queue.PendingEvents(10);  // an upload takes these two
+  queue.LogEvent("CallBreakGameEnd");          // the cap drops the oldest meanwhile
+  queue.RemoveEvents(IdsOf(batch));
+  EXPECT_EQ(WithoutIds(queue.PendingEvents(10)), (std::vector<Logged>{{"CallBreakGameEnd", start}}))
+      << "the event logged meanwhile stays";
 }
 
 }  // namespace
