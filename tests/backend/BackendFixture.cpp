@@ -100,7 +100,9 @@ void BackendTest::TearDown() {
 }
 
 std::unique_ptr<ServerProcess> BackendTest::MakeServer(const std::string& name) {
-  return std::make_unique<ServerProcess>(CALLBREAK_SERVER_BINARY, storeSpec_, folder_ / ("server-" + name + ".log"));
+  // Few threads, as on a small machine; room for the many reports of the kill tests.
+  return std::make_unique<ServerProcess>(CALLBREAK_SERVER_BINARY, storeSpec_, folder_ / ("server-" + name + ".log"),
+                                         std::vector<std::string>{"--threads", "4", "--limit-statistic-updates", "1000/120"});
 }
 
 bool BackendTest::MakeSchema(const std::string& url) {
