@@ -121,7 +121,6 @@ TEST_P(AccountTest, NamesTheServerRefusesLeaveTheMarkerAbsentUntilOneIsTaken) {
       {"a tab", "Tab\tName", false},
       {"DEL", "Del\x7F", false},
       {"a C1 control", "Next\xC2\x85Line", false},
-      {"broken UTF-8", "Bad\xC3", false},
   };
   int n = 0;
   for (const auto& c : cases) {

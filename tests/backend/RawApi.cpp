@@ -72,7 +72,8 @@ nlohmann::json RawApi::Board(const RawAccount& reader, const std::string& statis
 
 std::map<std::string, std::int64_t> RawApi::Values(const RawAccount& reader, const std::string& statistic) const {
   std::map<std::string, std::int64_t> values;
-  for (const auto& entry : Board(reader, statistic)["entries"])
+  const nlohmann::json board = Board(reader, statistic);
+  for (const auto& entry : board["entries"])
     values[entry.value("player_id", "")] = entry.value("value", std::int64_t{0});
   return values;
 }
