@@ -164,6 +164,12 @@ engine::Node& GameOnDevice::BoardRows() {
   return rows ? *rows : engine.ui.Canvas();
 }
 
+std::size_t GameOnDevice::LogLinesWith(const std::string& fragment) const {
+  std::size_t n = 0;
+  for (const auto& line : engine.log.Lines()) n += line.text.find(fragment) != std::string::npos;
+  return n;
+}
+
 std::string GameOnDevice::LogText() const {
   std::ostringstream out;
   for (const auto& line : engine.log.Lines()) out << line.text << '\n';

@@ -67,6 +67,8 @@ class GameOnDevice {
   std::string BoardPicture(const std::string& relative);
   // The copied rows' parent.
   engine::Node& BoardRows();
+  // Lines of the log that contain the fragment.
+  std::size_t LogLinesWith(const std::string& fragment) const;
   // The engine's log as text, for failure reports.
   std::string LogText() const;
 

@@ -25,7 +25,9 @@ class ServerProcess {
   ServerProcess& operator=(const ServerProcess&) = delete;
 
   // Starts the server (on a free port the first time, on the same port after)
-  // and waits for its "listening on" line; false, with the reason in Problem(), when it did not come.
+  // and waits for its "listening on" line; false, with the reason in Problem(),
+  // when it did not come. The server is killed when the calling thread ends
+  // (so that none outlives a crashed test): call it from the test's own thread.
   bool Start(double timeoutSeconds = 15);
   // SIGTERM, then waits for the exit (SIGKILL after the timeout); the exit
   // status, or -1 when it had to be killed.

@@ -30,7 +30,7 @@ class WinningsTest : public BackendTest {
     return game.RunUntil([&] { return Failures(game) > failuresBefore; });
   }
   static std::size_t Failures(GameOnDevice& game) {
-    return game.engine.log.Count(engine::LogLevel::Error, "was not confirmed");
+    return game.LogLinesWith("was not confirmed");
   }
   // Reconnects and waits until nothing waits on the device.
   static bool Deliver(GameOnDevice& game) {
@@ -57,16 +57,14 @@ TEST_P(WinningsTest, ARestartBetweenReportAndConfirmationCountsTheCoinsOnce) {
   FaultyTransport* faults = nullptr;
   auto game = Launch("restarts", A(), &faults);
 
-  // The server applies the report, then restarts before the answer gets back.
-  faults->FaultNext(kFunctions, Fault::TimeOutAfterSending, [this](const Common::HttpCall&) {
-    A().Kill();
-    EXPECT_TRUE(A().Start()) << A().Problem();
-  });
+  // The server applies the report and dies before its answer gets back; it is started again.
+  faults->FaultNext(kFunctions, Fault::TimeOutAfterSending, [this](const Common::HttpCall&) { A().Kill(); });
   std::size_t failures = Failures(*game);
   game->Win(700);
   ASSERT_TRUE(ReportFailed(*game, failures));
   EXPECT_EQ(game->Waiting(), 700) << "unconfirmed coins keep waiting";
-  EXPECT_EQ(ServerValue(A(), "restarts"), 700) << "the server took them before it restarted";
+  ASSERT_TRUE(A().Start()) << A().Problem();
+  EXPECT_EQ(ServerValue(A(), "restarts"), 700) << "the server took them before it died";
   ASSERT_TRUE(Deliver(*game));
   EXPECT_EQ(ServerValue(A(), "restarts"), 700) << "the repeated report is not counted again";
 
