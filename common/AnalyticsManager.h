@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/AnalyticsService.h"
+#include "common/QueuedAnalyticsService.h"
 #include "engine/Component.h"
 #include "engine/Instance.h"
 
@@ -24,6 +25,8 @@ class AnalyticsManager final : public engine::Component, public engine::ServiceI
   void Start() override;
   // Sends the event if the service is ready; otherwise drops it.
   void LogEvent(std::string_view _eventName);
+  // The device's event queue when the service is one (for its upload); nullptr otherwise.
+  QueuedAnalyticsService* Queue() const { return dynamic_cast<QueuedAnalyticsService*>(service_.get()); }
 
  private:
   // The check's completion, possibly on a worker thread.

@@ -2,6 +2,7 @@
 
 #include "common/AdManager.h"
 #include "common/AnalyticsManager.h"
+#include "common/AnalyticsUploader.h"
 #include "common/AudioManager.h"
 #include "common/AvatarProfileSystem.h"
 #include "common/BackendManager.h"
@@ -58,6 +59,7 @@ void AddAppServices(engine::Engine& engine, OutsideServices outside) {
   services.Add<Common::AvatarProfileSystem>();
   services.Add<Common::BackendManager>(std::move(outside.backend));
   services.Add<Common::AnalyticsManager>(std::move(outside.analytics));
+  services.Add<Common::AnalyticsUploader>();
   services.Add<Common::AdManager>(std::move(outside.ads));
   services.Add<Common::AudioManager>(std::move(outside.audio), Common::GeneratedSounds());
   services.Add<Common::NotificationController>(std::move(outside.notifications), Common::ReminderList());

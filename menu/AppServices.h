@@ -29,8 +29,8 @@ OutsideServices DeviceServices(engine::Engine& engine, std::unique_ptr<Common::B
                                std::unique_ptr<Common::AudioOutput> audio);
 
 // Adds and starts CoinSystem, TrophySystem, GameProfileSystem,
-// AvatarProfileSystem, BackendManager, AnalyticsManager, AdManager,
-// AudioManager, NotificationController and SceneOpener.
+// AvatarProfileSystem, BackendManager, AnalyticsManager, AnalyticsUploader,
+// AdManager, AudioManager, NotificationController and SceneOpener.
 void AddAppServices(engine::Engine& engine, OutsideServices outside);
 
 }  // namespace Mainmenu

@@ -30,7 +30,6 @@ const char* ReasonOf(int status) {
     case 400: return "bad request";
     case 404: return "not found";
     case 405: return "method not allowed";
-    case 411: return "length required";
     case 413: return "request body too large";
     case 414: return "request line too long";
     case 431: return "request headers too large";
@@ -49,14 +48,14 @@ std::string LoggablePath(const std::string& path) {
   return path.size() > kMaxLoggedPathLength ? text + "..." : text;
 }
 
-ApiRequest ToApiRequest(const httplib::Request& request) {
+ApiRequest ToApiRequest(const httplib::Request& request, std::string body) {
   ApiRequest apiRequest;
   apiRequest.method = request.method;
   apiRequest.path = request.path;
   // A repeated parameter counts by its first value.
   for (const auto& [name, value] : request.params) apiRequest.query.emplace(name, value);
   apiRequest.authorization = request.get_header_value("Authorization");
-  apiRequest.body = request.body;
+  apiRequest.body = std::move(body);
   return apiRequest;
 }
 
@@ -82,37 +81,55 @@ void HttpServer::Configure() {
   server_->set_keep_alive_timeout(5);
   server_->set_read_timeout(10);
   server_->set_write_timeout(10);
-  // A longer Content-Length is answered 413 without reading the body.
+  // A longer stated length is refused (413); httplib reads and drops that
+  // body, so the connection stays in step for the next request.
   server_->set_payload_max_length(kMaxBodyBytes);
 
-  const auto serve = [this](const httplib::Request& request, httplib::Response& response) {
-    const ApiResponse answer = api_.Handle(ToApiRequest(request));
-    response.status = answer.status;
-    response.set_content(answer.body, kJson);
-    if (answer.retryAfterSeconds) response.set_header("Retry-After", std::to_string(*answer.retryAfterSeconds));
+  const auto answer = [this](const httplib::Request& request, std::string body, httplib::Response& response) {
+    const ApiResponse apiResponse = api_.Handle(ToApiRequest(request, std::move(body)));
+    response.status = apiResponse.status;
+    response.set_content(apiResponse.body, kJson);
+    if (apiResponse.retryAfterSeconds)
+      response.set_header("Retry-After", std::to_string(*apiResponse.retryAfterSeconds));
   };
-  server_->set_pre_routing_handler([serve](const httplib::Request& request, httplib::Response& response) {
+  server_->set_pre_routing_handler([answer](const httplib::Request& request, httplib::Response& response) {
     requestStart = Clock::now();
-    // httplib reads a chunked body of any size: only bodies of a stated length are taken.
-    if (request.has_header("Transfer-Encoding")) {
-      response.status = 411;
-      response.set_content(ErrorBody(ReasonOf(411)), kJson);
-      response.set_header("Connection", "close");
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    // Without a length a request has no body; httplib would wait for one until its timeout.
-    if (!request.has_header("Content-Length")) {
-      serve(request, response);
+    // Without a length or chunks a request has no body; httplib would wait for one until its timeout.
+    if (!request.has_header("Content-Length") && !request.has_header("Transfer-Encoding")) {
+      answer(request, std::string(), response);
       return httplib::Server::HandlerResponse::Handled;
     }
     return httplib::Server::HandlerResponse::Unhandled;
   });
-  server_->Get(".*", serve);
-  server_->Post(".*", serve);
-  server_->Put(".*", serve);
-  server_->Patch(".*", serve);
-  server_->Delete(".*", serve);
-  server_->Options(".*", serve);
+  const auto answerWithoutBody = [answer](const httplib::Request& request, httplib::Response& response) {
+    answer(request, request.body, response);
+  };
+  // Bodies are read here rather than by httplib, which keeps a chunked body of
+  // any size: past the limit the rest is read and dropped, so the connection
+  // stays in step and memory stays bounded.
+  const auto answerWithBody = [answer](const httplib::Request& request, httplib::Response& response,
+                                       const httplib::ContentReader& readContent) {
+    std::string body;
+    bool tooLarge = false;
+    const bool complete = readContent([&](const char* data, std::size_t length) {
+      tooLarge = tooLarge || body.size() + length > kMaxBodyBytes;
+      if (!tooLarge) body.append(data, length);
+      return true;
+    });
+    // httplib refuses a stated length over the limit itself (413) before reading it.
+    if (!complete || tooLarge) {
+      response.status = tooLarge || response.status == 413 ? 413 : 400;
+      response.set_content(ErrorBody(ReasonOf(response.status)), kJson);
+      return;
+    }
+    answer(request, std::move(body), response);
+  };
+  server_->Get(".*", answerWithoutBody);
+  server_->Delete(".*", answerWithBody);
+  server_->Options(".*", answerWithoutBody);
+  server_->Post(".*", answerWithBody);
+  server_->Put(".*", answerWithBody);
+  server_->Patch(".*", answerWithBody);
   const httplib::Server::HandlerWithResponse fillError = [](const httplib::Request&, httplib::Response& response) {
     if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
     response.set_content(ErrorBody(ReasonOf(response.status)), kJson);

@@ -194,6 +194,18 @@ PostgresResult PostgresConnection::Execute(const char* sql) {
   return Check(PQexec(connection_, sql), "command");
 }
 
+std::string PostgresBytes(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text = "\\x";
+  text.reserve(2 + 2 * bytes.size());
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    text += kDigits[byte >> 4];
+    text += kDigits[byte & 15];
+  }
+  return text;
+}
+
 std::string PostgresTextArray(const std::vector<std::string>& texts) {
   std::string literal = "{";
   for (std::size_t i = 0; i < texts.size(); ++i) {

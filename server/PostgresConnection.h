@@ -92,6 +92,10 @@ class PostgresConnection {
   std::set<std::string, std::less<>> prepared_;
 };
 
+// Bytes as the text form of a bytea parameter ("\x" and hexadecimal digits),
+// so any byte, a zero too, travels intact.
+std::string PostgresBytes(std::string_view bytes);
+
 // An SQL array literal ("{…}") of the texts, for a text[] parameter.
 std::string PostgresTextArray(const std::vector<std::string>& texts);
 

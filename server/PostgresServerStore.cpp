@@ -15,11 +15,11 @@ SELECT pg_advisory_xact_lock(7310238411);
 CREATE SEQUENCE IF NOT EXISTS statistic_reached_order;
 CREATE TABLE IF NOT EXISTS accounts (
   id bigserial PRIMARY KEY,
-  device_hash text NOT NULL UNIQUE,
+  device_hash bytea NOT NULL UNIQUE,
   display_name text,
   contact_email text);
 CREATE TABLE IF NOT EXISTS sessions (
-  token_hash text PRIMARY KEY,
+  token_hash bytea PRIMARY KEY,
   player bigint NOT NULL,
   expires bigint NOT NULL);
 CREATE TABLE IF NOT EXISTS statistics (
@@ -102,6 +102,9 @@ constexpr PostgresStatement kCountEvents{
     "count_events",
     "SELECT count(*) FROM unnest($2::text[]) AS e(id) "
     "WHERE EXISTS (SELECT 1 FROM analytics_events a WHERE a.player = $1 AND a.event_id = e.id)"};
+
+// From this start on a page of the board is read through the rank index.
+constexpr std::int64_t kDeepPage = 1000;
 
 // A deadlock with another process's batch, or a serialization failure: the
 // job was rolled back and may simply run again, in a later batch (the one that
@@ -186,12 +189,18 @@ class PostgresServerStore::ReadLease {
   std::unique_ptr<PostgresConnection> connection_;
 };
 
-PostgresServerStore::PostgresServerStore(const std::string& url, int readConnections)
-    : writer_(std::make_unique<PostgresConnection>(url)),
-      commit_([this](std::vector<GroupCommit::Job>& jobs, std::vector<std::exception_ptr>& outcomes) {
-        RunBatch(jobs, outcomes);
-      }) {
-  writer_->Execute(kSchema);
+PostgresServerStore::PostgresServerStore(const std::string& url, int readConnections, int writeLanes) {
+  for (int i = 0; i < std::max(writeLanes, 1); ++i) {
+    auto lane = std::make_unique<WriteLane>();
+    lane->writer = std::make_unique<PostgresConnection>(url);
+    PostgresConnection& writer = *lane->writer;
+    lane->commit = std::make_unique<GroupCommit>(
+        [this, &writer](std::vector<GroupCommit::Job>& jobs, std::vector<std::exception_ptr>& outcomes) {
+          RunBatch(writer, jobs, outcomes);
+        });
+    if (i == 0) writer.Execute(kSchema);
+    lanes_.push_back(std::move(lane));
+  }
   for (int i = 0; i < std::max(readConnections, 1); ++i) idle_.push_back(std::make_unique<PostgresConnection>(url));
 }
 
@@ -200,7 +209,9 @@ PostgresServerStore::~PostgresServerStore() = default;
 void PostgresServerStore::Write(const std::string& key, const std::function<void(PostgresConnection& writer)>& job) {
   for (int attempt = 1;; ++attempt) {
     try {
-      commit_.Run(KeyedJob{key, [&] { job(*writer_); }});
+      // One key always takes one lane, so its writes never race each other's batches.
+      WriteLane& lane = *lanes_[std::hash<std::string>{}(key) % lanes_.size()];
+      lane.commit->Run(KeyedJob{key, [&] { job(*lane.writer); }});
       return;
     } catch (const PostgresStatementError& error) {
       if (!WorthRetrying(error.sqlState) || attempt == kAttempts) throw;
@@ -208,7 +219,7 @@ void PostgresServerStore::Write(const std::string& key, const std::function<void
   }
 }
 
-void PostgresServerStore::RunBatch(std::vector<GroupCommit::Job>& jobs, std::vector<std::exception_ptr>& outcomes) {
+void PostgresServerStore::RunBatch(PostgresConnection& writer, std::vector<GroupCommit::Job>& jobs, std::vector<std::exception_ptr>& outcomes) {
   // The order of the queue does not matter to its callers; a fixed lock order does to the database.
   std::vector<std::size_t> order(jobs.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -217,9 +228,60 @@ void PostgresServerStore::RunBatch(std::vector<GroupCommit::Job>& jobs, std::vec
     return keyed ? std::string_view(keyed->key) : std::string_view();
   };
   std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return keyOf(x) < keyOf(y); });
-  writer_->Reconnect();
+  writer.Reconnect();
+  // Nearly every batch fails nowhere: it runs without a savepoint per job
+  // (half the round trips), and only after a failure once more with them.
+  if (RunAtOnce(writer, jobs, order)) {
+    outcomes.assign(jobs.size(), nullptr);
+    return;
+  }
+  RunJobByJob(writer, jobs, order, outcomes);
+}
+
+namespace {
+
+// Ends a failed batch's transaction so the connection can take the next one.
+void RollBack(PostgresConnection& writer) {
+  if (writer.Lost()) return;
   try {
-    writer_->Execute("BEGIN; SAVEPOINT job");
+    writer.Execute("ROLLBACK");
+  } catch (const StoreError&) {
+    // The batch fails with its first error; the connection is reset on its next use if need be.
+  }
+}
+
+void Commit(PostgresConnection& writer) {
+  // A transaction that failed unnoticed would end with ROLLBACK, not an error.
+  const PostgresResult commit = writer.Execute("COMMIT");
+  if (commit.Command() != "COMMIT") throw StoreError("PostgreSQL rolled the batch back instead of committing it");
+}
+
+}  // namespace
+
+bool PostgresServerStore::RunAtOnce(PostgresConnection& writer, std::vector<GroupCommit::Job>& jobs, const std::vector<std::size_t>& order) {
+  try {
+    writer.Execute("BEGIN");
+    for (const std::size_t i : order) {
+      try {
+        jobs[i]();
+      } catch (...) {
+        if (writer.Lost()) throw;
+        writer.Execute("ROLLBACK");
+        return false;
+      }
+    }
+    Commit(writer);
+    return true;
+  } catch (...) {
+    RollBack(writer);
+    throw;
+  }
+}
+
+void PostgresServerStore::RunJobByJob(PostgresConnection& writer, std::vector<GroupCommit::Job>& jobs, const std::vector<std::size_t>& order,
+                                      std::vector<std::exception_ptr>& outcomes) {
+  try {
+    writer.Execute("BEGIN; SAVEPOINT job");
     for (std::size_t n = 0; n < order.size(); ++n) {
       const std::size_t i = order[n];
       try {
@@ -227,29 +289,22 @@ void PostgresServerStore::RunBatch(std::vector<GroupCommit::Job>& jobs, std::vec
         outcomes[i] = nullptr;
       } catch (...) {
         // A lost connection ends the whole batch; a failed statement only its job.
-        if (writer_->Lost()) throw;
-        writer_->Execute("ROLLBACK TO SAVEPOINT job");
+        if (writer.Lost()) throw;
+        writer.Execute("ROLLBACK TO SAVEPOINT job");
         outcomes[i] = std::current_exception();
       }
-      writer_->Execute(n + 1 < order.size() ? "RELEASE SAVEPOINT job; SAVEPOINT job" : "RELEASE SAVEPOINT job");
+      writer.Execute(n + 1 < order.size() ? "RELEASE SAVEPOINT job; SAVEPOINT job" : "RELEASE SAVEPOINT job");
     }
-    // A transaction that failed unnoticed would end with ROLLBACK, not an error.
-    const PostgresResult commit = writer_->Execute("COMMIT");
-    if (commit.Command() != "COMMIT") throw StoreError("PostgreSQL rolled the batch back instead of committing it");
+    Commit(writer);
   } catch (...) {
-    if (!writer_->Lost()) {
-      try {
-        writer_->Execute("ROLLBACK");
-      } catch (const StoreError&) {
-        // The batch fails with its first error; the connection is reset on its next use if need be.
-      }
-    }
+    RollBack(writer);
     throw;
   }
 }
 
 std::optional<LoginOutcome> PostgresServerStore::LoginDevice(std::string_view deviceHash, bool create) {
-  const std::string hash(deviceHash);
+  // Hashes may be raw digests: they travel as bytes, not as text.
+  const std::string hash = PostgresBytes(deviceHash);
   {
     // Most logins are of known devices: answered by a read, with no commit.
     ReadLease lease(*this);
@@ -274,15 +329,15 @@ std::optional<LoginOutcome> PostgresServerStore::LoginDevice(std::string_view de
 
 void PostgresServerStore::SaveSession(std::string_view tokenHash, std::int64_t playerId,
                                       std::int64_t expiresUtcMilliseconds) {
-  const std::vector<std::string> values{std::string(tokenHash), std::to_string(playerId),
+  const std::vector<std::string> values{PostgresBytes(tokenHash), std::to_string(playerId),
                                         std::to_string(expiresUtcMilliseconds)};
-  Write("t" + std::string(tokenHash), [&](PostgresConnection& writer) { writer.Run(kSaveSession, values); });
+  Write("t" + values[0], [&](PostgresConnection& writer) { writer.Run(kSaveSession, values); });
 }
 
 std::optional<std::int64_t> PostgresServerStore::FindSession(std::string_view tokenHash,
                                                              std::int64_t nowUtcMilliseconds) {
   ReadLease lease(*this);
-  const PostgresResult found = lease->Run(kFindSession, {std::string(tokenHash), std::to_string(nowUtcMilliseconds)});
+  const PostgresResult found = lease->Run(kFindSession, {PostgresBytes(tokenHash), std::to_string(nowUtcMilliseconds)});
   if (found.Rows() == 0) return std::nullopt;
   return found.Int64(0, 0);
 }
@@ -323,10 +378,25 @@ std::vector<BoardEntry> PostgresServerStore::Top(std::string_view statistic, std
                                                  std::int64_t start, std::int64_t max) {
   std::vector<BoardEntry> entries;
   if (start < 0 || max <= 0) return entries;
+  if (start < kDeepPage) {
+    ReadLease lease(*this);
+    const PostgresResult rows = lease->Run(
+        kTop, {std::string(statistic), std::string(month), std::to_string(start), std::to_string(max)});
+    for (int row = 0; row < rows.Rows(); ++row) entries.push_back(EntryOf(rows, row, start + row));
+    return entries;
+  }
+  // Deep in the board an OFFSET would walk every place before the page; the rank index jumps there.
+  const std::string board = BoardName(statistic, month);
+  SyncBoard(board);
+  std::vector<std::int64_t> players;
+  {
+    std::shared_lock boards(boardsMutex_);
+    players = ranks_.PlayersFrom(board, start, max);
+  }
+  if (players.empty()) return entries;
   ReadLease lease(*this);
-  const PostgresResult rows = lease->Run(
-      kTop, {std::string(statistic), std::string(month), std::to_string(start), std::to_string(max)});
-  for (int row = 0; row < rows.Rows(); ++row) entries.push_back(EntryOf(rows, row, start + row));
+  entries = Entries(*lease, statistic, month, players);
+  for (std::size_t i = 0; i < entries.size(); ++i) entries[i].position = start + static_cast<std::int64_t>(i);
   return entries;
 }
 
@@ -357,34 +427,30 @@ std::vector<BoardEntry> PostgresServerStore::AroundPlayer(std::string_view stati
   if (max <= 0) return {};
   const std::string board = BoardName(statistic, month);
   SyncBoard(board);
-  std::vector<std::int64_t> players{playerId};
-  std::vector<std::int64_t> positions;
+  std::vector<std::int64_t> players;
+  std::int64_t position = 0;
   bool onBoard = false;
   {
     std::shared_lock boards(boardsMutex_);
-    const std::optional<std::int64_t> own = ranks_.PositionOf(board, playerId);
-    const std::int64_t size = ranks_.Size(board);
-    onBoard = own.has_value();
-    // Without a value the player stands just after the last place.
-    const std::int64_t position = own ? *own : size;
-    const std::int64_t places = own ? size : size + 1;
-    // A window of max places holding the player's, as central as the board allows.
-    const std::int64_t first = std::max<std::int64_t>(0, std::min(position - (max - 1) / 2, places - max));
-    positions.push_back(position);
-    const std::vector<std::int64_t> window = ranks_.PlayersFrom(board, first, max);
-    for (std::size_t i = 0; i < window.size(); ++i) {
-      if (window[i] == playerId) continue;
-      players.push_back(window[i]);
-      positions.push_back(first + static_cast<std::int64_t>(i));
+    if (const std::optional<std::int64_t> own = ranks_.PositionOf(board, playerId)) {
+      // The own place, then the places after it.
+      onBoard = true;
+      position = *own;
+      players = ranks_.PlayersFrom(board, position, max);
+    } else {
+      // Without a value the player stands just after the last place, alone.
+      position = ranks_.Size(board);
     }
   }
-  if (static_cast<std::int64_t>(players.size()) > max) {
-    players.resize(static_cast<std::size_t>(max));
-    positions.resize(static_cast<std::size_t>(max));
+  // Another poll between the two reads of the index may have moved the player: keep it first.
+  if (players.empty() || players.front() != playerId) {
+    players.erase(std::remove(players.begin(), players.end(), playerId), players.end());
+    players.insert(players.begin(), playerId);
+    if (static_cast<std::int64_t>(players.size()) > max) players.pop_back();
   }
   ReadLease lease(*this);
   std::vector<BoardEntry> entries = Entries(*lease, statistic, month, players);
-  for (std::size_t i = 0; i < entries.size(); ++i) entries[i].position = positions[i];
+  for (std::size_t i = 0; i < entries.size(); ++i) entries[i].position = position + static_cast<std::int64_t>(i);
   // The index is the judge of whether the player is on the board, so the answer agrees with itself.
   if (!onBoard) entries.front().value = 0;
   return entries;

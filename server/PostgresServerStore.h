@@ -1,7 +1,7 @@
 #pragma once
 // The store on a PostgreSQL database that several server processes share.
-// Writes of this process's request threads share one commit (a group commit
-// on one writer connection); reads use a small pool of connections.
+// Writes of this process's request threads share commits (a group commit on
+// one writer connection, or one per lane); reads use a small pool of connections.
 // Positions around a player come from an in-process rank index: each board is
 // loaded with one scan on first use and then kept current with every process's
 // writes through a change feed (rows changed since the last poll), polled
@@ -29,8 +29,10 @@ class PostgresServerStore final : public ServerStore {
  public:
   // Connects to a postgresql://user:password@host:port/db URL and makes the
   // schema when missing; throws StoreError (never showing the password) when
-  // it cannot. readConnections: the size of the read pool.
-  explicit PostgresServerStore(const std::string& url, int readConnections = 4);
+  // it cannot. readConnections: the size of the read pool; writeLanes: how
+  // many writer connections, each with its own group commit (a write goes to
+  // the lane of its player or device).
+  explicit PostgresServerStore(const std::string& url, int readConnections = 4, int writeLanes = 1);
   ~PostgresServerStore() override;
 
   std::optional<LoginOutcome> LoginDevice(std::string_view deviceHash, bool create) override;
@@ -47,13 +49,24 @@ class PostgresServerStore final : public ServerStore {
 
  private:
   class ReadLease;
-  struct FeedRow;
+  // A writer connection and the group commit that batches onto it.
+  struct WriteLane {
+    std::unique_ptr<PostgresConnection> writer;
+    std::unique_ptr<GroupCommit> commit;
+  };
 
-  // Runs the write in this process's next group commit on the writer
-  // connection; key names what it locks and orders it within the batch.
+  // Runs the write in the next group commit of its lane; key names what it
+  // locks, picks the lane and orders the write within the batch.
   void Write(const std::string& key, const std::function<void(PostgresConnection& writer)>& job);
-  // Runs a batch of writes in one transaction, each behind its own savepoint.
-  void RunBatch(std::vector<GroupCommit::Job>& jobs, std::vector<std::exception_ptr>& outcomes);
+  // Runs a batch of writes in one transaction, in the order of their keys.
+  void RunBatch(PostgresConnection& writer, std::vector<GroupCommit::Job>& jobs,
+                std::vector<std::exception_ptr>& outcomes);
+  // Runs and commits the batch as one block; false (rolled back) when a job failed.
+  bool RunAtOnce(PostgresConnection& writer, std::vector<GroupCommit::Job>& jobs,
+                 const std::vector<std::size_t>& order);
+  // Runs and commits the batch with a savepoint per job, so a failing job fails alone.
+  void RunJobByJob(PostgresConnection& writer, std::vector<GroupCommit::Job>& jobs,
+                   const std::vector<std::size_t>& order, std::vector<std::exception_ptr>& outcomes);
   // Makes the board current in the rank index: loads it when absent, then
   // applies the change feed; a poll that began after the call began serves it.
   void SyncBoard(const std::string& board);
@@ -64,8 +77,7 @@ class PostgresServerStore final : public ServerStore {
   std::vector<BoardEntry> Entries(PostgresConnection& connection, std::string_view statistic, std::string_view month,
                                   const std::vector<std::int64_t>& players);
 
-  std::unique_ptr<PostgresConnection> writer_;
-  GroupCommit commit_;
+  std::vector<std::unique_ptr<WriteLane>> lanes_;
 
   std::mutex poolMutex_;
   std::condition_variable poolFree_;

@@ -27,9 +27,17 @@
 //                    name TEXT NOT NULL, time INTEGER NOT NULL,  -- ms since 1970 UTC
 //                    PRIMARY KEY (player, event_id))
 //
-// A script filling statistics gives each row a distinct reached_order; the
-// store continues after the largest one it finds when it opens. Last month's
-// rows stay; a new month starts empty because the month is part of the key.
+// Hashes are kept as the bytes given. A script filling statistics gives each
+// row a distinct reached_order; the store continues after the largest one it
+// finds when it opens. For example, a board of a million players (about 20 s
+// with the sqlite3 tool, accounts included):
+//
+//   WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000)
+//   INSERT INTO statistics (statistic, month, player, value, reached_order)
+//   SELECT 'BronzeOne', '2026-12', i, abs(random()) % 5000000, i FROM n;
+//
+// Last month's rows stay; a new month starts empty because the month is part
+// of the key.
 
 #include <atomic>
 #include <cstdint>

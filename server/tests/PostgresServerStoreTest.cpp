@@ -14,19 +14,68 @@
 #include <thread>
 
 #include "server/tests/PostgresTestDatabase.h"
+#include "server/tests/StoreContractTest.h"
 
 namespace server::testing {
 namespace {
 
 constexpr const char* kMonth = "2026-12";
 
+// A store on a schema of its own, which goes with it.
+class StoreOnOwnSchema final : public ServerStore {
+ public:
+  StoreOnOwnSchema() : database_(std::make_unique<PostgresTestDatabase>()) {
+    if (database_->Available()) store_ = std::make_unique<PostgresServerStore>(database_->Url());
+  }
+  bool Available() const { return store_ != nullptr; }
+
+  std::optional<LoginOutcome> LoginDevice(std::string_view deviceHash, bool create) override {
+    return store_->LoginDevice(deviceHash, create);
+  }
+  void SaveSession(std::string_view tokenHash, std::int64_t playerId, std::int64_t expires) override {
+    store_->SaveSession(tokenHash, playerId, expires);
+  }
+  std::optional<std::int64_t> FindSession(std::string_view tokenHash, std::int64_t now) override {
+    return store_->FindSession(tokenHash, now);
+  }
+  void SetDisplayName(std::int64_t playerId, std::string_view displayName) override {
+    store_->SetDisplayName(playerId, displayName);
+  }
+  void SetContactEmail(std::int64_t playerId, std::string_view email) override {
+    store_->SetContactEmail(playerId, email);
+  }
+  bool AddToStatistic(const StatisticAdd& add) override { return store_->AddToStatistic(add); }
+  std::vector<BoardEntry> Top(std::string_view statistic, std::string_view month, std::int64_t start,
+                              std::int64_t max) override {
+    return store_->Top(statistic, month, start, max);
+  }
+  std::vector<BoardEntry> AroundPlayer(std::string_view statistic, std::string_view month, std::int64_t playerId,
+                                       std::int64_t max) override {
+    return store_->AroundPlayer(statistic, month, playerId, max);
+  }
+  std::int64_t AddEvents(std::int64_t playerId, const std::vector<AnalyticsEvent>& events) override {
+    return store_->AddEvents(playerId, events);
+  }
+
+ private:
+  // Made first and dropped last: the store's connections end before the schema goes.
+  std::unique_ptr<PostgresTestDatabase> database_;
+  std::unique_ptr<PostgresServerStore> store_;
+};
+
+std::unique_ptr<ServerStore> MakeEmptyPostgresStore() {
+  auto store = std::make_unique<StoreOnOwnSchema>();
+  if (!store->Available()) return nullptr;
+  return store;
+}
+
 class PostgresServerStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!database.Available()) GTEST_SKIP() << "CALLBREAK_TEST_POSTGRES is not set";
   }
-  std::unique_ptr<PostgresServerStore> MakeStore(int readConnections = 4) {
-    return std::make_unique<PostgresServerStore>(database.Url(), readConnections);
+  std::unique_ptr<PostgresServerStore> MakeStore(int readConnections = 4, int writeLanes = 1) {
+    return std::make_unique<PostgresServerStore>(database.Url(), readConnections, writeLanes);
   }
   static StatisticAdd Add(std::int64_t player, std::int64_t amount, const std::string& reportId,
                           const std::string& month = kMonth) {
@@ -62,7 +111,7 @@ TEST_F(PostgresServerStoreTest, TwoProcessesStartingAtOnceBothMakeTheSchema) {
 
 TEST_F(PostgresServerStoreTest, ConcurrentLoginsOfOneDeviceFromTwoStoresMakeOneAccount) {
   auto a = MakeStore();
-  auto b = MakeStore();
+  auto b = MakeStore(4, 3);
   constexpr int kDevices = 20;
   constexpr int kThreads = 16;
   std::vector<LoginOutcome> outcomes(kDevices * kThreads);
@@ -83,8 +132,9 @@ TEST_F(PostgresServerStoreTest, ConcurrentLoginsOfOneDeviceFromTwoStoresMakeOneA
 }
 
 TEST_F(PostgresServerStoreTest, AddsFromTwoStoresTotalExactlyAndEachReportAppliesOnce) {
+  // One store writes through several lanes, as a busier process would.
   auto a = MakeStore();
-  auto b = MakeStore();
+  auto b = MakeStore(4, 3);
   constexpr int kPlayers = 4;
   constexpr int kReports = 160;
   constexpr int kThreads = 16;
@@ -116,14 +166,12 @@ TEST_F(PostgresServerStoreTest, AroundPlayerSeesTheOtherStoresWritesAtOnce) {
   ASSERT_TRUE(b->AddToStatistic(Add(2, 200, "r2")));
   ASSERT_TRUE(b->AddToStatistic(Add(3, 100, "r3")));
   std::vector<BoardEntry> around = a->AroundPlayer("GoldOne", kMonth, 2, 3);
-  ASSERT_EQ(around.size(), 3u);
+  ASSERT_EQ(around.size(), 2u);
   EXPECT_EQ(around[0].playerId, 2);
   EXPECT_EQ(around[0].position, 1);
   EXPECT_EQ(around[0].value, 200);
-  EXPECT_EQ(around[1].playerId, 1);
-  EXPECT_EQ(around[1].position, 0);
-  EXPECT_EQ(around[2].playerId, 3);
-  EXPECT_EQ(around[2].position, 2);
+  EXPECT_EQ(around[1].playerId, 3);
+  EXPECT_EQ(around[1].position, 2);
 
   // Player 3 passes both; the other store's index follows.
   ASSERT_TRUE(b->AddToStatistic(Add(3, 250, "r4")));
@@ -172,11 +220,11 @@ TEST_F(PostgresServerStoreTest, BoardsOfAnOldMonthAreReloadedWhenReadAgain) {
   // A board two months later lets the old one go from the index.
   EXPECT_EQ(a->AroundPlayer("GoldOne", "2026-03", 1, 1).at(0).value, 0);
   ASSERT_TRUE(b->AddToStatistic(Add(2, 20, "old-2", "2026-01")));
-  const std::vector<BoardEntry> old = a->AroundPlayer("GoldOne", "2026-01", 1, 2);
+  const std::vector<BoardEntry> old = a->AroundPlayer("GoldOne", "2026-01", 2, 2);
   ASSERT_EQ(old.size(), 2u);
-  EXPECT_EQ(old[0].position, 1);
-  EXPECT_EQ(old[1].playerId, 2);
-  EXPECT_EQ(old[1].position, 0);
+  EXPECT_EQ(old[0].position, 0);
+  EXPECT_EQ(old[1].playerId, 1);
+  EXPECT_EQ(old[1].position, 1);
 }
 
 TEST_F(PostgresServerStoreTest, AFailedWriteOfABatchChangesNothingAndSparesTheOthers) {
@@ -213,6 +261,46 @@ TEST_F(PostgresServerStoreTest, ALostConnectionFailsOneCallAndTheNextReconnects)
   EXPECT_THROW(store->AddToStatistic(Add(login->playerId, 5, "r1")), StoreError);
   EXPECT_TRUE(store->AddToStatistic(Add(login->playerId, 5, "r1")));
   EXPECT_EQ(store->Top("GoldOne", kMonth, 0, 1).at(0).value, 5);
+}
+
+TEST_F(PostgresServerStoreTest, DeepPagesOfTheBoardMatchTheOrderOfTheTable) {
+  auto a = MakeStore();
+  auto b = MakeStore();
+  // Ties in value on purpose: the order of reaching decides them.
+  database.Admin().Execute(("INSERT INTO " + database.Schema() +
+                            ".statistics (statistic, month, player, value, reached_order) "
+                            "SELECT 'GoldOne', '2026-12', g, g % 97, 3000 - g FROM generate_series(1, 1500) g")
+                               .c_str());
+  const auto expectPagesAsTheTable = [&](PostgresServerStore& store) {
+    const PostgresResult table = database.Admin().Execute(
+        ("SELECT player, value FROM " + database.Schema() +
+         ".statistics ORDER BY value DESC, reached_order, player OFFSET 990 LIMIT 520")
+            .c_str());
+    // One page from SQL's reach into the index's, and one past the end.
+    const std::vector<BoardEntry> page = store.Top("GoldOne", kMonth, 990, 100);
+    const std::vector<BoardEntry> deep = store.Top("GoldOne", kMonth, 1090, 100);
+    const std::vector<BoardEntry> last = store.Top("GoldOne", kMonth, 1450, 100);
+    ASSERT_EQ(page.size(), 100u);
+    ASSERT_EQ(deep.size(), 100u);
+    ASSERT_EQ(last.size(), 50u);
+    EXPECT_TRUE(store.Top("GoldOne", kMonth, 1500, 100).empty());
+    const auto expectRows = [&](const std::vector<BoardEntry>& entries, int firstRow) {
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        const int row = firstRow + static_cast<int>(i);
+        EXPECT_EQ(entries[i].position, 990 + row);
+        EXPECT_EQ(entries[i].playerId, table.Int64(row, 0)) << "position " << 990 + row;
+        EXPECT_EQ(entries[i].value, table.Int64(row, 1)) << "position " << 990 + row;
+      }
+    };
+    expectRows(page, 0);
+    expectRows(deep, 100);
+    expectRows(last, 460);
+  };
+  expectPagesAsTheTable(*a);
+  // Another process's writes move players deep in the board.
+  ASSERT_TRUE(b->AddToStatistic(Add(1400, 1, "up")));
+  ASSERT_TRUE(b->AddToStatistic(Add(97, 60, "far-up")));
+  expectPagesAsTheTable(*a);
 }
 
 // The URL of the test database with another password.
@@ -266,4 +354,7 @@ TEST_F(PostgresServerStoreTest, ValuesWithQuotesAndBracesTravelIntact) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Postgres, StoreContractTest, ::testing::Values(StoreMaker(&MakeEmptyPostgresStore)));
+
 }  // namespace server::testing

@@ -276,17 +276,64 @@ TEST(SqliteServerStoreTest, BoardsFilledBySqlBeforeTheStartAreRead) {
   EXPECT_EQ(store.AroundPlayer("GoldTwo", "2026-12", player, 1).at(0).position, reachedEarlier);
 }
 
+TEST(SqliteServerStoreTest, ABoardLoadedWhileWritesGoOnMissesNoneOfThem) {
+  constexpr int kFilled = 20'000;
+  const std::string path = Scratch().NewPath();
+  { SqliteServerStore made(path); }
+  RawFile(path).Execute(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+      "INSERT INTO statistics (statistic, month, player, value, reached_order) "
+      "SELECT 'SilverOne', '2026-12', i, (i * 7919) % 30000, i FROM n");
+  SqliteServerStore store(path);
+  std::atomic<bool> loaded{false};
+  std::atomic<int> failures{0};
+  std::vector<std::thread> writers;
+  for (int t = 0; t < 4; ++t) {
+    writers.emplace_back([&, t] {
+      // Writes before, during and after the load.
+      for (int i = 0; i < 300 || !loaded.load(); ++i) {
+        const std::int64_t player = 1 + (t * 5'003 + i * 211) % (kFilled + 500);
+        try {
+          if (!store.AddToStatistic(Add(player, 1 + i % 40'000, "w" + std::to_string(t) + "-" + std::to_string(i))))
+            ++failures;
+        } catch (const StoreError&) {
+          ++failures;
+        }
+      }
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  store.AroundPlayer("SilverOne", "2026-12", 1, 1);
+  loaded = true;
+  for (std::thread& writer : writers) writer.join();
+  EXPECT_EQ(failures.load(), 0);
+
+  const std::vector<BoardEntry> board = store.Top("SilverOne", "2026-12", 0, kFilled + 1'000);
+  ASSERT_GT(board.size(), static_cast<std::size_t>(kFilled));
+  int wrong = 0;
+  for (const BoardEntry& entry : board) {
+    const BoardEntry own = store.AroundPlayer("SilverOne", "2026-12", entry.playerId, 1).at(0);
+    if (own.position != entry.position || own.value != entry.value) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST(SqliteServerStoreTest, BoardReadsAreIndexRanges) {
+  // The store's top query: a range of the place index, never a scan of the
+  // table or a sort of the whole board.
   const std::string path = Scratch().NewPath();
   { SqliteServerStore made(path); }
   const std::vector<std::string> plan = RawFile(path).Rows(
-      "EXPLAIN QUERY PLAN SELECT s.player, s.value, a.display_name, a.contact_email FROM statistics AS s "
-      "LEFT JOIN accounts AS a ON a.id = s.player WHERE s.statistic = 'BronzeOne' AND s.month = '2026-12' "
-      "ORDER BY s.value DESC, s.reached_order, s.player LIMIT 30 OFFSET 0");
+      "EXPLAIN QUERY PLAN SELECT s.player, s.value, a.display_name, a.contact_email FROM "
+      "(SELECT player, value, reached_order FROM statistics WHERE statistic = 'BronzeOne' AND month = '2026-12' "
+      "ORDER BY value DESC, reached_order, player LIMIT 30 OFFSET 0) AS s "
+      "LEFT JOIN accounts AS a ON a.id = s.player ORDER BY s.value DESC, s.reached_order, s.player");
   std::string joined;
   for (const std::string& row : plan) joined += row + "\n";
-  EXPECT_NE(joined.find("statistics_by_place"), std::string::npos) << joined;
-  EXPECT_EQ(joined.find("TEMP B-TREE"), std::string::npos) << joined;
+  EXPECT_NE(joined.find("SEARCH statistics USING COVERING INDEX statistics_by_place (statistic=? AND month=?)"),
+            std::string::npos)
+      << joined;
+  EXPECT_NE(joined.find("SEARCH a USING INTEGER PRIMARY KEY"), std::string::npos) << joined;
 }
 
 }  // namespace

@@ -185,6 +185,7 @@ TEST_P(StoreContractTest, EachMonthHasItsOwnBoard) {
   const std::int64_t b = NewPlayer(Store(), 2);
   ASSERT_TRUE(Store().AddToStatistic(Add(a, 900, "r1", "GoldOne", "2026-12")));
   ASSERT_TRUE(Store().AddToStatistic(Add(b, 100, "r2", "GoldOne", "2026-12")));
+  EXPECT_EQ(Store().AroundPlayer("GoldOne", "2026-12", b, 1).at(0).position, 1);
 
   // A new month starts empty: the December player has no place in January.
   EXPECT_TRUE(Store().Top("GoldOne", "2027-01", 0, 10).empty());
@@ -196,9 +197,14 @@ TEST_P(StoreContractTest, EachMonthHasItsOwnBoard) {
   ASSERT_TRUE(Store().AddToStatistic(Add(b, 50, "r3", "GoldOne", "2027-01")));
   EXPECT_EQ(PlayersOf(Store().Top("GoldOne", "2027-01", 0, 10)), (std::vector<std::int64_t>{b}));
   EXPECT_EQ(ValueOf(Store(), b, "GoldOne", "2027-01"), 50);
-  // Last month stays as it was.
+  // Last month stays as it was, and can still change and be read.
   EXPECT_EQ(PlayersOf(Store().Top("GoldOne", "2026-12", 0, 10)), (std::vector<std::int64_t>{a, b}));
   EXPECT_EQ(ValueOf(Store(), b, "GoldOne", "2026-12"), 100);
+  ASSERT_TRUE(Store().AddToStatistic(Add(b, 1'000, "r4", "GoldOne", "2026-12")));
+  const std::vector<BoardEntry> december = Store().AroundPlayer("GoldOne", "2026-12", b, 2);
+  EXPECT_EQ(PlayersOf(december), (std::vector<std::int64_t>{b, a}));
+  EXPECT_EQ(PositionsOf(december), (std::vector<std::int64_t>{0, 1}));
+  EXPECT_EQ(Store().AroundPlayer("GoldOne", "2027-01", b, 1).at(0).value, 50);
 }
 
 TEST_P(StoreContractTest, TiesGoToWhoReachedTheValueFirst) {
@@ -366,10 +372,11 @@ TEST_P(StoreContractTest, ConcurrentAddsWithDistinctReportsAllCount) {
   for (int i = 0; i < kAddsPerThread; ++i) perThread += i % 7 + 1;
   for (const std::int64_t player : players)
     EXPECT_EQ(ValueOf(Store(), player), perThread * (kThreads / kPlayers)) << "player " << player;
-  std::int64_t positionSum = 0;
-  for (const std::int64_t player : players)
-    positionSum += Store().AroundPlayer("BronzeOne", kMonth, player, 1).at(0).position;
-  EXPECT_EQ(positionSum, 0 + 1 + 2 + 3);
+  // The places read while the writes went on still agree with the board.
+  for (const BoardEntry& entry : Store().Top("BronzeOne", kMonth, 0, 100)) {
+    const std::vector<BoardEntry> own = Store().AroundPlayer("BronzeOne", kMonth, entry.playerId, 1);
+    EXPECT_EQ(own.at(0).position, entry.position) << "player " << entry.playerId;
+  }
 }
 
 TEST_P(StoreContractTest, ConcurrentRepeatsOfAReportCountOnce) {

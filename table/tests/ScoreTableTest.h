@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -149,10 +150,18 @@ class ScoreTableTest : public TableTest<Rules> {
     if (TableWatch::instance) TableWatch::instance->Remove(log);
   }
 
-  // Names of the analytics events logged so far, oldest first.
+  // Names of the analytics events logged so far, oldest first: those the
+  // uploader has delivered to the service (they left the queue), then the queued ones.
   std::vector<std::string> Events() const {
     std::vector<std::string> names;
-    for (const auto& e : events_->PendingEvents(100000)) names.push_back(e.name);
+    std::set<std::string> delivered;
+    if (const auto* player = this->backend->Player())
+      for (const auto& e : player->analyticsEvents) {
+        names.push_back(e.name);
+        delivered.insert(e.id);
+      }
+    for (const auto& e : events_->PendingEvents(100000))
+      if (!delivered.contains(e.id)) names.push_back(e.name);
     return names;
   }
   // The events logged after the first `from` ones.
