@@ -10,6 +10,8 @@ const char* ToString(Fault fault) {
       return "timed out after sending";
     case Fault::ServerErrorAfterSending:
       return "a 500 after sending";
+    case Fault::SentWithAnUnknownToken:
+      return "sent with an unknown token";
   }
   return "?";
 }
@@ -50,6 +52,11 @@ Common::HttpAnswer FaultyTransport::Send(const Common::HttpCall& call) {
     spoiled.outcome = Common::HttpAnswer::Outcome::ConnectionFailed;
     spoiled.problem = "injected: not sent";
     return spoiled;
+  }
+  if (planned.fault == Fault::SentWithAnUnknownToken) {
+    Common::HttpCall stale = call;
+    stale.bearerToken = std::string(64, 'f');
+    return inner_->Send(stale);
   }
   const Common::HttpAnswer real = inner_->Send(call);
   if (planned.afterSending) planned.afterSending(call);

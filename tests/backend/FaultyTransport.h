@@ -3,7 +3,8 @@
 // bad network or a failing server would: a call that never leaves the phone,
 // one that reached the server but whose answer was lost, or one whose answer
 // comes back as a server error. Faults are queued for the calls whose path
-// starts with a prefix and used up in order; the rest pass untouched.
+// starts with a prefix and used up in order; the rest pass untouched. Or a
+// call goes with a token the server does not know, for its real 401.
 
 #include <deque>
 #include <functional>
@@ -23,6 +24,8 @@ enum class Fault {
   TimeOutAfterSending,
   // Sent and answered by the server, then turned into a 500.
   ServerErrorAfterSending,
+  // Sent with a token the server never gave (as after the session expired): its real answer.
+  SentWithAnUnknownToken,
 };
 
 // A name for test messages.

@@ -142,6 +142,19 @@ TEST_P(LeaderboardScreenTest, APlayerWithoutWinsThisMonthHasNoRankYet) {
   EXPECT_EQ(game->BoardText("Content/Board/Me/Amount"), "-----");
 }
 
+TEST_P(LeaderboardScreenTest, AFailedReadTellsThePlayerAndCloses) {
+  AddOthers({{"alice", "Alice", 1, 900}});
+  FaultyTransport* faults = nullptr;
+  auto game = Launch("unlucky", A(), &faults);
+  faults->FaultNext("/v1/leaderboards/BronzeOne?", Fault::ServerErrorAfterSending);
+  game->Board().ShowLeaderboard();
+  ASSERT_TRUE(game->RunUntil([&] { return !game->Board().IsOpen(); }));
+  EXPECT_EQ(game->engine.ui.Find("Scene/Mainmenu/Toast/Text")->GetText()->Text(), "Check your internet connection.");
+  game->Advance(2);  // the toast and the fade are over
+  ASSERT_TRUE(Open(*game, 0, "Your Rank : --")) << "the next opening reads again";
+  EXPECT_TRUE(game->RunUntil([&] { return game->BoardText("Content/Podium/Place1/Name") == "Alice"; }));
+}
+
 TEST_P(LeaderboardScreenTest, TheCountdownRunsToTheStartOfTheNextMonthByTheServersClock) {
   auto game = Launch("timer", A());
   const RawApi api = Api(A());

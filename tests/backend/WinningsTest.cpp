@@ -118,6 +118,22 @@ TEST_P(WinningsTest, SpoiledCallsNeitherLoseNorRepeatCoins) {
   EXPECT_EQ(ServerValue(A(), "spoiled"), won + 10);
 }
 
+TEST_P(WinningsTest, AnEndedSessionKeepsTheCoinsUntilTheNextLogin) {
+  FaultyTransport* faults = nullptr;
+  auto game = Launch("session", A(), &faults);
+  faults->FaultNext(kFunctions, Fault::SentWithAnUnknownToken);
+  const std::size_t failures = Failures(*game);
+  game->Win(400);
+  ASSERT_TRUE(ReportFailed(*game, failures));
+  EXPECT_FALSE(game->LoggedIn()) << "a 401 ends the session";
+  game->Win(100);  // not logged in: waits on the device
+  game->Settle(0.1);
+  EXPECT_EQ(game->Waiting(), 500);
+  EXPECT_EQ(ServerValue(A(), "session"), 0);
+  ASSERT_TRUE(Deliver(*game));
+  EXPECT_EQ(ServerValue(A(), "session"), 500);
+}
+
 TEST_P(WinningsTest, AServerKilledWhileReportsAreOnTheirWayEndsWithEveryCoinCountedOnce) {
   auto game = Launch("killed", A());
   std::mt19937 random(20261225);
