@@ -172,7 +172,7 @@ TEST_P(AccountTest, AnAvatarPickedWhileConnectedIsWhatTheLeaderboardShows) {
   EXPECT_EQ(FirstEmailOf(OwnEntry(A(), "picker")).rfind("0|@", 0), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, AccountTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreKindName);
+INSTANTIATE_TEST_SUITE_P(Backend, AccountTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreKindName);
 
 }  // namespace
 }  // namespace e2e

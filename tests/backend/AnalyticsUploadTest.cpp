@@ -76,7 +76,7 @@ TEST_P(AnalyticsUploadTest, EachEventIsStoredOnceThroughLostAnswersErrorsAndARes
   EXPECT_EQ(StoredEvents(playerId), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, AnalyticsUploadTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+INSTANTIATE_TEST_SUITE_P(Backend, AnalyticsUploadTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
                          StoreKindName);
 
 }  // namespace

@@ -59,6 +59,8 @@ std::string StoreKindName(const ::testing::TestParamInfo<StoreKind>& info) {
   return info.param == StoreKind::Sqlite ? "Sqlite" : "Postgres";
 }
 
+void PrintTo(StoreKind kind, std::ostream* out) { *out << (kind == StoreKind::Sqlite ? "SQLite" : "PostgreSQL"); }
+
 void BackendTest::SetUp() {
   if (GetParam() == StoreKind::Postgres) {
     const char* url = std::getenv("CALLBREAK_TEST_POSTGRES");

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,8 @@ enum class StoreKind { Sqlite, Postgres };
 
 // The test-name suffix of a store kind.
 std::string StoreKindName(const ::testing::TestParamInfo<StoreKind>& info);
+// How test output names a store kind.
+void PrintTo(StoreKind kind, std::ostream* out);
 
 class BackendTest : public ::testing::TestWithParam<StoreKind> {
  protected:

@@ -47,6 +47,7 @@ class FaultyTransport final : public Common::BackendTransport {
   // Calls that reached Send, spoiled or not.
   int Calls() const;
 
+  // Sends the call through the real transport, unless a planned fault spoils it.
   Common::HttpAnswer Send(const Common::HttpCall& call) override;
 
  private:

@@ -172,7 +172,7 @@ TEST_P(LeaderboardScreenTest, TheCountdownRunsToTheStartOfTheNextMonthByTheServe
   EXPECT_TRUE(shown == early || shown == late) << shown << " is neither " << early << " nor " << late;
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, LeaderboardScreenTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+INSTANTIATE_TEST_SUITE_P(Backend, LeaderboardScreenTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
                          StoreKindName);
 
 }  // namespace

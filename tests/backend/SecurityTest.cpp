@@ -112,7 +112,7 @@ TEST_P(SecurityTest, AnAccountChangesOnlyItsOwnData) {
   EXPECT_TRUE(attackerValue == 70 || attackerValue == 120) << attackerValue;
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, SecurityTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreKindName);
+INSTANTIATE_TEST_SUITE_P(Backend, SecurityTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreKindName);
 
 }  // namespace
 }  // namespace e2e

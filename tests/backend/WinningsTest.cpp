@@ -159,7 +159,7 @@ TEST_P(WinningsTest, AServerKilledWhileReportsAreOnTheirWayEndsWithEveryCoinCoun
   EXPECT_EQ(Api(B()).Total(Reader(B())), won) << "nothing else reached the board";
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, WinningsTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreKindName);
+INSTANTIATE_TEST_SUITE_P(Backend, WinningsTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreKindName);
 
 }  // namespace
 }  // namespace e2e
