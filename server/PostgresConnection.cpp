@@ -46,14 +46,22 @@ std::string PasswordOf(const std::string& url) {
 }
 
 // Every answered write must be durable whatever the server's default; the
-// server's notices (such as "already exists, skipping") are not worth a line.
+// server's notices (such as "already exists, skipping") are not worth a line;
+// compiling a query costs more than any of these short ones takes to run.
 constexpr const char* kSessionSettings =
-    "SET synchronous_commit = on; SET client_encoding = 'UTF8'; SET client_min_messages = warning";
+    "SET synchronous_commit = on; SET client_encoding = 'UTF8'; SET client_min_messages = warning; SET jit = off";
 
 pg_conn* Connect(const std::string& url, const std::string& password) {
-  // Defaults first: values in the URL override them.
-  const char* keywords[] = {"connect_timeout", "application_name", "dbname", nullptr};
-  const char* values[] = {"10", "callbreak-server", url.c_str(), nullptr};
+  // Defaults first: values in the URL override them. Keepalives find a
+  // vanished server in about a minute instead of the system's two hours.
+  const char* keywords[] = {"connect_timeout",
+                            "application_name",
+                            "keepalives_idle",
+                            "keepalives_interval",
+                            "keepalives_count",
+                            "dbname",
+                            nullptr};
+  const char* values[] = {"10", "callbreak-server", "30", "10", "3", url.c_str(), nullptr};
   pg_conn* connection = PQconnectdbParams(keywords, values, 1);
   if (!connection) throw StoreError("cannot connect to PostgreSQL: out of memory");
   if (PQstatus(connection) != CONNECTION_OK) {
@@ -101,9 +109,14 @@ std::int64_t PostgresResult::Int64(int row, int column) const {
 
 std::string PostgresResult::Command() const { return PQcmdStatus(result_); }
 
-PostgresConnection::PostgresConnection(const std::string& url)
-    : url_(url), password_(PasswordOf(url)), connection_(Connect(url_, password_)) {
+PostgresConnection::PostgresConnection(const std::string& url, std::string settings)
+    : url_(url), settings_(std::move(settings)), password_(PasswordOf(url)), connection_(Connect(url_, password_)) {
+  Configure();
+}
+
+void PostgresConnection::Configure() {
   Execute(kSessionSettings);
+  if (!settings_.empty()) Execute(settings_.c_str());
 }
 
 PostgresConnection::~PostgresConnection() {
@@ -118,7 +131,7 @@ void PostgresConnection::Reconnect() {
   connection_ = nullptr;
   prepared_.clear();
   connection_ = Connect(url_, password_);
-  Execute(kSessionSettings);
+  Configure();
 }
 
 std::string PostgresConnection::Reason() const {

@@ -60,8 +60,9 @@ class PostgresResult {
 
 class PostgresConnection {
  public:
-  // Connects; throws StoreError (naming the reason, never the password) when it cannot.
-  explicit PostgresConnection(const std::string& url);
+  // Connects; throws StoreError (naming the reason, never the password) when
+  // it cannot. settings: fixed SQL run on every new session (after each reconnect too).
+  explicit PostgresConnection(const std::string& url, std::string settings = "");
   ~PostgresConnection();
   PostgresConnection(const PostgresConnection&) = delete;
   PostgresConnection& operator=(const PostgresConnection&) = delete;
@@ -85,7 +86,11 @@ class PostgresConnection {
   PostgresResult Check(pg_result* result, const char* what);
   std::string Reason() const;
 
+  // Applies the session's settings to a new connection.
+  void Configure();
+
   std::string url_;
+  std::string settings_;
   // Removed from every message, in case the server or libpq ever echoes it.
   std::string password_;
   pg_conn* connection_ = nullptr;

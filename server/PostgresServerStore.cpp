@@ -47,7 +47,8 @@ COMMIT;
 
 constexpr PostgresStatement kFindDevice{"find_device", "SELECT id FROM accounts WHERE device_hash = $1"};
 constexpr PostgresStatement kCreateDevice{
-    "create_device", "INSERT INTO accounts (device_hash) VALUES ($1) ON CONFLICT (device_hash) DO NOTHING RETURNING id"};
+    "create_device",
+    "INSERT INTO accounts (device_hash) VALUES ($1) ON CONFLICT (device_hash) DO NOTHING RETURNING id"};
 constexpr PostgresStatement kSaveSession{
     "save_session",
     "INSERT INTO sessions (token_hash, player, expires) VALUES ($1, $2, $3) "
@@ -70,29 +71,29 @@ constexpr PostgresStatement kAddToStatistic{
     "SELECT $3, $4, player, $5, nextval('statistic_reached_order'), pg_current_xact_id() FROM applied "
     "ON CONFLICT (statistic, month, player) DO UPDATE SET value = statistics.value + EXCLUDED.value, "
     "reached_order = EXCLUDED.reached_order, changed_xid = EXCLUDED.changed_xid"};
-constexpr PostgresStatement kTop{
-    "top",
-    "SELECT s.player, s.value, a.display_name, a.contact_email FROM statistics s "
-    "LEFT JOIN accounts a ON a.id = s.player WHERE s.statistic = $1 AND s.month = $2 "
-    "ORDER BY s.value DESC, s.reached_order, s.player OFFSET $3 LIMIT $4"};
+constexpr PostgresStatement kTop{"top",
+                                 "SELECT s.player, s.value, a.display_name, a.contact_email FROM statistics s "
+                                 "LEFT JOIN accounts a ON a.id = s.player WHERE s.statistic = $1 AND s.month = $2 "
+                                 "ORDER BY s.value DESC, s.reached_order, s.player OFFSET $3 LIMIT $4"};
 constexpr PostgresStatement kEntries{
     "entries",
     "SELECT p.id, s.value, a.display_name, a.contact_email FROM unnest($3::bigint[]) AS p(id) "
     "LEFT JOIN statistics s ON s.statistic = $1 AND s.month = $2 AND s.player = p.id "
     "LEFT JOIN accounts a ON a.id = p.id"};
 // One statement, so the rows and the low-water mark come from one snapshot:
-// every transaction below the mark had ended when the rows were read.
+// every transaction below the mark had ended when the rows were read. The
+// mark comes as a row of its own (its first column set, the others null), so
+// the rows keep the board index's order and need no sort.
 constexpr PostgresStatement kLoadBoard{
     "load_board",
-    "SELECT m.mark::text, s.player, s.value, s.reached_order "
-    "FROM (SELECT pg_snapshot_xmin(pg_current_snapshot()) AS mark) m "
-    "LEFT JOIN statistics s ON s.statistic = $1 AND s.month = $2 "
-    "ORDER BY s.value DESC, s.reached_order, s.player"};
+    "SELECT pg_snapshot_xmin(pg_current_snapshot())::text, NULL::bigint, NULL::bigint, NULL::bigint "
+    "UNION ALL (SELECT NULL, player, value, reached_order FROM statistics WHERE statistic = $1 AND month = $2 "
+    "ORDER BY value DESC, reached_order, player)"};
 constexpr PostgresStatement kChanges{
     "changes",
-    "SELECT m.mark::text, s.statistic, s.month, s.player, s.value, s.reached_order "
-    "FROM (SELECT pg_snapshot_xmin(pg_current_snapshot()) AS mark) m "
-    "LEFT JOIN statistics s ON s.changed_xid >= $1::xid8"};
+    "SELECT pg_snapshot_xmin(pg_current_snapshot())::text, NULL, NULL, NULL::bigint, NULL::bigint, NULL::bigint "
+    "UNION ALL SELECT NULL, statistic, month, player, value, reached_order FROM statistics "
+    "WHERE changed_xid >= $1::xid8"};
 constexpr PostgresStatement kAddEvents{
     "add_events",
     "INSERT INTO analytics_events (player, event_id, name, time_ms) "
@@ -102,6 +103,10 @@ constexpr PostgresStatement kCountEvents{
     "count_events",
     "SELECT count(*) FROM unnest($2::text[]) AS e(id) "
     "WHERE EXISTS (SELECT 1 FROM analytics_events a WHERE a.player = $1 AND a.event_id = e.id)"};
+
+// The writes are lookups and upserts by key: one generic plan each serves
+// every call, and planning a call anew costs about as much as running it.
+constexpr const char* kWriterSettings = "SET plan_cache_mode = force_generic_plan";
 
 // From this start on a page of the board is read through the rank index.
 constexpr std::int64_t kDeepPage = 1000;
@@ -192,7 +197,7 @@ class PostgresServerStore::ReadLease {
 PostgresServerStore::PostgresServerStore(const std::string& url, int readConnections, int writeLanes) {
   for (int i = 0; i < std::max(writeLanes, 1); ++i) {
     auto lane = std::make_unique<WriteLane>();
-    lane->writer = std::make_unique<PostgresConnection>(url);
+    lane->writer = std::make_unique<PostgresConnection>(url, kWriterSettings);
     PostgresConnection& writer = *lane->writer;
     lane->commit = std::make_unique<GroupCommit>(
         [this, &writer](std::vector<GroupCommit::Job>& jobs, std::vector<std::exception_ptr>& outcomes) {
@@ -219,7 +224,8 @@ void PostgresServerStore::Write(const std::string& key, const std::function<void
   }
 }
 
-void PostgresServerStore::RunBatch(PostgresConnection& writer, std::vector<GroupCommit::Job>& jobs, std::vector<std::exception_ptr>& outcomes) {
+void PostgresServerStore::RunBatch(PostgresConnection& writer, std::vector<GroupCommit::Job>& jobs,
+                                   std::vector<std::exception_ptr>& outcomes) {
   // The order of the queue does not matter to its callers; a fixed lock order does to the database.
   std::vector<std::size_t> order(jobs.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -258,7 +264,8 @@ void Commit(PostgresConnection& writer) {
 
 }  // namespace
 
-bool PostgresServerStore::RunAtOnce(PostgresConnection& writer, std::vector<GroupCommit::Job>& jobs, const std::vector<std::size_t>& order) {
+bool PostgresServerStore::RunAtOnce(PostgresConnection& writer, std::vector<GroupCommit::Job>& jobs,
+                                    const std::vector<std::size_t>& order) {
   try {
     writer.Execute("BEGIN");
     for (const std::size_t i : order) {
@@ -278,7 +285,8 @@ bool PostgresServerStore::RunAtOnce(PostgresConnection& writer, std::vector<Grou
   }
 }
 
-void PostgresServerStore::RunJobByJob(PostgresConnection& writer, std::vector<GroupCommit::Job>& jobs, const std::vector<std::size_t>& order,
+void PostgresServerStore::RunJobByJob(PostgresConnection& writer, std::vector<GroupCommit::Job>& jobs,
+                                      const std::vector<std::size_t>& order,
                                       std::vector<std::exception_ptr>& outcomes) {
   try {
     writer.Execute("BEGIN; SAVEPOINT job");
@@ -356,7 +364,8 @@ bool PostgresServerStore::AddToStatistic(const StatisticAdd& add) {
   const std::vector<std::string> values{std::to_string(add.playerId), add.reportId, add.statistic, add.month,
                                         std::to_string(add.amount)};
   bool applied = false;
-  Write(PlayerKey('s', add.playerId), [&](PostgresConnection& writer) { applied = writer.Run(kAddToStatistic, values).Affected() == 1; });
+  Write(PlayerKey('s', add.playerId),
+        [&](PostgresConnection& writer) { applied = writer.Run(kAddToStatistic, values).Affected() == 1; });
   return applied;
 }
 
@@ -374,14 +383,14 @@ BoardEntry EntryOf(const PostgresResult& rows, int row, std::int64_t position) {
 
 }  // namespace
 
-std::vector<BoardEntry> PostgresServerStore::Top(std::string_view statistic, std::string_view month,
-                                                 std::int64_t start, std::int64_t max) {
+std::vector<BoardEntry> PostgresServerStore::Top(std::string_view statistic, std::string_view month, std::int64_t start,
+                                                 std::int64_t max) {
   std::vector<BoardEntry> entries;
   if (start < 0 || max <= 0) return entries;
   if (start < kDeepPage) {
     ReadLease lease(*this);
-    const PostgresResult rows = lease->Run(
-        kTop, {std::string(statistic), std::string(month), std::to_string(start), std::to_string(max)});
+    const PostgresResult rows =
+        lease->Run(kTop, {std::string(statistic), std::string(month), std::to_string(start), std::to_string(max)});
     for (int row = 0; row < rows.Rows(); ++row) entries.push_back(EntryOf(rows, row, start + row));
     return entries;
   }
@@ -401,8 +410,7 @@ std::vector<BoardEntry> PostgresServerStore::Top(std::string_view statistic, std
 }
 
 std::vector<BoardEntry> PostgresServerStore::Entries(PostgresConnection& connection, std::string_view statistic,
-                                                     std::string_view month,
-                                                     const std::vector<std::int64_t>& players) {
+                                                     std::string_view month, const std::vector<std::int64_t>& players) {
   std::vector<std::string> ids;
   ids.reserve(players.size());
   for (const std::int64_t player : players) ids.push_back(std::to_string(player));
@@ -496,8 +504,10 @@ void PostgresServerStore::LoadBoard(PostgresConnection& connection, const std::s
   }
   try {
     connection.Stream(kLoadBoard, {statistic, month}, [&](const PostgresResult& row) {
-      if (!mark) mark = ParseMark(row, 0);
-      if (!row.IsNull(0, 1)) ranks_.Set(board, row.Int64(0, 1), row.Int64(0, 2), row.Int64(0, 3));
+      if (!row.IsNull(0, 0))
+        mark = ParseMark(row, 0);
+      else
+        ranks_.Set(board, row.Int64(0, 1), row.Int64(0, 2), row.Int64(0, 3));
     });
     if (!mark) throw StoreError("PostgreSQL answered no transaction mark for the board");
   } catch (...) {
@@ -548,15 +558,18 @@ void PostgresServerStore::PollFeed(PostgresConnection& connection) {
   }
   if (loaded.empty() || !feedMark_) return;
   const PostgresResult rows = connection.Run(kChanges, {std::to_string(*feedMark_)});
-  if (rows.Rows() == 0) throw StoreError("PostgreSQL answered no transaction mark for the change feed");
-  const std::uint64_t mark = ParseMark(rows, 0);
+  std::optional<std::uint64_t> mark;
   for (int row = 0; row < rows.Rows(); ++row) {
-    if (rows.IsNull(row, 1)) continue;
+    if (!rows.IsNull(row, 0)) {
+      mark = ParseMark(rows, row);
+      continue;
+    }
     const std::string board = BoardName(rows.Text(row, 1), rows.Text(row, 2));
     if (!loaded.count(board)) continue;
     ranks_.Set(board, rows.Int64(row, 3), rows.Int64(row, 4), rows.Int64(row, 5));
   }
-  feedMark_ = mark;
+  if (!mark) throw StoreError("PostgreSQL answered no transaction mark for the change feed");
+  feedMark_ = *mark;
 }
 
 std::int64_t PostgresServerStore::AddEvents(std::int64_t playerId, const std::vector<AnalyticsEvent>& events) {

@@ -20,6 +20,7 @@ namespace server {
 // so the connection can hand it out again.
 class SqliteStatement {
  public:
+  // Wraps a kept statement of a connection (it stays the connection's).
   explicit SqliteStatement(sqlite3_stmt* statement);
   ~SqliteStatement();
   SqliteStatement(const SqliteStatement&) = delete;

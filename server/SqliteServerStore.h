@@ -67,11 +67,17 @@ class SqliteServerStore final : public ServerStore {
   SqliteServerStore(const SqliteServerStore&) = delete;
   SqliteServerStore& operator=(const SqliteServerStore&) = delete;
 
+  // Looked up on a reader; made by a write only when absent.
   std::optional<LoginOutcome> LoginDevice(std::string_view deviceHash, bool create) override;
+  // Saving a session hash again replaces its player and expiry.
   void SaveSession(std::string_view tokenHash, std::int64_t playerId, std::int64_t expiresUtcMilliseconds) override;
+  // Found while nowUtcMilliseconds is before the expiry.
   std::optional<std::int64_t> FindSession(std::string_view tokenHash, std::int64_t nowUtcMilliseconds) override;
+  // Throws StoreError when there is no such account.
   void SetDisplayName(std::int64_t playerId, std::string_view displayName) override;
+  // Throws StoreError when there is no such account.
   void SetContactEmail(std::int64_t playerId, std::string_view email) override;
+  // Throws StoreError (and applies nothing) when the sum would pass the largest 64-bit integer.
   bool AddToStatistic(const StatisticAdd& add) override;
   // Read by SQL on statistics_by_place; start rows are skipped by OFFSET.
   std::vector<BoardEntry> Top(std::string_view statistic, std::string_view month, std::int64_t start,
@@ -81,6 +87,7 @@ class SqliteServerStore final : public ServerStore {
   // first time it is asked for.
   std::vector<BoardEntry> AroundPlayer(std::string_view statistic, std::string_view month, std::int64_t playerId,
                                        std::int64_t max) override;
+  // One write for the whole batch; every event of it is held once it returns.
   std::int64_t AddEvents(std::int64_t playerId, const std::vector<AnalyticsEvent>& events) override;
 
   // How many write transactions committed since the store opened (each holds one or more writes).

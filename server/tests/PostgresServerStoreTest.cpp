@@ -4,8 +4,6 @@
 // and values that must travel as parameters. Runs against the database named
 // by CALLBREAK_TEST_POSTGRES and skips itself when that is not set.
 
-#include "server/PostgresServerStore.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,6 +11,7 @@
 #include <random>
 #include <thread>
 
+#include "server/PostgresServerStore.h"
 #include "server/tests/PostgresTestDatabase.h"
 #include "server/tests/StoreContractTest.h"
 
@@ -90,9 +89,9 @@ class PostgresServerStoreTest : public ::testing::Test {
   }
   // Ends every connection of this test's stores, as a database restart would.
   void CutConnections() {
-    database.Admin().Execute(("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = '" +
-                              database.Schema() + "'")
-                                 .c_str());
+    database.Admin().Execute(
+        ("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = '" + database.Schema() + "'")
+            .c_str());
   }
 
   PostgresTestDatabase database;
@@ -272,10 +271,10 @@ TEST_F(PostgresServerStoreTest, DeepPagesOfTheBoardMatchTheOrderOfTheTable) {
                             "SELECT 'GoldOne', '2026-12', g, g % 97, 3000 - g FROM generate_series(1, 1500) g")
                                .c_str());
   const auto expectPagesAsTheTable = [&](PostgresServerStore& store) {
-    const PostgresResult table = database.Admin().Execute(
-        ("SELECT player, value FROM " + database.Schema() +
-         ".statistics ORDER BY value DESC, reached_order, player OFFSET 990 LIMIT 520")
-            .c_str());
+    const PostgresResult table =
+        database.Admin().Execute(("SELECT player, value FROM " + database.Schema() +
+                                  ".statistics ORDER BY value DESC, reached_order, player OFFSET 990 LIMIT 520")
+                                     .c_str());
     // One page from SQL's reach into the index's, and one past the end.
     const std::vector<BoardEntry> page = store.Top("GoldOne", kMonth, 990, 100);
     const std::vector<BoardEntry> deep = store.Top("GoldOne", kMonth, 1090, 100);
