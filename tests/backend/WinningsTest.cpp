@@ -29,6 +29,7 @@ class WinningsTest : public BackendTest {
   static bool ReportFailed(GameOnDevice& game, std::size_t failuresBefore) {
     return game.RunUntil([&] { return Failures(game) > failuresBefore; });
   }
+  // Reports the game has given up on so far.
   static std::size_t Failures(GameOnDevice& game) {
     return game.LogLinesWith("was not confirmed");
   }
@@ -41,10 +42,13 @@ class WinningsTest : public BackendTest {
 TEST_P(WinningsTest, CoinsWonWhileTheServerIsDownAreReportedOnceItIsBack) {
   auto game = Launch("offline", A());
   ASSERT_EQ(A().Stop(), 0);
+  const std::size_t failures = Failures(*game);
   game->Win(300);
-  game->Settle(0.3);
-  game->Win(200);
-  game->Settle(0.3);
+  ASSERT_TRUE(ReportFailed(*game, failures));
+  EXPECT_FALSE(game->engine.network.IsReachable()) << "no connection: no network";
+  game->Win(200);  // not even tried
+  game->Settle(0.1);
+  EXPECT_EQ(Failures(*game), failures + 1);
   EXPECT_EQ(game->Waiting(), 500) << "the coins wait on the device";
 
   ASSERT_TRUE(A().Start()) << A().Problem();
