@@ -129,6 +129,7 @@ bool BackendTest::MakeSchema(const std::string& url) {
 void BackendTest::DropSchema() {
   PGconn* connection = PQconnectdb(postgresUrl_.c_str());
   if (PQstatus(connection) == CONNECTION_OK) {
+    Execute(connection, "SET client_min_messages TO warning");  // no notice per dropped table
     const std::string error = Execute(connection, "DROP SCHEMA " + schema_ + " CASCADE");
     if (!error.empty()) std::cerr << "the test's schema " << schema_ << " stays: " << error << "\n";
   }

@@ -57,6 +57,22 @@ TEST_P(WinningsTest, CoinsWonWhileTheServerIsDownAreReportedOnceItIsBack) {
   EXPECT_EQ(Api(B()).Total(Reader(B())), 500);
 }
 
+TEST_P(WinningsTest, AConfirmedWinIsOnTheBoardOfEveryServerAtOnce) {
+  auto game = Launch("everywhere", A());
+  const RawAccount me = Api(B()).Login(DeviceId("everywhere"));
+  const RawAccount reader = Reader(B());
+  int won = 0;
+  for (int coins : {150, 450, 900, 1350, 2700}) {
+    game->Win(coins);
+    won += coins;
+    ASSERT_TRUE(game->RunUntil([&] { return game->Settled(); }));
+    // Read through the other process the moment the game has its confirmation.
+    EXPECT_EQ(Api(B()).Values(reader)[me.playerId], won);
+    const nlohmann::json own = Api(B()).Send("GET", "/v1/leaderboards/BronzeOne/around-me?max=1", me.token).Json();
+    EXPECT_EQ(own["entries"][0].value("value", std::int64_t{-1}), won) << own.dump();
+  }
+}
+
 TEST_P(WinningsTest, ARestartBetweenReportAndConfirmationCountsTheCoinsOnce) {
   FaultyTransport* faults = nullptr;
   auto game = Launch("restarts", A(), &faults);
