@@ -9,17 +9,28 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 VERSION=15
-CLUSTER=main
+# Another packaged cluster of the same version may be named (e.g. a throwaway one).
+CLUSTER=${CALLBREAK_PG_CLUSTER:-main}
 ROLE=callbreak
 DATABASE=callbreak_test
 PASSWORD=${CALLBREAK_PG_PASSWORD:-callbreak-test-password}
-PORT=${CALLBREAK_PG_PORT:-5432}
 # Marks that this script started the cluster, so `stop` leaves alone one it did not start.
-MARKER=${TMPDIR:-/tmp}/callbreak-postgres-started
+MARKER=${TMPDIR:-/tmp}/callbreak-postgres-started-$VERSION-$CLUSTER
 
 as_root=()
 [ "$(id -u)" -ne 0 ] && as_root=(sudo)
 as_postgres() { "${as_root[@]}" su postgres -s /bin/sh -c "$1"; }
+
+# The port the cluster is configured for.
+cluster_port() {
+  local port
+  port=$(pg_lsclusters -h "$VERSION" "$CLUSTER" 2>/dev/null | awk '{ print $3 }')
+  if [ -z "$port" ]; then
+    echo "postgres.sh: there is no PostgreSQL cluster $VERSION/$CLUSTER" >&2
+    exit 1
+  fi
+  echo "$port"
+}
 
 cluster_running() { "${as_root[@]}" pg_ctlcluster "$VERSION" "$CLUSTER" status >/dev/null 2>&1; }
 
@@ -37,6 +48,7 @@ sql_literal() { printf "'%s'" "${1//\'/\'\'}"; }
 
 start() {
   command -v pg_ctlcluster >/dev/null || scripts/install-deps.sh
+  PORT=$(cluster_port)
   if ! cluster_running; then
     "${as_root[@]}" pg_ctlcluster "$VERSION" "$CLUSTER" start
     touch "$MARKER"
@@ -63,6 +75,7 @@ stop() {
 }
 
 url() {
+  PORT=$(cluster_port)
   # Characters that would break the URL are percent-encoded.
   local encoded="" c i
   for ((i = 0; i < ${#PASSWORD}; i++)); do

@@ -2,12 +2,23 @@
 // The store on a PostgreSQL database that several server processes share.
 // Writes of this process's request threads share commits (a group commit on
 // one writer connection, or one per lane); reads use a small pool of connections.
-// Positions around a player come from an in-process rank index: each board is
-// loaded with one scan on first use and then kept current with every process's
-// writes through a change feed (rows changed since the last poll), polled
-// before each answer, so an answer reflects every write committed before the
-// call began.
-
+//
+// Positions around a player (and pages deep in a board) come from an
+// in-process rank index, never from a count over the board: each board is
+// loaded with one ordered scan on first use, then kept current with every
+// process's writes through a change feed. Each statistics row carries the id
+// of the transaction that last wrote it; a poll reads the rows whose id is at
+// least the mark, and the new mark is the oldest transaction still running in
+// the poll's own snapshot, so a transaction that commits after the poll (even
+// one that began before it) is read by a later poll; rows read twice are
+// simply set again.
+// Staleness: none for committed writes. The feed is polled before every
+// answer that uses the index (concurrent callers share one poll), so an
+// answer reflects every write committed, by any process, before the call
+// began; that costs one indexed query per answer instead of a timer's load on
+// an idle server, and a player sees their own new value at once. A
+// transaction left open on the database holds the mark back, and polls then
+// re-read every row changed since it began.
 #include <condition_variable>
 #include <cstdint>
 #include <memory>

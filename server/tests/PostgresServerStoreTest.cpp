@@ -180,6 +180,28 @@ TEST_F(PostgresServerStoreTest, AroundPlayerSeesTheOtherStoresWritesAtOnce) {
   EXPECT_EQ(around[0].value, 350);
 }
 
+TEST_F(PostgresServerStoreTest, AWriterThatBeganEarlierButCommitsLaterIsNotMissed) {
+  auto a = MakeStore();
+  auto b = MakeStore();
+  ASSERT_EQ(a->AroundPlayer("GoldOne", kMonth, 1, 1).at(0).position, 0);
+  // A slow writer takes its transaction id first and commits last.
+  PostgresConnection& slow = database.Admin();
+  slow.Execute(("BEGIN; INSERT INTO " + database.Schema() +
+                ".statistics (statistic, month, player, value, reached_order) VALUES ('GoldOne', '2026-12', 50, 500, 0)")
+                   .c_str());
+  ASSERT_TRUE(b->AddToStatistic(Add(1, 100, "r1")));
+  std::vector<BoardEntry> own = a->AroundPlayer("GoldOne", kMonth, 1, 2);
+  ASSERT_EQ(own.size(), 1u);
+  EXPECT_EQ(own[0].position, 0);
+  EXPECT_EQ(own[0].value, 100);
+
+  slow.Execute("COMMIT");
+  own = a->AroundPlayer("GoldOne", kMonth, 1, 2);
+  ASSERT_EQ(own.size(), 1u);
+  EXPECT_EQ(own[0].position, 1);
+  EXPECT_EQ(a->AroundPlayer("GoldOne", kMonth, 50, 2).at(0).position, 0);
+}
+
 TEST_F(PostgresServerStoreTest, RanksAgreeWithTheBoardAfterConcurrentWritesOfBothStores) {
   auto a = MakeStore();
   auto b = MakeStore();
