@@ -18,8 +18,6 @@
 namespace server::testing {
 namespace {
 
-constexpr const char* kMonth = "2026-12";
-
 // A store on a schema of its own, which goes with it.
 class StoreOnOwnSchema final : public ServerStore {
  public:
@@ -78,7 +76,7 @@ class PostgresServerStoreTest : public ::testing::Test {
   }
   static StatisticAdd Add(std::int64_t player, std::int64_t amount, const std::string& reportId,
                           const std::string& month = kMonth) {
-    return StatisticAdd{player, "GoldOne", month, amount, reportId};
+    return testing::Add(player, amount, reportId, "GoldOne", month);
   }
   // Runs body(thread) on count threads at once.
   template <typename Body>

@@ -92,20 +92,9 @@ class RawFile {
   sqlite3* db_ = nullptr;
 };
 
-StatisticAdd Add(std::int64_t player, std::int64_t amount, const std::string& reportId) {
-  StatisticAdd add;
-  add.playerId = player;
-  add.statistic = "SilverOne";
-  add.month = "2026-12";
-  add.amount = amount;
-  add.reportId = reportId;
-  return add;
-}
-
-std::vector<std::int64_t> PlayersOf(const std::vector<BoardEntry>& entries) {
-  std::vector<std::int64_t> players;
-  for (const BoardEntry& entry : entries) players.push_back(entry.playerId);
-  return players;
+// The SQLite-only tests write to one board of their own.
+StatisticAdd AddSilver(std::int64_t player, std::int64_t amount, const std::string& reportId) {
+  return testing::Add(player, amount, reportId, "SilverOne");
 }
 
 TEST(SqliteServerStoreTest, ReopeningTheFileKeepsEverything) {
@@ -118,7 +107,7 @@ TEST(SqliteServerStoreTest, ReopeningTheFileKeepsEverything) {
     store.SaveSession("token-1", first, 50'000);
     store.SetDisplayName(first, "Lucky");
     store.SetContactEmail(first, "4|@players.callbreak.invalid");
-    ASSERT_TRUE(store.AddToStatistic(Add(first, 700, "r1")));
+    ASSERT_TRUE(store.AddToStatistic(AddSilver(first, 700, "r1")));
     ASSERT_EQ(store.AroundPlayer("SilverOne", "2026-12", first, 1).at(0).position, 0);
     ASSERT_EQ(store.AddEvents(first, {{"e1", "game_start", 1}}), 1);
   }
@@ -126,7 +115,7 @@ TEST(SqliteServerStoreTest, ReopeningTheFileKeepsEverything) {
   EXPECT_EQ(store.LoginDevice("device-1", false)->playerId, first);
   EXPECT_FALSE(store.LoginDevice("device-1", true)->created);
   EXPECT_EQ(store.FindSession("token-1", 10'000), first);
-  EXPECT_FALSE(store.AddToStatistic(Add(first, 700, "r1")));
+  EXPECT_FALSE(store.AddToStatistic(AddSilver(first, 700, "r1")));
 
   const std::vector<BoardEntry> top = store.Top("SilverOne", "2026-12", 0, 10);
   ASSERT_EQ(top.size(), 1u);
@@ -135,8 +124,8 @@ TEST(SqliteServerStoreTest, ReopeningTheFileKeepsEverything) {
   EXPECT_EQ(top[0].contactEmails, std::vector<std::string>{"4|@players.callbreak.invalid"});
 
   // Reaching the same value after the reopen still comes after the earlier player.
-  ASSERT_TRUE(store.AddToStatistic(Add(second, 700, "r1")));
-  EXPECT_EQ(PlayersOf(store.Top("SilverOne", "2026-12", 0, 10)), (std::vector<std::int64_t>{first, second}));
+  ASSERT_TRUE(store.AddToStatistic(AddSilver(second, 700, "r1")));
+  EXPECT_EQ(testing::PlayersOf(store.Top("SilverOne", "2026-12", 0, 10)), (std::vector<std::int64_t>{first, second}));
   EXPECT_EQ(store.AroundPlayer("SilverOne", "2026-12", second, 1).at(0).position, 1);
 }
 
@@ -206,7 +195,7 @@ TEST(SqliteServerStoreTest, WritesWaitingTogetherShareOneCommitAndAFailingOneFai
   for (const std::int64_t player : players) {
     threads.emplace_back([&, player] {
       ++started;
-      if (!store.AddToStatistic(Add(player, 100 + player, "r"))) ++failures;
+      if (!store.AddToStatistic(AddSilver(player, 100 + player, "r"))) ++failures;
     });
   }
   std::atomic<bool> unknownFailed{false};
@@ -236,19 +225,19 @@ TEST(SqliteServerStoreTest, AFailedAddChangesNeitherTheFileNorThePlaces) {
   const std::int64_t a = store.LoginDevice("device-a", true)->playerId;
   const std::int64_t b = store.LoginDevice("device-b", true)->playerId;
   const std::int64_t huge = std::numeric_limits<std::int64_t>::max() - 10;
-  ASSERT_TRUE(store.AddToStatistic(Add(a, huge, "r1")));
-  ASSERT_TRUE(store.AddToStatistic(Add(b, 5, "r1")));
+  ASSERT_TRUE(store.AddToStatistic(AddSilver(a, huge, "r1")));
+  ASSERT_TRUE(store.AddToStatistic(AddSilver(b, 5, "r1")));
   ASSERT_EQ(store.AroundPlayer("SilverOne", "2026-12", b, 1).at(0).position, 1);
 
   // Past the largest value: refused, and the report is not marked as applied.
-  EXPECT_THROW(store.AddToStatistic(Add(a, 100, "r2")), StoreError);
+  EXPECT_THROW(store.AddToStatistic(AddSilver(a, 100, "r2")), StoreError);
   EXPECT_EQ(store.Top("SilverOne", "2026-12", 0, 1).at(0).value, huge);
-  ASSERT_TRUE(store.AddToStatistic(Add(a, 10, "r2")));
+  ASSERT_TRUE(store.AddToStatistic(AddSilver(a, 10, "r2")));
   EXPECT_EQ(store.Top("SilverOne", "2026-12", 0, 1).at(0).value, std::numeric_limits<std::int64_t>::max());
 
-  ASSERT_TRUE(store.AddToStatistic(Add(b, 1, "r3")));
+  ASSERT_TRUE(store.AddToStatistic(AddSilver(b, 1, "r3")));
   const std::vector<BoardEntry> around = store.AroundPlayer("SilverOne", "2026-12", a, 2);
-  EXPECT_EQ(PlayersOf(around), (std::vector<std::int64_t>{a, b}));
+  EXPECT_EQ(testing::PlayersOf(around), (std::vector<std::int64_t>{a, b}));
   EXPECT_EQ(around.at(1).value, 6);
 }
 
@@ -297,7 +286,7 @@ TEST(SqliteServerStoreTest, ABoardLoadedWhileWritesGoOnMissesNoneOfThem) {
       for (int i = 0; i < 300 || !loaded.load(); ++i) {
         const std::int64_t player = 1 + (t * 5'003 + i * 211) % (kFilled + 500);
         try {
-          if (!store.AddToStatistic(Add(player, 1 + i % 40'000, "w" + std::to_string(t) + "-" + std::to_string(i))))
+          if (!store.AddToStatistic(AddSilver(player, 1 + i % 40'000, "w" + std::to_string(t) + "-" + std::to_string(i))))
             ++failures;
         } catch (const StoreError&) {
           ++failures;

@@ -11,7 +11,6 @@
 namespace server::testing {
 namespace {
 
-constexpr const char* kMonth = "2026-12";
 
 // A new account of a device named after the number.
 std::int64_t NewPlayer(ServerStore& store, int n) {
@@ -20,22 +19,6 @@ std::int64_t NewPlayer(ServerStore& store, int n) {
   return login ? login->playerId : 0;
 }
 
-StatisticAdd Add(std::int64_t player, std::int64_t amount, const std::string& reportId,
-                 const std::string& statistic = "BronzeOne", const std::string& month = kMonth) {
-  StatisticAdd add;
-  add.playerId = player;
-  add.statistic = statistic;
-  add.month = month;
-  add.amount = amount;
-  add.reportId = reportId;
-  return add;
-}
-
-std::vector<std::int64_t> PlayersOf(const std::vector<BoardEntry>& entries) {
-  std::vector<std::int64_t> players;
-  for (const BoardEntry& entry : entries) players.push_back(entry.playerId);
-  return players;
-}
 
 std::vector<std::int64_t> PositionsOf(const std::vector<BoardEntry>& entries) {
   std::vector<std::int64_t> positions;

@@ -11,12 +11,37 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "server/ServerStore.h"
 
 namespace server::testing {
+
+// The month the store tests write in.
+inline constexpr const char* kMonth = "2026-12";
+
+// A report of amount coins by the player, with its id.
+inline StatisticAdd Add(std::int64_t player, std::int64_t amount, const std::string& reportId,
+                        const std::string& statistic = "BronzeOne", const std::string& month = kMonth) {
+  StatisticAdd add;
+  add.playerId = player;
+  add.statistic = statistic;
+  add.month = month;
+  add.amount = amount;
+  add.reportId = reportId;
+  return add;
+}
+
+// The players of the places, in order.
+inline std::vector<std::int64_t> PlayersOf(const std::vector<BoardEntry>& entries) {
+  std::vector<std::int64_t> players;
+  for (const BoardEntry& entry : entries) players.push_back(entry.playerId);
+  return players;
+}
 
 // Makes an empty store, or nullptr when this kind cannot run here.
 using StoreMaker = std::function<std::unique_ptr<ServerStore>()>;
