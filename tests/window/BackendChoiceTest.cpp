@@ -1,0 +1,101 @@
+// Which backend the game talks to: the server inside the game by default, on
+// a file that outlasts the run; a remembered server address or offline switch
+// from an earlier command line; a bad remembered address or a damaged file
+// that still leaves the game a working backend.
+
+#include "app/BackendChoice.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "app/InProcessTransport.h"
+#include "engine/MemoryStore.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+class BackendChoiceTest : public ::testing::Test {
+ protected:
+  BackendChoiceTest() {
+    dir = fs::temp_directory_path() / ("callbreak-backend-choice-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    engine.SetStore(std::make_unique<engine::MemoryStore>(engine.log));
+  }
+  ~BackendChoiceTest() override { fs::remove_all(dir); }
+
+  // Logs the device in through a client made for the options; the answer's
+  // created flag, or nullopt when the login failed.
+  std::optional<bool> LogIn(const BackendOptions& options) {
+    auto client = MakeBackendClient(engine, dir, options);
+    std::optional<bool> created;
+    client->LoginWithDeviceId({"device-of-the-choice-test", true}, [&](const Common::LoginResult& result) {
+      created = result.newlyCreated;
+    }, nullptr);
+    // The queue settles announced answers, so one run delivers it.
+    engine.mainThread.RunPosted();
+    return created;
+  }
+
+  fs::path dir;
+  engine::Engine engine{1};
+};
+
+TEST_F(BackendChoiceTest, TheServerInsideTheGameKeepsItsAccountsAcrossRuns) {
+  EXPECT_EQ(LogIn({}), std::optional<bool>(true));
+  EXPECT_TRUE(fs::exists(dir / "backend.db"));
+  EXPECT_EQ(LogIn({}), std::optional<bool>(false)) << "the account outlived its client";
+}
+
+TEST_F(BackendChoiceTest, AServerAddressAndTheOfflineSwitchAreRememberedUntilUndone) {
+  auto& store = engine.Store();
+  MakeBackendClient(engine, dir, {std::string("http://127.0.0.1:9"), std::nullopt});
+  EXPECT_EQ(store.GetString(BackendSettingKeys::Url), std::optional<std::string>("http://127.0.0.1:9"));
+  MakeBackendClient(engine, dir, {});
+  EXPECT_EQ(engine.log.Count("backend: the server at http://127.0.0.1:9"), 2u) << "used again without the option";
+  EXPECT_EQ(LogIn({std::string(kLocalBackend), std::nullopt}), std::optional<bool>(true));
+  EXPECT_FALSE(store.HasKey(BackendSettingKeys::Url));
+
+  EXPECT_EQ(LogIn({std::nullopt, true}), std::nullopt) << "nothing is sent while offline";
+  EXPECT_FALSE(engine.network.IsReachable());
+  EXPECT_EQ(LogIn({}), std::nullopt) << "still offline on the next run";
+  EXPECT_EQ(LogIn({std::nullopt, false}), std::optional<bool>(false));
+  EXPECT_FALSE(store.HasKey(BackendSettingKeys::Offline));
+}
+
+TEST_F(BackendChoiceTest, ABadRememberedAddressFallsBackToTheServerInsideTheGame) {
+  engine.Store().SetString(BackendSettingKeys::Url, "ftp://elsewhere.example/");
+  EXPECT_EQ(LogIn({}), std::optional<bool>(true));
+  EXPECT_TRUE(engine.log.Mentions("the remembered server address cannot be used"));
+}
+
+TEST_F(BackendChoiceTest, ADamagedFileIsKeptAsideAndANewOneServes) {
+  std::ofstream(dir / "backend.db") << "this is not a database, but it is somebody's file\n";
+  EXPECT_EQ(LogIn({}), std::optional<bool>(true));
+  int keptAside = 0;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().filename().string().rfind("backend.db.damaged-", 0) == 0) ++keptAside;
+  EXPECT_EQ(keptAside, 1);
+}
+
+TEST(InProcessTransportTest, TheRequestReachesTheApiAsTheHttpFrontWouldHandIt) {
+  Common::HttpCall call;
+  call.method = "GET";
+  call.pathAndQuery = "/v1/leaderboards/Bronze%4fne/around-me?max=1&note=a+b%21&flag";
+  call.bearerToken = "abc";
+  const server::ApiRequest request = ToApiRequest(call);
+  EXPECT_EQ(request.path, "/v1/leaderboards/BronzeOne/around-me");
+  EXPECT_EQ(request.query, (std::map<std::string, std::string>{{"flag", ""}, {"max", "1"}, {"note", "a b!"}}));
+  EXPECT_EQ(request.authorization, "Bearer abc");
+  EXPECT_TRUE(ToApiRequest(Common::HttpCall{}).authorization.empty());
+}
+
+}  // namespace
+}  // namespace app
