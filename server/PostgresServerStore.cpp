@@ -1,0 +1,492 @@
+#include "server/PostgresServerStore.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+
+namespace server {
+namespace {
+
+// Taken for the length of the schema's transaction, so two processes starting
+// at once do not race on CREATE … IF NOT EXISTS (which is not safe against itself).
+constexpr const char* kSchema = R"sql(
+BEGIN;
+SELECT pg_advisory_xact_lock(7310238411);
+CREATE SEQUENCE IF NOT EXISTS statistic_reached_order;
+CREATE TABLE IF NOT EXISTS accounts (
+  id bigserial PRIMARY KEY,
+  device_hash text NOT NULL UNIQUE,
+  display_name text,
+  contact_email text);
+CREATE TABLE IF NOT EXISTS sessions (
+  token_hash text PRIMARY KEY,
+  player bigint NOT NULL,
+  expires bigint NOT NULL);
+CREATE TABLE IF NOT EXISTS statistics (
+  statistic text NOT NULL,
+  month text NOT NULL,
+  player bigint NOT NULL,
+  value bigint NOT NULL,
+  reached_order bigint NOT NULL,
+  changed_xid xid8 NOT NULL DEFAULT pg_current_xact_id(),
+  PRIMARY KEY (statistic, month, player));
+CREATE INDEX IF NOT EXISTS statistics_board ON statistics (statistic, month, value DESC, reached_order, player);
+CREATE INDEX IF NOT EXISTS statistics_changes ON statistics (changed_xid);
+CREATE TABLE IF NOT EXISTS applied_reports (
+  player bigint NOT NULL,
+  report_id text NOT NULL,
+  PRIMARY KEY (player, report_id));
+CREATE TABLE IF NOT EXISTS analytics_events (
+  player bigint NOT NULL,
+  event_id text NOT NULL,
+  name text NOT NULL,
+  time_ms bigint NOT NULL,
+  PRIMARY KEY (player, event_id));
+COMMIT;
+)sql";
+
+constexpr PostgresStatement kFindDevice{"find_device", "SELECT id FROM accounts WHERE device_hash = $1"};
+constexpr PostgresStatement kCreateDevice{
+    "create_device", "INSERT INTO accounts (device_hash) VALUES ($1) ON CONFLICT (device_hash) DO NOTHING RETURNING id"};
+constexpr PostgresStatement kSaveSession{
+    "save_session",
+    "INSERT INTO sessions (token_hash, player, expires) VALUES ($1, $2, $3) "
+    "ON CONFLICT (token_hash) DO UPDATE SET player = EXCLUDED.player, expires = EXCLUDED.expires"};
+constexpr PostgresStatement kFindSession{"find_session",
+                                         "SELECT player FROM sessions WHERE token_hash = $1 AND expires > $2"};
+constexpr PostgresStatement kSetDisplayName{"set_display_name", "UPDATE accounts SET display_name = $2 WHERE id = $1"};
+constexpr PostgresStatement kSetContactEmail{"set_contact_email",
+                                             "UPDATE accounts SET contact_email = $2 WHERE id = $1"};
+// The report id is recorded first; only when it is new does the value grow.
+// Each row carries its writer's transaction id for the change feed.
+constexpr PostgresStatement kAddToStatistic{
+    "add_to_statistic",
+    "WITH applied AS (INSERT INTO applied_reports (player, report_id) VALUES ($1, $2) "
+    "ON CONFLICT DO NOTHING RETURNING player) "
+    "INSERT INTO statistics (statistic, month, player, value, reached_order, changed_xid) "
+    "SELECT $3, $4, player, $5, nextval('statistic_reached_order'), pg_current_xact_id() FROM applied "
+    "ON CONFLICT (statistic, month, player) DO UPDATE SET value = statistics.value + EXCLUDED.value, "
+    "reached_order = EXCLUDED.reached_order, changed_xid = EXCLUDED.changed_xid"};
+constexpr PostgresStatement kTop{
+    "top",
+    "SELECT s.player, s.value, a.display_name, a.contact_email FROM statistics s "
+    "LEFT JOIN accounts a ON a.id = s.player WHERE s.statistic = $1 AND s.month = $2 "
+    "ORDER BY s.value DESC, s.reached_order, s.player OFFSET $3 LIMIT $4"};
+constexpr PostgresStatement kEntries{
+    "entries",
+    "SELECT p.id, s.value, a.display_name, a.contact_email FROM unnest($3::bigint[]) AS p(id) "
+    "LEFT JOIN statistics s ON s.statistic = $1 AND s.month = $2 AND s.player = p.id "
+    "LEFT JOIN accounts a ON a.id = p.id"};
+// One statement, so the rows and the low-water mark come from one snapshot:
+// every transaction below the mark had ended when the rows were read.
+constexpr PostgresStatement kLoadBoard{
+    "load_board",
+    "SELECT m.mark::text, s.player, s.value, s.reached_order "
+    "FROM (SELECT pg_snapshot_xmin(pg_current_snapshot()) AS mark) m "
+    "LEFT JOIN statistics s ON s.statistic = $1 AND s.month = $2 "
+    "ORDER BY s.value DESC, s.reached_order, s.player"};
+constexpr PostgresStatement kChanges{
+    "changes",
+    "SELECT m.mark::text, s.statistic, s.month, s.player, s.value, s.reached_order "
+    "FROM (SELECT pg_snapshot_xmin(pg_current_snapshot()) AS mark) m "
+    "LEFT JOIN statistics s ON s.changed_xid >= $1::xid8"};
+constexpr PostgresStatement kAddEvents{
+    "add_events",
+    "INSERT INTO analytics_events (player, event_id, name, time_ms) "
+    "SELECT $1, e.id, e.name, e.time_ms FROM unnest($2::text[], $3::text[], $4::bigint[]) AS e(id, name, time_ms) "
+    "ON CONFLICT (player, event_id) DO NOTHING"};
+constexpr PostgresStatement kCountEvents{
+    "count_events",
+    "SELECT count(*) FROM unnest($2::text[]) AS e(id) "
+    "WHERE EXISTS (SELECT 1 FROM analytics_events a WHERE a.player = $1 AND a.event_id = e.id)"};
+
+// A deadlock with another process's batch, or a serialization failure: the job may simply run again.
+constexpr int kAttempts = 3;
+bool WorthRetrying(const std::string& sqlState) { return sqlState == "40P01" || sqlState == "40001"; }
+
+std::string BoardName(std::string_view statistic, std::string_view month) {
+  return std::string(statistic) + '/' + std::string(month);
+}
+
+// "YYYY-MM" as a count of months; nullopt for another text.
+std::optional<int> MonthNumber(std::string_view board) {
+  const auto slash = board.rfind('/');
+  if (slash == std::string_view::npos) return std::nullopt;
+  const std::string_view month = board.substr(slash + 1);
+  int year = 0;
+  int number = 0;
+  if (month.size() != 7 || month[4] != '-') return std::nullopt;
+  if (std::from_chars(month.data(), month.data() + 4, year).ptr != month.data() + 4) return std::nullopt;
+  if (std::from_chars(month.data() + 5, month.data() + 7, number).ptr != month.data() + 7) return std::nullopt;
+  return year * 12 + number;
+}
+
+std::uint64_t ParseMark(const PostgresResult& result, int row) {
+  const std::string text = result.Text(row, 0);
+  std::uint64_t mark = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), mark);
+  if (error != std::errc() || end != text.data() + text.size())
+    throw StoreError("PostgreSQL answered a malformed transaction id");
+  return mark;
+}
+
+}  // namespace
+
+// A read connection taken from the pool for the length of a call.
+class PostgresServerStore::ReadLease {
+ public:
+  explicit ReadLease(PostgresServerStore& store) : store_(store) {
+    std::unique_lock lock(store_.poolMutex_);
+    store_.poolFree_.wait(lock, [&] { return !store_.idle_.empty(); });
+    connection_ = std::move(store_.idle_.back());
+    store_.idle_.pop_back();
+    lock.unlock();
+    try {
+      connection_->Reconnect();
+    } catch (...) {
+      Return();
+      throw;
+    }
+  }
+  ~ReadLease() { Return(); }
+  ReadLease(const ReadLease&) = delete;
+  ReadLease& operator=(const ReadLease&) = delete;
+
+  PostgresConnection& operator*() { return *connection_; }
+  PostgresConnection* operator->() { return connection_.get(); }
+
+ private:
+  void Return() {
+    if (!connection_) return;
+    std::lock_guard lock(store_.poolMutex_);
+    store_.idle_.push_back(std::move(connection_));
+    store_.poolFree_.notify_one();
+  }
+
+  PostgresServerStore& store_;
+  std::unique_ptr<PostgresConnection> connection_;
+};
+
+PostgresServerStore::PostgresServerStore(const std::string& url, int readConnections)
+    : writer_(std::make_unique<PostgresConnection>(url)),
+      commit_([this](std::vector<GroupCommit::Job>& jobs, std::vector<std::exception_ptr>& outcomes) {
+        RunBatch(jobs, outcomes);
+      }) {
+  writer_->Execute(kSchema);
+  for (int i = 0; i < std::max(readConnections, 1); ++i) idle_.push_back(std::make_unique<PostgresConnection>(url));
+}
+
+PostgresServerStore::~PostgresServerStore() = default;
+
+void PostgresServerStore::Write(const std::function<void(PostgresConnection& writer)>& job) {
+  commit_.Run([&] { job(*writer_); });
+}
+
+void PostgresServerStore::RunBatch(std::vector<GroupCommit::Job>& jobs, std::vector<std::exception_ptr>& outcomes) {
+  writer_->Reconnect();
+  try {
+    writer_->Execute("BEGIN; SAVEPOINT job");
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+      for (int attempt = 1;; ++attempt) {
+        try {
+          jobs[i]();
+          outcomes[i] = nullptr;
+          break;
+        } catch (const PostgresStatementError& error) {
+          // A lost connection ends the whole batch; a failed statement only its job.
+          if (writer_->Lost()) throw;
+          writer_->Execute("ROLLBACK TO SAVEPOINT job");
+          outcomes[i] = std::current_exception();
+          if (!WorthRetrying(error.sqlState) || attempt == kAttempts) break;
+        } catch (...) {
+          if (writer_->Lost()) throw;
+          writer_->Execute("ROLLBACK TO SAVEPOINT job");
+          outcomes[i] = std::current_exception();
+          break;
+        }
+      }
+      writer_->Execute(i + 1 < jobs.size() ? "RELEASE SAVEPOINT job; SAVEPOINT job" : "RELEASE SAVEPOINT job");
+    }
+    // A transaction that failed unnoticed would end with ROLLBACK, not an error.
+    const PostgresResult commit = writer_->Execute("COMMIT");
+    if (commit.Command() != "COMMIT") throw StoreError("PostgreSQL rolled the batch back instead of committing it");
+  } catch (...) {
+    if (!writer_->Lost()) {
+      try {
+        writer_->Execute("ROLLBACK");
+      } catch (const StoreError&) {
+        // The batch fails with its first error; the connection is reset on its next use if need be.
+      }
+    }
+    throw;
+  }
+}
+
+std::optional<LoginOutcome> PostgresServerStore::LoginDevice(std::string_view deviceHash, bool create) {
+  const std::string hash(deviceHash);
+  {
+    // Most logins are of known devices: answered by a read, with no commit.
+    ReadLease lease(*this);
+    const PostgresResult found = lease->Run(kFindDevice, {hash});
+    if (found.Rows() == 1) return LoginOutcome{found.Int64(0, 0), false};
+  }
+  if (!create) return std::nullopt;
+  LoginOutcome outcome;
+  Write([&](PostgresConnection& writer) {
+    // Of logins racing for one device, in this or another process, exactly one inserts.
+    const PostgresResult made = writer.Run(kCreateDevice, {hash});
+    if (made.Rows() == 1) {
+      outcome = LoginOutcome{made.Int64(0, 0), true};
+      return;
+    }
+    const PostgresResult found = writer.Run(kFindDevice, {hash});
+    if (found.Rows() != 1) throw StoreError("PostgreSQL neither made nor found the device's account");
+    outcome = LoginOutcome{found.Int64(0, 0), false};
+  });
+  return outcome;
+}
+
+void PostgresServerStore::SaveSession(std::string_view tokenHash, std::int64_t playerId,
+                                      std::int64_t expiresUtcMilliseconds) {
+  const std::vector<std::string> values{std::string(tokenHash), std::to_string(playerId),
+                                        std::to_string(expiresUtcMilliseconds)};
+  Write([&](PostgresConnection& writer) { writer.Run(kSaveSession, values); });
+}
+
+std::optional<std::int64_t> PostgresServerStore::FindSession(std::string_view tokenHash,
+                                                             std::int64_t nowUtcMilliseconds) {
+  ReadLease lease(*this);
+  const PostgresResult found = lease->Run(kFindSession, {std::string(tokenHash), std::to_string(nowUtcMilliseconds)});
+  if (found.Rows() == 0) return std::nullopt;
+  return found.Int64(0, 0);
+}
+
+void PostgresServerStore::SetDisplayName(std::int64_t playerId, std::string_view displayName) {
+  const std::vector<std::string> values{std::to_string(playerId), std::string(displayName)};
+  Write([&](PostgresConnection& writer) { writer.Run(kSetDisplayName, values); });
+}
+
+void PostgresServerStore::SetContactEmail(std::int64_t playerId, std::string_view email) {
+  const std::vector<std::string> values{std::to_string(playerId), std::string(email)};
+  Write([&](PostgresConnection& writer) { writer.Run(kSetContactEmail, values); });
+}
+
+bool PostgresServerStore::AddToStatistic(const StatisticAdd& add) {
+  const std::vector<std::string> values{std::to_string(add.playerId), add.reportId, add.statistic, add.month,
+                                        std::to_string(add.amount)};
+  bool applied = false;
+  Write([&](PostgresConnection& writer) { applied = writer.Run(kAddToStatistic, values).Affected() == 1; });
+  return applied;
+}
+
+namespace {
+
+BoardEntry EntryOf(const PostgresResult& rows, int row, std::int64_t position) {
+  BoardEntry entry;
+  entry.position = position;
+  entry.playerId = rows.Int64(row, 0);
+  entry.value = rows.IsNull(row, 1) ? 0 : rows.Int64(row, 1);
+  if (!rows.IsNull(row, 2)) entry.displayName = rows.Text(row, 2);
+  if (!rows.IsNull(row, 3)) entry.contactEmails.push_back(rows.Text(row, 3));
+  return entry;
+}
+
+}  // namespace
+
+std::vector<BoardEntry> PostgresServerStore::Top(std::string_view statistic, std::string_view month,
+                                                 std::int64_t start, std::int64_t max) {
+  std::vector<BoardEntry> entries;
+  if (start < 0 || max <= 0) return entries;
+  ReadLease lease(*this);
+  const PostgresResult rows = lease->Run(
+      kTop, {std::string(statistic), std::string(month), std::to_string(start), std::to_string(max)});
+  for (int row = 0; row < rows.Rows(); ++row) entries.push_back(EntryOf(rows, row, start + row));
+  return entries;
+}
+
+std::vector<BoardEntry> PostgresServerStore::Entries(PostgresConnection& connection, std::string_view statistic,
+                                                     std::string_view month,
+                                                     const std::vector<std::int64_t>& players) {
+  std::vector<std::string> ids;
+  ids.reserve(players.size());
+  for (const std::int64_t player : players) ids.push_back(std::to_string(player));
+  const PostgresResult rows =
+      connection.Run(kEntries, {std::string(statistic), std::string(month), PostgresTextArray(ids)});
+  std::map<std::int64_t, BoardEntry> byPlayer;
+  for (int row = 0; row < rows.Rows(); ++row) {
+    BoardEntry entry = EntryOf(rows, row, 0);
+    byPlayer[entry.playerId] = std::move(entry);
+  }
+  std::vector<BoardEntry> entries;
+  for (const std::int64_t player : players) {
+    const auto found = byPlayer.find(player);
+    if (found == byPlayer.end()) throw StoreError("PostgreSQL left out a player of the board");
+    entries.push_back(found->second);
+  }
+  return entries;
+}
+
+std::vector<BoardEntry> PostgresServerStore::AroundPlayer(std::string_view statistic, std::string_view month,
+                                                          std::int64_t playerId, std::int64_t max) {
+  if (max <= 0) return {};
+  const std::string board = BoardName(statistic, month);
+  SyncBoard(board);
+  std::vector<std::int64_t> players{playerId};
+  std::vector<std::int64_t> positions;
+  bool onBoard = false;
+  {
+    std::shared_lock boards(boardsMutex_);
+    const std::optional<std::int64_t> own = ranks_.PositionOf(board, playerId);
+    const std::int64_t size = ranks_.Size(board);
+    onBoard = own.has_value();
+    // Without a value the player stands just after the last place.
+    const std::int64_t position = own ? *own : size;
+    const std::int64_t places = own ? size : size + 1;
+    // A window of max places holding the player's, as central as the board allows.
+    const std::int64_t first = std::max<std::int64_t>(0, std::min(position - (max - 1) / 2, places - max));
+    positions.push_back(position);
+    const std::vector<std::int64_t> window = ranks_.PlayersFrom(board, first, max);
+    for (std::size_t i = 0; i < window.size(); ++i) {
+      if (window[i] == playerId) continue;
+      players.push_back(window[i]);
+      positions.push_back(first + static_cast<std::int64_t>(i));
+    }
+  }
+  if (static_cast<std::int64_t>(players.size()) > max) {
+    players.resize(static_cast<std::size_t>(max));
+    positions.resize(static_cast<std::size_t>(max));
+  }
+  ReadLease lease(*this);
+  std::vector<BoardEntry> entries = Entries(*lease, statistic, month, players);
+  for (std::size_t i = 0; i < entries.size(); ++i) entries[i].position = positions[i];
+  // The index is the judge of whether the player is on the board, so the answer agrees with itself.
+  if (!onBoard) entries.front().value = 0;
+  return entries;
+}
+
+void PostgresServerStore::SyncBoard(const std::string& board) {
+  std::unique_lock lock(feedMutex_);
+  // Only a poll that starts from now on has seen every write committed before this call.
+  const std::int64_t needed = pollsStarted_ + 1;
+  while (pollsFinished_ < needed || !loadedBoards_.count(board)) {
+    if (polling_) {
+      feedDone_.wait(lock);
+      continue;
+    }
+    if (!loadedBoards_.count(board)) boardsToLoad_.insert(board);
+    polling_ = true;
+    const std::int64_t poll = ++pollsStarted_;
+    lock.unlock();
+    try {
+      ReadLease lease(*this);
+      PollFeed(*lease);
+    } catch (...) {
+      lock.lock();
+      polling_ = false;
+      feedDone_.notify_all();
+      throw;
+    }
+    lock.lock();
+    polling_ = false;
+    pollsFinished_ = poll;
+    feedDone_.notify_all();
+  }
+}
+
+void PostgresServerStore::LoadBoard(PostgresConnection& connection, const std::string& board) {
+  const auto slash = board.rfind('/');
+  const std::string statistic = board.substr(0, slash);
+  const std::string month = board.substr(slash + 1);
+  std::optional<std::uint64_t> mark;
+  {
+    std::unique_lock boards(boardsMutex_);
+    ranks_.DropBoard(board);
+  }
+  try {
+    connection.Stream(kLoadBoard, {statistic, month}, [&](const PostgresResult& row) {
+      if (!mark) mark = ParseMark(row, 0);
+      if (!row.IsNull(0, 1)) ranks_.Set(board, row.Int64(0, 1), row.Int64(0, 2), row.Int64(0, 3));
+    });
+    if (!mark) throw StoreError("PostgreSQL answered no transaction mark for the board");
+  } catch (...) {
+    std::unique_lock boards(boardsMutex_);
+    ranks_.DropBoard(board);
+    throw;
+  }
+  // The feed must go on from no later than the load's own snapshot.
+  feedMark_ = feedMark_ ? std::min(*feedMark_, *mark) : *mark;
+}
+
+void PostgresServerStore::PollFeed(PostgresConnection& connection) {
+  std::set<std::string, std::less<>> toLoad;
+  std::set<std::string, std::less<>> loaded;
+  {
+    std::lock_guard lock(feedMutex_);
+    toLoad.swap(boardsToLoad_);
+    loaded = loadedBoards_;
+  }
+  std::optional<int> newestMonth;
+  for (const std::string& board : toLoad) {
+    if (loaded.count(board)) continue;
+    LoadBoard(connection, board);
+    loaded.insert(board);
+    const std::optional<int> month = MonthNumber(board);
+    if (month && (!newestMonth || *month > *newestMonth)) newestMonth = month;
+    std::lock_guard lock(feedMutex_);
+    loadedBoards_.insert(board);
+  }
+  // A new month's boards replace those two months or more behind: nobody reads them any more.
+  if (newestMonth) {
+    for (auto board = loaded.begin(); board != loaded.end();) {
+      const std::optional<int> month = MonthNumber(*board);
+      if (!month || *month + 2 > *newestMonth || toLoad.count(*board)) {
+        ++board;
+        continue;
+      }
+      {
+        std::unique_lock boards(boardsMutex_);
+        ranks_.DropBoard(*board);
+      }
+      {
+        std::lock_guard lock(feedMutex_);
+        loadedBoards_.erase(*board);
+      }
+      board = loaded.erase(board);
+    }
+  }
+  if (loaded.empty() || !feedMark_) return;
+  const PostgresResult rows = connection.Run(kChanges, {std::to_string(*feedMark_)});
+  if (rows.Rows() == 0) throw StoreError("PostgreSQL answered no transaction mark for the change feed");
+  const std::uint64_t mark = ParseMark(rows, 0);
+  for (int row = 0; row < rows.Rows(); ++row) {
+    if (rows.IsNull(row, 1)) continue;
+    const std::string board = BoardName(rows.Text(row, 1), rows.Text(row, 2));
+    if (!loaded.count(board)) continue;
+    ranks_.Set(board, rows.Int64(row, 3), rows.Int64(row, 4), rows.Int64(row, 5));
+  }
+  feedMark_ = mark;
+}
+
+std::int64_t PostgresServerStore::AddEvents(std::int64_t playerId, const std::vector<AnalyticsEvent>& events) {
+  if (events.empty()) return 0;
+  std::vector<std::string> ids;
+  std::vector<std::string> names;
+  std::vector<std::string> times;
+  for (const AnalyticsEvent& event : events) {
+    ids.push_back(event.id);
+    names.push_back(event.name);
+    times.push_back(std::to_string(event.timeUtcMilliseconds));
+  }
+  const std::string player = std::to_string(playerId);
+  const std::string idArray = PostgresTextArray(ids);
+  const std::vector<std::string> values{player, idArray, PostgresTextArray(names), PostgresTextArray(times)};
+  std::int64_t held = 0;
+  Write([&](PostgresConnection& writer) {
+    writer.Run(kAddEvents, values);
+    const PostgresResult count = writer.Run(kCountEvents, {player, idArray});
+    held = count.Int64(0, 0);
+  });
+  return held;
+}
+
+}  // namespace server

@@ -1,0 +1,438 @@
+#include "server/SqliteServerStore.h"
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <limits>
+
+#include "server/SqliteConnection.h"
+
+namespace server {
+namespace {
+
+constexpr std::int64_t kSchemaVersion = 1;
+// "CBs1": marks the file as this server's store.
+constexpr std::int64_t kApplicationId = 0x43427331;
+// Idle reader connections kept for reuse; more are opened under load and closed after.
+constexpr std::size_t kMaxIdleReaders = 16;
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE accounts (
+  id INTEGER PRIMARY KEY,
+  device_hash BLOB NOT NULL UNIQUE,
+  display_name TEXT,
+  contact_email TEXT,
+  created INTEGER NOT NULL
+);
+CREATE TABLE sessions (
+  token_hash BLOB PRIMARY KEY,
+  player INTEGER NOT NULL,
+  expires INTEGER NOT NULL
+) WITHOUT ROWID;
+CREATE TABLE statistics (
+  statistic TEXT NOT NULL,
+  month TEXT NOT NULL,
+  player INTEGER NOT NULL,
+  value INTEGER NOT NULL,
+  reached_order INTEGER NOT NULL,
+  PRIMARY KEY (statistic, month, player)
+) WITHOUT ROWID;
+CREATE INDEX statistics_by_place ON statistics (statistic, month, value DESC, reached_order, player);
+CREATE TABLE applied_reports (
+  player INTEGER NOT NULL,
+  report_id TEXT NOT NULL,
+  PRIMARY KEY (player, report_id)
+) WITHOUT ROWID;
+CREATE TABLE analytics_events (
+  player INTEGER NOT NULL,
+  event_id TEXT NOT NULL,
+  name TEXT NOT NULL,
+  time INTEGER NOT NULL,
+  PRIMARY KEY (player, event_id)
+) WITHOUT ROWID;
+PRAGMA application_id = 1128428337;
+PRAGMA user_version = 1;
+)sql";
+
+// The rank index's name of a board.
+std::string BoardKey(std::string_view statistic, std::string_view month) {
+  std::string key(statistic);
+  key += '/';
+  key += month;
+  return key;
+}
+
+std::int64_t NowUtcMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// Ends the connection's open transaction, if SQLite has not ended it itself.
+void RollBackQuietly(SqliteConnection& connection) {
+  if (!connection.InTransaction()) return;
+  try {
+    connection.Execute("ROLLBACK");
+  } catch (const StoreError& error) {
+    std::clog << "store: rollback failed: " << error.what() << '\n';
+  }
+}
+
+std::vector<std::string> EmailsOf(const std::optional<std::string>& email) {
+  if (!email) return {};
+  return {*email};
+}
+
+}  // namespace
+
+SqliteServerStore::SqliteServerStore(const std::string& path)
+    : path_(path),
+      writer_(std::make_unique<SqliteConnection>(path, true)),
+      commit_([this](std::vector<GroupCommit::Job>& jobs, std::vector<std::exception_ptr>& outcomes) {
+        RunBatch(jobs, outcomes);
+      }) {
+  PrepareSchema();
+  lastReachedOrder_ = writer_->QueryInt("SELECT COALESCE(MAX(reached_order), 0) FROM statistics");
+}
+
+SqliteServerStore::~SqliteServerStore() = default;
+
+void SqliteServerStore::PrepareSchema() {
+  std::int64_t applicationId = 0;
+  try {
+    // The first read of the file: a file that is not SQLite fails here.
+    applicationId = writer_->QueryInt("PRAGMA application_id");
+  } catch (const StoreError& error) {
+    throw StoreError("the file " + path_ + " is not a store of this server (" + error.what() + ")");
+  }
+  if (writer_->QueryText("PRAGMA journal_mode=WAL") != "wal")
+    throw StoreError("the store file " + path_ + " cannot use a write-ahead log");
+  // Every commit is synced before the write is answered.
+  writer_->Execute("PRAGMA synchronous=FULL");
+
+  writer_->Execute("BEGIN IMMEDIATE");
+  try {
+    const std::int64_t version = writer_->QueryInt("PRAGMA user_version");
+    applicationId = writer_->QueryInt("PRAGMA application_id");
+    if (version == 0 && applicationId == 0) {
+      if (writer_->QueryInt("SELECT COUNT(*) FROM sqlite_schema") != 0)
+        throw StoreError("the file " + path_ + " holds another database, not a store of this server");
+      writer_->Execute(kSchema);
+      std::clog << "store: made the tables of a new store in " << path_ << '\n';
+    } else if (applicationId != kApplicationId) {
+      throw StoreError("the file " + path_ + " holds another database, not a store of this server");
+    } else if (version != kSchemaVersion) {
+      throw StoreError("the store " + path_ + " has schema version " + std::to_string(version) +
+                       ", this server knows version " + std::to_string(kSchemaVersion));
+    }
+    writer_->Execute("COMMIT");
+  } catch (...) {
+    RollBackQuietly(*writer_);
+    throw;
+  }
+}
+
+void SqliteServerStore::Write(const std::function<void(SqliteConnection&)>& write) {
+  commit_.Run([&] { write(*writer_); });
+}
+
+void SqliteServerStore::RunBatch(std::vector<GroupCommit::Job>& jobs, std::vector<std::exception_ptr>& outcomes) {
+  batchPlaces_.clear();
+  writer_->Execute("BEGIN IMMEDIATE");
+  try {
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+      const std::size_t placesBefore = batchPlaces_.size();
+      writer_->Execute("SAVEPOINT job");
+      try {
+        jobs[i]();
+        writer_->Execute("RELEASE job");
+      } catch (...) {
+        outcomes[i] = std::current_exception();
+        batchPlaces_.resize(placesBefore);
+        // Some failures (a full disk, an I/O error) end the whole transaction:
+        // then the jobs before this one are lost too and the batch fails.
+        if (!writer_->InTransaction()) throw StoreError("a write failed and ended its batch's transaction");
+        writer_->Execute("ROLLBACK TO job");
+        writer_->Execute("RELEASE job");
+      }
+    }
+    writer_->Execute("COMMIT");
+  } catch (...) {
+    batchPlaces_.clear();
+    RollBackQuietly(*writer_);
+    throw;
+  }
+  committedBatches_.fetch_add(1, std::memory_order_relaxed);
+  ApplyCommittedPlaces();
+}
+
+void SqliteServerStore::ApplyCommittedPlaces() {
+  std::lock_guard lock(boardsMutex_);
+  for (PlaceChange& change : batchPlaces_) {
+    if (loadedBoards_.count(change.board)) {
+      index_.Set(change.board, change.playerId, change.value, change.reachedOrder);
+    } else {
+      // A board being scanned may have read before this commit: its scan
+      // ends by applying these; boards not in the index read them when loaded.
+      const auto loading = loadingBoards_.find(change.board);
+      if (loading != loadingBoards_.end()) loading->second.push_back(std::move(change));
+    }
+  }
+  batchPlaces_.clear();
+}
+
+void SqliteServerStore::Read(const std::function<void(SqliteConnection&)>& read) {
+  std::unique_ptr<SqliteConnection> reader;
+  {
+    std::lock_guard lock(readersMutex_);
+    if (!idleReaders_.empty()) {
+      reader = std::move(idleReaders_.back());
+      idleReaders_.pop_back();
+    }
+  }
+  if (!reader) {
+    reader = std::make_unique<SqliteConnection>(path_, false);
+    reader->Execute("PRAGMA query_only=1");
+  }
+  try {
+    read(*reader);
+  } catch (...) {
+    RollBackQuietly(*reader);
+    throw;
+  }
+  std::lock_guard lock(readersMutex_);
+  if (idleReaders_.size() < kMaxIdleReaders) idleReaders_.push_back(std::move(reader));
+}
+
+std::optional<LoginOutcome> SqliteServerStore::LoginDevice(std::string_view deviceHash, bool create) {
+  static constexpr const char* kFind = "SELECT id FROM accounts WHERE device_hash = ?";
+  std::optional<LoginOutcome> outcome;
+  Read([&](SqliteConnection& reader) {
+    SqliteStatement find = reader.Prepare(kFind);
+    find.BindBlob(1, deviceHash);
+    if (find.Step()) outcome = LoginOutcome{find.Int(0), false};
+  });
+  if (outcome || !create) return outcome;
+  Write([&](SqliteConnection& writer) {
+    // Looked up again: another login of the device may have made it meanwhile.
+    {
+      SqliteStatement find = writer.Prepare(kFind);
+      find.BindBlob(1, deviceHash);
+      if (find.Step()) {
+        outcome = LoginOutcome{find.Int(0), false};
+        return;
+      }
+    }
+    SqliteStatement insert = writer.Prepare("INSERT INTO accounts (device_hash, created) VALUES (?, ?) RETURNING id");
+    insert.BindBlob(1, deviceHash).Bind(2, NowUtcMilliseconds());
+    if (!insert.Step()) throw StoreError("making an account gave no number");
+    outcome = LoginOutcome{insert.Int(0), true};
+  });
+  return outcome;
+}
+
+void SqliteServerStore::SaveSession(std::string_view tokenHash, std::int64_t playerId,
+                                    std::int64_t expiresUtcMilliseconds) {
+  Write([&](SqliteConnection& writer) {
+    SqliteStatement save = writer.Prepare(
+        "INSERT INTO sessions (token_hash, player, expires) VALUES (?, ?, ?) "
+        "ON CONFLICT (token_hash) DO UPDATE SET player = excluded.player, expires = excluded.expires");
+    save.BindBlob(1, tokenHash).Bind(2, playerId).Bind(3, expiresUtcMilliseconds).Run();
+  });
+}
+
+std::optional<std::int64_t> SqliteServerStore::FindSession(std::string_view tokenHash,
+                                                           std::int64_t nowUtcMilliseconds) {
+  std::optional<std::int64_t> player;
+  Read([&](SqliteConnection& reader) {
+    SqliteStatement find = reader.Prepare("SELECT player FROM sessions WHERE token_hash = ? AND expires > ?");
+    find.BindBlob(1, tokenHash).Bind(2, nowUtcMilliseconds);
+    if (find.Step()) player = find.Int(0);
+  });
+  return player;
+}
+
+void SqliteServerStore::SetDisplayName(std::int64_t playerId, std::string_view displayName) {
+  Write([&](SqliteConnection& writer) {
+    SqliteStatement update = writer.Prepare("UPDATE accounts SET display_name = ? WHERE id = ?");
+    update.BindText(1, displayName).Bind(2, playerId).Run();
+    if (writer.Changes() == 0) throw StoreError("no account " + std::to_string(playerId));
+  });
+}
+
+void SqliteServerStore::SetContactEmail(std::int64_t playerId, std::string_view email) {
+  Write([&](SqliteConnection& writer) {
+    SqliteStatement update = writer.Prepare("UPDATE accounts SET contact_email = ? WHERE id = ?");
+    update.BindText(1, email).Bind(2, playerId).Run();
+    if (writer.Changes() == 0) throw StoreError("no account " + std::to_string(playerId));
+  });
+}
+
+bool SqliteServerStore::AddToStatistic(const StatisticAdd& add) {
+  bool applied = false;
+  Write([&](SqliteConnection& writer) {
+    {
+      SqliteStatement mark = writer.Prepare(
+          "INSERT INTO applied_reports (player, report_id) VALUES (?, ?) ON CONFLICT DO NOTHING");
+      mark.Bind(1, add.playerId).BindText(2, add.reportId).Run();
+      if (writer.Changes() == 0) return;
+    }
+    const std::int64_t reachedOrder = ++lastReachedOrder_;
+    // The WHERE keeps the sum an integer: past the largest one the row is not
+    // changed, no value comes back and the job fails (its report mark with it).
+    SqliteStatement upsert = writer.Prepare(
+        "INSERT INTO statistics (statistic, month, player, value, reached_order) VALUES (?1, ?2, ?3, ?4, ?5) "
+        "ON CONFLICT (statistic, month, player) DO UPDATE SET value = value + excluded.value, "
+        "reached_order = excluded.reached_order WHERE value <= 9223372036854775807 - excluded.value "
+        "RETURNING value");
+    upsert.BindText(1, add.statistic).BindText(2, add.month).Bind(3, add.playerId).Bind(4, add.amount);
+    upsert.Bind(5, reachedOrder);
+    if (!upsert.Step()) throw StoreError("the statistic would pass the largest value a store keeps");
+    batchPlaces_.push_back({BoardKey(add.statistic, add.month), add.playerId, upsert.Int(0), reachedOrder});
+    applied = true;
+  });
+  return applied;
+}
+
+std::vector<BoardEntry> SqliteServerStore::Top(std::string_view statistic, std::string_view month,
+                                               std::int64_t start, std::int64_t max) {
+  std::vector<BoardEntry> entries;
+  if (start < 0 || max <= 0) return entries;
+  Read([&](SqliteConnection& reader) {
+    // A range of statistics_by_place: OFFSET steps over start index rows,
+    // which is cheap for the first pages the game asks for (start 0, max 100
+    // at most); deep pages would want a keyset instead.
+    SqliteStatement top = reader.Prepare(
+        "SELECT s.player, s.value, a.display_name, a.contact_email FROM statistics AS s "
+        "LEFT JOIN accounts AS a ON a.id = s.player WHERE s.statistic = ? AND s.month = ? "
+        "ORDER BY s.value DESC, s.reached_order, s.player LIMIT ? OFFSET ?");
+    top.BindText(1, statistic).BindText(2, month).Bind(3, max).Bind(4, start);
+    for (std::int64_t position = start; top.Step(); ++position)
+      entries.push_back({position, top.Int(0), top.Text(2), top.Int(1), EmailsOf(top.Text(3))});
+  });
+  return entries;
+}
+
+std::vector<BoardEntry> SqliteServerStore::AroundPlayer(std::string_view statistic, std::string_view month,
+                                                        std::int64_t playerId, std::int64_t max) {
+  std::vector<BoardEntry> entries;
+  if (max <= 0) return entries;
+  LoadBoard(statistic, month);
+  const std::string board = BoardKey(statistic, month);
+  std::int64_t ownPosition = 0;
+  std::vector<std::int64_t> players;
+  if (const auto position = index_.PositionOf(board, playerId)) {
+    ownPosition = *position;
+    players = index_.PlayersFrom(board, ownPosition, max);
+    // A commit between the two calls may have moved the player: keep it first.
+    if (players.empty() || players.front() != playerId) {
+      players.erase(std::remove(players.begin(), players.end(), playerId), players.end());
+      players.insert(players.begin(), playerId);
+      if (static_cast<std::int64_t>(players.size()) > max) players.pop_back();
+    }
+  } else {
+    ownPosition = index_.Size(board);
+    players.push_back(playerId);
+  }
+  Read([&](SqliteConnection& reader) {
+    SqliteStatement place = reader.Prepare(
+        "SELECT s.value, a.display_name, a.contact_email FROM (SELECT ?3 AS player) AS p "
+        "LEFT JOIN statistics AS s ON s.statistic = ?1 AND s.month = ?2 AND s.player = p.player "
+        "LEFT JOIN accounts AS a ON a.id = p.player");
+    // One read transaction: the places and names come from one moment.
+    reader.Execute("BEGIN");
+    for (std::size_t i = 0; i < players.size(); ++i) {
+      place.BindText(1, statistic).BindText(2, month).Bind(3, players[i]);
+      if (!place.Step()) throw StoreError("reading a place gave no row");
+      entries.push_back({ownPosition + static_cast<std::int64_t>(i), players[i], place.Text(1), place.Int(0),
+                         EmailsOf(place.Text(2))});
+      place.Reset();
+    }
+    reader.Execute("COMMIT");
+  });
+  return entries;
+}
+
+void SqliteServerStore::LoadBoard(std::string_view statistic, std::string_view month) {
+  const std::string board = BoardKey(statistic, month);
+  {
+    std::lock_guard lock(boardsMutex_);
+    if (loadedBoards_.count(board)) return;
+  }
+  std::lock_guard loading(loadMutex_);
+  {
+    std::lock_guard lock(boardsMutex_);
+    if (loadedBoards_.count(board)) return;
+    // From here on every commit's places of this board are kept for the scan.
+    loadingBoards_[board];
+  }
+  const auto started = std::chrono::steady_clock::now();
+  std::int64_t players = 0;
+  try {
+    players = ScanBoard(statistic, month, board);
+  } catch (...) {
+    std::lock_guard lock(boardsMutex_);
+    loadingBoards_.erase(board);
+    index_.DropBoard(board);
+    throw;
+  }
+  {
+    std::lock_guard lock(boardsMutex_);
+    const auto committedMeanwhile = loadingBoards_.find(board);
+    for (const PlaceChange& change : committedMeanwhile->second)
+      index_.Set(board, change.playerId, change.value, change.reachedOrder);
+    loadingBoards_.erase(committedMeanwhile);
+    loadedBoards_.insert(board);
+  }
+  DropOlderBoards(statistic, month);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  std::clog << "store: loaded board " << board << " into the rank index: " << players << " players in "
+            << took.count() << " ms\n";
+}
+
+std::int64_t SqliteServerStore::ScanBoard(std::string_view statistic, std::string_view month,
+                                          const std::string& board) {
+  std::int64_t players = 0;
+  Read([&](SqliteConnection& reader) {
+    SqliteStatement scan = reader.Prepare(
+        "SELECT player, value, reached_order FROM statistics WHERE statistic = ? AND month = ? "
+        "ORDER BY value DESC, reached_order, player");
+    scan.BindText(1, statistic).BindText(2, month);
+    for (; scan.Step(); ++players) index_.Set(board, scan.Int(0), scan.Int(1), scan.Int(2));
+  });
+  return players;
+}
+
+void SqliteServerStore::DropOlderBoards(std::string_view statistic, std::string_view month) {
+  // Months are "YYYY-MM", so text order is time order. The game reads the
+  // current month only; an older board asked for again is loaded again.
+  const std::string prefix = std::string(statistic) + '/';
+  std::lock_guard lock(boardsMutex_);
+  for (auto board = loadedBoards_.lower_bound(prefix); board != loadedBoards_.end();) {
+    if (board->compare(0, prefix.size(), prefix) != 0) break;
+    if (std::string_view(*board).substr(prefix.size()) < month) {
+      index_.DropBoard(*board);
+      board = loadedBoards_.erase(board);
+    } else {
+      ++board;
+    }
+  }
+}
+
+std::int64_t SqliteServerStore::AddEvents(std::int64_t playerId, const std::vector<AnalyticsEvent>& events) {
+  Write([&](SqliteConnection& writer) {
+    SqliteStatement insert = writer.Prepare(
+        "INSERT INTO analytics_events (player, event_id, name, time) VALUES (?, ?, ?, ?) ON CONFLICT DO NOTHING");
+    for (const AnalyticsEvent& event : events) {
+      insert.Bind(1, playerId).BindText(2, event.id).BindText(3, event.name).Bind(4, event.timeUtcMilliseconds);
+      insert.Run();
+      insert.Reset();
+    }
+  });
+  // Once the job committed, every event of the batch is held: new ones now,
+  // the others from an earlier batch with the same id.
+  return static_cast<std::int64_t>(events.size());
+}
+
+std::int64_t SqliteServerStore::CommittedBatches() const { return committedBatches_.load(std::memory_order_relaxed); }
+
+}  // namespace server

@@ -1,0 +1,129 @@
+#pragma once
+// The backend's embedded store: one SQLite file in WAL mode with
+// synchronous=FULL, so an answered write is on disk. Writes of all request
+// threads go through one group commit on a single writer connection; reads
+// run on a small pool of reader connections beside it. Positions around a
+// player come from an in-memory rank index, so they cost O(log n), not a
+// count over the board. One server process uses a file at a time (the rank
+// index and the reached-order counter live in that process).
+//
+// The file's tables (schema version 1 in PRAGMA user_version, PRAGMA
+// application_id 0x43427331), for operators and benchmark scripts that fill
+// a board with SQL before the server starts:
+//
+//   accounts(id INTEGER PRIMARY KEY, device_hash BLOB NOT NULL UNIQUE,
+//            display_name TEXT, contact_email TEXT,
+//            created INTEGER NOT NULL)        -- ms since 1970 UTC
+//   sessions(token_hash BLOB PRIMARY KEY, player INTEGER NOT NULL,
+//            expires INTEGER NOT NULL)        -- ms since 1970 UTC
+//   statistics(statistic TEXT NOT NULL, month TEXT NOT NULL,   -- "YYYY-MM"
+//              player INTEGER NOT NULL, value INTEGER NOT NULL,
+//              reached_order INTEGER NOT NULL,                -- ties: smaller first
+//              PRIMARY KEY (statistic, month, player))
+//     index statistics_by_place(statistic, month, value DESC, reached_order, player)
+//   applied_reports(player INTEGER NOT NULL, report_id TEXT NOT NULL,
+//                   PRIMARY KEY (player, report_id))
+//   analytics_events(player INTEGER NOT NULL, event_id TEXT NOT NULL,
+//                    name TEXT NOT NULL, time INTEGER NOT NULL,  -- ms since 1970 UTC
+//                    PRIMARY KEY (player, event_id))
+//
+// A script filling statistics gives each row a distinct reached_order; the
+// store continues after the largest one it finds when it opens. Last month's
+// rows stay; a new month starts empty because the month is part of the key.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "server/GroupCommit.h"
+#include "server/RankIndex.h"
+#include "server/ServerStore.h"
+
+namespace server {
+
+class SqliteConnection;
+
+class SqliteServerStore final : public ServerStore {
+ public:
+  // Opens the store file, making it and its tables when absent; throws
+  // StoreError when the file cannot be opened or made, or is not this
+  // server's store (another database, an unknown schema version).
+  explicit SqliteServerStore(const std::string& path);
+  ~SqliteServerStore() override;
+  SqliteServerStore(const SqliteServerStore&) = delete;
+  SqliteServerStore& operator=(const SqliteServerStore&) = delete;
+
+  std::optional<LoginOutcome> LoginDevice(std::string_view deviceHash, bool create) override;
+  void SaveSession(std::string_view tokenHash, std::int64_t playerId, std::int64_t expiresUtcMilliseconds) override;
+  std::optional<std::int64_t> FindSession(std::string_view tokenHash, std::int64_t nowUtcMilliseconds) override;
+  void SetDisplayName(std::int64_t playerId, std::string_view displayName) override;
+  void SetContactEmail(std::int64_t playerId, std::string_view email) override;
+  bool AddToStatistic(const StatisticAdd& add) override;
+  // Read by SQL on statistics_by_place; start rows are skipped by OFFSET.
+  std::vector<BoardEntry> Top(std::string_view statistic, std::string_view month, std::int64_t start,
+                              std::int64_t max) override;
+  // The player's own place first, then the places after it (lower on the
+  // board), at most max in all; the board is loaded into the rank index the
+  // first time it is asked for.
+  std::vector<BoardEntry> AroundPlayer(std::string_view statistic, std::string_view month, std::int64_t playerId,
+                                       std::int64_t max) override;
+  std::int64_t AddEvents(std::int64_t playerId, const std::vector<AnalyticsEvent>& events) override;
+
+  // How many write transactions committed since the store opened (each holds one or more writes).
+  std::int64_t CommittedBatches() const;
+
+ private:
+  // A player's new place on a board, written by a job of the running batch.
+  struct PlaceChange {
+    std::string board;
+    std::int64_t playerId = 0;
+    std::int64_t value = 0;
+    std::int64_t reachedOrder = 0;
+  };
+
+  // Makes the tables of a new file, or checks that the file holds ours.
+  void PrepareSchema();
+  // Runs the write as one job of a group-committed batch; returns once committed.
+  void Write(const std::function<void(SqliteConnection&)>& write);
+  // The group commit's batch: one transaction, a savepoint per job.
+  void RunBatch(std::vector<GroupCommit::Job>& jobs, std::vector<std::exception_ptr>& outcomes);
+  // Gives the committed batch's new places to the boards the index holds.
+  void ApplyCommittedPlaces();
+  // Runs the read on a reader connection of the pool.
+  void Read(const std::function<void(SqliteConnection&)>& read);
+  // Loads the board into the rank index unless it is there.
+  void LoadBoard(std::string_view statistic, std::string_view month);
+  // Reads the board's rows into the index in one ordered scan; returns how many.
+  std::int64_t ScanBoard(std::string_view statistic, std::string_view month, const std::string& board);
+  // Drops the boards of the statistic older than the month from the index.
+  void DropOlderBoards(std::string_view statistic, std::string_view month);
+
+  std::string path_;
+  std::unique_ptr<SqliteConnection> writer_;
+  GroupCommit commit_;
+  // The next write's reached order is one more; used by the batch's leader only.
+  std::int64_t lastReachedOrder_ = 0;
+  // Places written by the running batch's jobs; used by the batch's leader only.
+  std::vector<PlaceChange> batchPlaces_;
+  std::atomic<std::int64_t> committedBatches_{0};
+
+  std::mutex readersMutex_;
+  std::vector<std::unique_ptr<SqliteConnection>> idleReaders_;
+
+  RankIndex index_;
+  // One board loads at a time; a second asker waits for it.
+  std::mutex loadMutex_;
+  // Guards loadedBoards_ and loadingBoards_; held while committed places are applied.
+  std::mutex boardsMutex_;
+  std::set<std::string, std::less<>> loadedBoards_;
+  // Boards being scanned, with the places committed meanwhile, applied after the scan.
+  std::map<std::string, std::vector<PlaceChange>, std::less<>> loadingBoards_;
+};
+
+}  // namespace server
