@@ -354,6 +354,47 @@ fresh_postgresql_database() {
 # the value N on it, so its position is BOARD_PLAYERS - N.
 board_device() { printf 'bench-board-%08d' "$1"; }
 
+# Writes the big board into a SQLite store file made by the server: players
+# 1 to COUNT with their device's hash, a name and an address, and the value N
+# for player N in this month's board. Arguments: sqlite:PATH COUNT
+seed_sqlite_board() {
+  python3 - "${1#sqlite:}" "$2" "$MONTH" "$STATISTIC" <<'PY'
+import hashlib, sqlite3, sys, time
+path, count, month, statistic = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+now = int(time.time() * 1000)
+db = sqlite3.connect(path)
+db.execute("PRAGMA synchronous=OFF")
+with db:
+    db.executemany(
+        "INSERT INTO accounts (id, device_hash, display_name, contact_email, created) VALUES (?, ?, ?, ?, ?)",
+        ((n, hashlib.sha256(b"bench-board-%08d" % n).hexdigest().encode(), "Player %d" % n,
+          "%d|@players.callbreak.invalid" % (n % 40), now) for n in range(1, count + 1)))
+    db.executemany(
+        "INSERT INTO statistics (statistic, month, player, value, reached_order) VALUES (?, ?, ?, ?, ?)",
+        ((statistic, month, n, n, n) for n in range(1, count + 1)))
+db.execute("PRAGMA wal_checkpoint(TRUNCATE)")
+db.close()
+PY
+}
+
+# The same board written into the PostgreSQL database by SQL alone, the
+# sequences moved past it. Arguments: URL COUNT
+seed_postgresql_board() {
+  as_postgres "psql -Xq -v ON_ERROR_STOP=1 -p ${CALLBREAK_PG_PORT:-5432} -d $PG_DATABASE" <<SQL
+BEGIN;
+INSERT INTO accounts (id, device_hash, display_name, contact_email)
+  SELECT n, encode(sha256(convert_to('bench-board-' || lpad(n::text, 8, '0'), 'UTF8')), 'hex'),
+         'Player ' || n, (n % 40) || '|@players.callbreak.invalid'
+  FROM generate_series(1, $2) AS n;
+SELECT setval(pg_get_serial_sequence('accounts', 'id'), $2);
+INSERT INTO statistics (statistic, month, player, value, reached_order)
+  SELECT '$STATISTIC', '$MONTH', n, n, n FROM generate_series(1, $2) AS n;
+SELECT setval('statistic_reached_order', $2);
+COMMIT;
+ANALYZE;
+SQL
+}
+
 # The big board on one store: the schema made by a first start of the server,
 # the players written into it directly, then the loads on one server process.
 # Arguments: STORE_NAME STORE_OPTION SEED_FUNCTION
