@@ -362,17 +362,22 @@ seed_sqlite_board() {
 import hashlib, sqlite3, sys, time
 path, count, month, statistic = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
 now = int(time.time() * 1000)
-db = sqlite3.connect(path)
+# No journal while the file is filled (nothing else has it open); WAL again after.
+db = sqlite3.connect(path, isolation_level=None)
+db.execute("PRAGMA journal_mode=OFF")
 db.execute("PRAGMA synchronous=OFF")
-with db:
-    db.executemany(
-        "INSERT INTO accounts (id, device_hash, display_name, contact_email, created) VALUES (?, ?, ?, ?, ?)",
-        ((n, hashlib.sha256(b"bench-board-%08d" % n).hexdigest().encode(), "Player %d" % n,
-          "%d|@players.callbreak.invalid" % (n % 40), now) for n in range(1, count + 1)))
-    db.executemany(
-        "INSERT INTO statistics (statistic, month, player, value, reached_order) VALUES (?, ?, ?, ?, ?)",
-        ((statistic, month, n, n, n) for n in range(1, count + 1)))
-db.execute("PRAGMA wal_checkpoint(TRUNCATE)")
+db.execute("PRAGMA cache_size=-1000000")
+db.execute("BEGIN")
+db.executemany(
+    "INSERT INTO accounts (id, device_hash, display_name, contact_email, created) VALUES (?, ?, ?, ?, ?)",
+    ((n, hashlib.sha256(b"bench-board-%08d" % n).hexdigest().encode(), "Player %d" % n,
+      "%d|@players.callbreak.invalid" % (n % 40), now) for n in range(1, count + 1)))
+db.executemany(
+    "INSERT INTO statistics (statistic, month, player, value, reached_order) VALUES (?, ?, ?, ?, ?)",
+    ((statistic, month, n, n, n) for n in range(1, count + 1)))
+db.execute("COMMIT")
+if db.execute("PRAGMA journal_mode=WAL").fetchone()[0] != "wal":
+    sys.exit("the store file did not go back to WAL")
 db.close()
 PY
 }
@@ -380,7 +385,7 @@ PY
 # The same board written into the PostgreSQL database by SQL alone, the
 # sequences moved past it. Arguments: URL COUNT
 seed_postgresql_board() {
-  as_postgres "psql -Xq -v ON_ERROR_STOP=1 -p ${CALLBREAK_PG_PORT:-5432} -d $PG_DATABASE" <<SQL
+  as_postgres "psql -Xq -v ON_ERROR_STOP=1 -p ${CALLBREAK_PG_PORT:-5432} -d $PG_DATABASE" >/dev/null <<SQL
 BEGIN;
 INSERT INTO accounts (id, device_hash, display_name, contact_email)
   SELECT n, encode(sha256(convert_to('bench-board-' || lpad(n::text, 8, '0'), 'UTF8')), 'hex'),
