@@ -1,0 +1,269 @@
+#include "server/Api.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include <nlohmann/json.hpp>
+
+#include "server/ApiError.h"
+#include "server/ApiInput.h"
+#include "server/Credentials.h"
+#include "server/LeagueStatistics.h"
+#include "server/TextRules.h"
+#include "server/UtcTime.h"
+
+namespace server {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::size_t kMaxIdLength = 64;
+constexpr std::size_t kMinDeviceIdLength = 16;
+constexpr std::size_t kMaxDeviceIdLength = 128;
+// Longer than any token we hand out by far; a longer header is refused unread.
+constexpr std::size_t kMaxTokenLength = 512;
+constexpr std::size_t kMaxEventsPerBatch = 500;
+constexpr std::int64_t kMaxBoardEntries = 100;
+constexpr std::int64_t kMaxBoardStart = 999'999'999'999'999'999;
+constexpr const char* kFunctionName = "SetPlayerWinningCoinAmountInLeaderboard";
+
+// The answer with the JSON; text a store returned that is not UTF-8 is
+// replaced rather than failing the whole answer.
+ApiResponse Answer(const json& body) {
+  ApiResponse response;
+  response.body = body.dump(-1, ' ', false, json::error_handler_t::replace);
+  return response;
+}
+
+ApiResponse ErrorAnswer(int status, const std::string& reason, std::optional<int> retryAfter = std::nullopt) {
+  ApiResponse response = Answer(json{{"error", reason}});
+  response.status = status;
+  response.retryAfterSeconds = retryAfter;
+  return response;
+}
+
+std::vector<std::string_view> PathSegments(std::string_view path) {
+  std::vector<std::string_view> segments;
+  if (path.empty() || path.front() != '/') return segments;
+  path.remove_prefix(1);
+  for (;;) {
+    const auto slash = path.find('/');
+    segments.push_back(path.substr(0, slash));
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return segments;
+}
+
+// Whether the path fits the pattern; value takes the segment matched by "*".
+bool Matches(const std::vector<std::string_view>& pattern, const std::vector<std::string_view>& segments,
+             std::string_view& value) {
+  if (pattern.size() != segments.size()) return false;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == "*") {
+      if (segments[i].empty()) return false;
+      value = segments[i];
+    } else if (pattern[i] != segments[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The token of "Bearer <token>" (the scheme in any case, one space, the
+// token68 characters of HTTP); nullopt for anything else.
+std::optional<std::string> BearerToken(std::string_view header) {
+  constexpr std::string_view kScheme = "bearer ";
+  if (header.size() <= kScheme.size() || header.size() > kScheme.size() + kMaxTokenLength) return std::nullopt;
+  for (std::size_t i = 0; i < kScheme.size(); ++i)
+    if (static_cast<char>(std::tolower(static_cast<unsigned char>(header[i]))) != kScheme[i]) return std::nullopt;
+  const std::string_view token = header.substr(kScheme.size());
+  const auto isTokenChar = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~' || c == '+' || c == '/';
+  };
+  const std::size_t end = token.find_last_not_of('=');
+  if (end == std::string_view::npos) return std::nullopt;
+  for (std::size_t i = 0; i <= end; ++i)
+    if (!isTokenChar(token[i])) return std::nullopt;
+  return std::string(token);
+}
+
+void RequireId(const std::string& value, const std::string& name) {
+  if (!IsPrintableAsciiId(value, 1, kMaxIdLength))
+    throw ApiError(400, name + " must be 1 to 64 printable ASCII characters without spaces");
+}
+
+void RequireStatistic(std::string_view name) {
+  if (!IsLeagueStatistic(name)) throw ApiError(404, "unknown statistic");
+}
+
+json BoardAnswer(const std::vector<BoardEntry>& entries, std::int64_t now) {
+  json list = json::array();
+  for (const BoardEntry& entry : entries) {
+    list.push_back({{"position", entry.position},
+                    {"player_id", std::to_string(entry.playerId)},
+                    {"display_name", entry.displayName.value_or("")},
+                    {"value", entry.value},
+                    {"contact_emails", entry.contactEmails}});
+  }
+  return json{{"entries", std::move(list)}, {"next_reset", FormatIso8601(NextMonthStart(now), false)}};
+}
+
+}  // namespace
+
+Api::Api(ServerStore& store, ApiConfig config)
+    : store_(store), config_(std::move(config)), limiter_(config_.limits) {
+  using K = RequestKind;
+  routes_ = {
+      {"GET", {"healthz"}, false, std::nullopt, &Api::Health},
+      {"POST", {"v1", "login", "device"}, false, std::nullopt, &Api::LoginDevice},
+      {"POST", {"v1", "profile", "display-name"}, true, K::ProfileUpdate, &Api::SetDisplayName},
+      {"POST", {"v1", "profile", "contact-email"}, true, K::ProfileUpdate, &Api::SetContactEmail},
+      {"POST", {"v1", "functions", "*"}, true, K::StatisticUpdate, &Api::CallFunction},
+      {"GET", {"v1", "leaderboards", "*"}, true, K::Read, &Api::ReadBoard},
+      {"GET", {"v1", "leaderboards", "*", "around-me"}, true, K::Read, &Api::ReadBoardAroundMe},
+      {"GET", {"v1", "time"}, true, K::Read, &Api::ReadTime},
+      {"POST", {"v1", "analytics", "events"}, true, K::AnalyticsBatch, &Api::AddEvents},
+  };
+}
+
+ApiResponse Api::Handle(const ApiRequest& request) {
+  try {
+    return Dispatch(request);
+  } catch (const ApiError& error) {
+    return ErrorAnswer(error.status, error.what(), error.retryAfterSeconds);
+  } catch (const StoreError& error) {
+    Log("storage failed on " + request.method + " " + request.path + ": " + error.what());
+    return ErrorAnswer(503, "storage unavailable");
+  } catch (const std::exception& error) {
+    Log("request failed on " + request.method + " " + request.path + ": " + error.what());
+    return ErrorAnswer(500, "internal error");
+  }
+}
+
+ApiResponse Api::Dispatch(const ApiRequest& request) {
+  const std::vector<std::string_view> segments = PathSegments(request.path);
+  bool pathKnown = false;
+  for (const Route& route : routes_) {
+    std::string_view value;
+    if (!Matches(route.pattern, segments, value)) continue;
+    pathKnown = true;
+    if (request.method != route.method) continue;
+    Call call{request, 0, value};
+    if (route.needsToken) call.playerId = Authenticate(request);
+    if (route.limit) {
+      const auto retryAfter = limiter_.Admit(call.playerId, *route.limit, config_.nowUtcMilliseconds());
+      if (retryAfter) throw ApiError(429, "too many requests", retryAfter);
+    }
+    return (this->*route.operation)(call);
+  }
+  if (pathKnown) throw ApiError(405, "method not allowed");
+  throw ApiError(404, "not found");
+}
+
+std::int64_t Api::Authenticate(const ApiRequest& request) {
+  if (request.authorization.empty()) throw ApiError(401, "missing token");
+  const auto token = BearerToken(request.authorization);
+  if (!token) throw ApiError(401, "malformed token");
+  const auto playerId = store_.FindSession(Sha256Hex(*token), config_.nowUtcMilliseconds());
+  if (!playerId) throw ApiError(401, "unknown or expired token");
+  return *playerId;
+}
+
+ApiResponse Api::LoginDevice(const Call& call) {
+  const json body = ParseBodyObject(call.request.body);
+  const std::string deviceId = RequiredString(body, "device_id");
+  const bool create = OptionalBool(body, "create", true);
+  if (!IsPrintableAsciiId(deviceId, kMinDeviceIdLength, kMaxDeviceIdLength))
+    throw ApiError(400, "device_id must be 16 to 128 printable ASCII characters without spaces");
+  const auto outcome = store_.LoginDevice(Sha256Hex(deviceId), create);
+  if (!outcome) throw ApiError(404, "unknown device");
+  const std::string token = NewSessionToken();
+  const std::int64_t expires = config_.nowUtcMilliseconds() + config_.tokenLifetimeSeconds * 1000;
+  store_.SaveSession(Sha256Hex(token), outcome->playerId, expires);
+  return Answer(json{{"token", token},
+                     {"player_id", std::to_string(outcome->playerId)},
+                     {"created", outcome->created},
+                     {"expires_in", config_.tokenLifetimeSeconds}});
+}
+
+ApiResponse Api::SetDisplayName(const Call& call) {
+  const json body = ParseBodyObject(call.request.body);
+  const std::string name = RequiredString(body, "display_name");
+  if (const auto problem = DisplayNameProblem(name)) throw ApiError(400, *problem);
+  store_.SetDisplayName(call.playerId, name);
+  return Answer(json::object());
+}
+
+ApiResponse Api::SetContactEmail(const Call& call) {
+  const json body = ParseBodyObject(call.request.body);
+  const std::string email = RequiredString(body, "email");
+  if (const auto problem = ContactEmailProblem(email)) throw ApiError(400, *problem);
+  store_.SetContactEmail(call.playerId, email);
+  return Answer(json::object());
+}
+
+ApiResponse Api::CallFunction(const Call& call) {
+  if (call.pathValue != kFunctionName) throw ApiError(404, "unknown function");
+  const json body = ParseBodyObject(call.request.body);
+  StatisticAdd add;
+  add.playerId = call.playerId;
+  add.statistic = RequiredString(body, "CurrentStatisticName");
+  RequireStatistic(add.statistic);
+  add.amount = RequiredInteger(body, "WinningCoinAmount", 1, config_.maxWinningAmount);
+  add.reportId = RequiredString(body, "ReportId");
+  RequireId(add.reportId, "ReportId");
+  add.month = MonthKey(config_.nowUtcMilliseconds());
+  return Answer(json{{"applied", store_.AddToStatistic(add)}});
+}
+
+ApiResponse Api::ReadBoard(const Call& call) {
+  RequireStatistic(call.pathValue);
+  const auto& query = call.request.query;
+  const std::int64_t start = QueryCount(query, "start", 0, 0, kMaxBoardStart);
+  const std::int64_t max = QueryCount(query, "max", 30, 1, kMaxBoardEntries);
+  const std::int64_t now = config_.nowUtcMilliseconds();
+  return Answer(BoardAnswer(store_.Top(call.pathValue, MonthKey(now), start, max), now));
+}
+
+ApiResponse Api::ReadBoardAroundMe(const Call& call) {
+  RequireStatistic(call.pathValue);
+  const std::int64_t max = QueryCount(call.request.query, "max", 1, 1, kMaxBoardEntries);
+  const std::int64_t now = config_.nowUtcMilliseconds();
+  return Answer(BoardAnswer(store_.AroundPlayer(call.pathValue, MonthKey(now), call.playerId, max), now));
+}
+
+ApiResponse Api::ReadTime(const Call&) {
+  return Answer(json{{"now", FormatIso8601(config_.nowUtcMilliseconds(), true)}});
+}
+
+ApiResponse Api::AddEvents(const Call& call) {
+  const json body = ParseBodyObject(call.request.body);
+  const json& list = RequiredArray(body, "events");
+  if (list.empty() || list.size() > kMaxEventsPerBatch) throw ApiError(400, "events must hold 1 to 500 events");
+  std::vector<AnalyticsEvent> events;
+  events.reserve(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const std::string where = "events[" + std::to_string(i) + "]";
+    if (!list[i].is_object()) throw ApiError(400, where + " must be an object");
+    AnalyticsEvent event;
+    event.id = RequiredString(list[i], "id");
+    RequireId(event.id, where + ".id");
+    event.name = RequiredString(list[i], "name");
+    RequireId(event.name, where + ".name");
+    const auto time = ParseIso8601(RequiredString(list[i], "time"));
+    if (!time) throw ApiError(400, where + ".time must be an ISO 8601 UTC time");
+    event.timeUtcMilliseconds = *time;
+    events.push_back(std::move(event));
+  }
+  return Answer(json{{"accepted", store_.AddEvents(call.playerId, events)}});
+}
+
+ApiResponse Api::Health(const Call&) { return Answer(json::object()); }
+
+void Api::Log(const std::string& line) const {
+  if (config_.log) config_.log(line);
+}
+
+}  // namespace server

@@ -1,0 +1,75 @@
+#include "server/RateLimiter.h"
+
+#include <algorithm>
+
+namespace server {
+
+RateLimiter::RateLimiter(std::array<RateLimit, kRequestKindCount> limits) : limits_(limits) {
+  for (std::size_t kind = 0; kind < kRequestKindCount; ++kind)
+    longestWindowMilliseconds_ = std::max(longestWindowMilliseconds_, WindowMilliseconds(kind));
+}
+
+std::int64_t RateLimiter::WindowMilliseconds(std::size_t kind) const {
+  return std::int64_t{limits_[kind].windowSeconds} * 1000;
+}
+
+std::optional<int> RateLimiter::Admit(std::int64_t accountId, RequestKind kind, std::int64_t nowUtcMilliseconds) {
+  const auto index = static_cast<std::size_t>(kind);
+  SweepWhenDue(nowUtcMilliseconds);
+  Shard& shard = shards_[static_cast<std::uint64_t>(accountId) % kShardCount];
+  std::lock_guard lock(shard.mutex);
+  auto& times = shard.accounts[accountId];
+  Expire(times, nowUtcMilliseconds);
+  Times& admitted = times[index];
+  const auto count = static_cast<std::size_t>(std::max(limits_[index].count, 0));
+  if (admitted.size() >= count) {
+    if (admitted.empty()) return limits_[index].windowSeconds > 0 ? limits_[index].windowSeconds : 1;
+    // The request passes once the oldest admitted one leaves the window.
+    const std::int64_t wait = admitted.front() + WindowMilliseconds(index) - nowUtcMilliseconds;
+    return static_cast<int>(std::max<std::int64_t>(1, (wait + 999) / 1000));
+  }
+  admitted.push_back(nowUtcMilliseconds);
+  return std::nullopt;
+}
+
+bool RateLimiter::Expire(std::array<Times, kRequestKindCount>& times, std::int64_t now) const {
+  bool empty = true;
+  for (std::size_t kind = 0; kind < kRequestKindCount; ++kind) {
+    Times& admitted = times[kind];
+    std::size_t expired = 0;
+    while (expired < admitted.size() && admitted[expired] + WindowMilliseconds(kind) <= now) ++expired;
+    admitted.erase(admitted.begin(), admitted.begin() + static_cast<std::ptrdiff_t>(expired));
+    empty = empty && admitted.empty();
+  }
+  return empty;
+}
+
+void RateLimiter::Sweep(Shard& shard, std::int64_t now) const {
+  for (auto it = shard.accounts.begin(); it != shard.accounts.end();) {
+    if (Expire(it->second, now))
+      it = shard.accounts.erase(it);
+    else
+      ++it;
+  }
+}
+
+void RateLimiter::SweepWhenDue(std::int64_t now) {
+  // Sweeping once per longest window keeps the cost of forgetting small.
+  std::int64_t last = lastSweepUtcMilliseconds_.load();
+  if (now - last < longestWindowMilliseconds_ || !lastSweepUtcMilliseconds_.compare_exchange_strong(last, now)) return;
+  for (Shard& shard : shards_) {
+    std::lock_guard lock(shard.mutex);
+    Sweep(shard, now);
+  }
+}
+
+std::size_t RateLimiter::TrackedCount() const {
+  std::size_t count = 0;
+  for (const Shard& shard : shards_) {
+    std::lock_guard lock(shard.mutex);
+    count += shard.accounts.size();
+  }
+  return count;
+}
+
+}  // namespace server
