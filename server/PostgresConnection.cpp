@@ -45,6 +45,11 @@ std::string PasswordOf(const std::string& url) {
   return password;
 }
 
+// Every answered write must be durable whatever the server's default; the
+// server's notices (such as "already exists, skipping") are not worth a line.
+constexpr const char* kSessionSettings =
+    "SET synchronous_commit = on; SET client_encoding = 'UTF8'; SET client_min_messages = warning";
+
 pg_conn* Connect(const std::string& url, const std::string& password) {
   // Defaults first: values in the URL override them.
   const char* keywords[] = {"connect_timeout", "application_name", "dbname", nullptr};
@@ -98,8 +103,7 @@ std::string PostgresResult::Command() const { return PQcmdStatus(result_); }
 
 PostgresConnection::PostgresConnection(const std::string& url)
     : url_(url), password_(PasswordOf(url)), connection_(Connect(url_, password_)) {
-  // Every answered write must be durable: insist on it whatever the server's default.
-  Execute("SET synchronous_commit = on; SET client_encoding = 'UTF8'");
+  Execute(kSessionSettings);
 }
 
 PostgresConnection::~PostgresConnection() {
@@ -114,7 +118,7 @@ void PostgresConnection::Reconnect() {
   connection_ = nullptr;
   prepared_.clear();
   connection_ = Connect(url_, password_);
-  Execute("SET synchronous_commit = on; SET client_encoding = 'UTF8'");
+  Execute(kSessionSettings);
 }
 
 std::string PostgresConnection::Reason() const {

@@ -57,11 +57,14 @@ constexpr PostgresStatement kFindSession{"find_session",
 constexpr PostgresStatement kSetDisplayName{"set_display_name", "UPDATE accounts SET display_name = $2 WHERE id = $1"};
 constexpr PostgresStatement kSetContactEmail{"set_contact_email",
                                              "UPDATE accounts SET contact_email = $2 WHERE id = $1"};
-// The report id is recorded first; only when it is new does the value grow.
-// Each row carries its writer's transaction id for the change feed.
+// The player's lock is taken first, then the report id is recorded; only
+// when it is new does the value grow. With the batch's jobs in the order of
+// their players, batches of two processes take their locks in one order and
+// cannot deadlock. Each row carries its writer's transaction id for the change feed.
 constexpr PostgresStatement kAddToStatistic{
     "add_to_statistic",
-    "WITH applied AS (INSERT INTO applied_reports (player, report_id) VALUES ($1, $2) "
+    "WITH locked AS MATERIALIZED (SELECT pg_advisory_xact_lock(1129, ($1::bigint % 2147483647)::int)), "
+    "applied AS (INSERT INTO applied_reports (player, report_id) SELECT $1, $2 FROM locked "
     "ON CONFLICT DO NOTHING RETURNING player) "
     "INSERT INTO statistics (statistic, month, player, value, reached_order, changed_xid) "
     "SELECT $3, $4, player, $5, nextval('statistic_reached_order'), pg_current_xact_id() FROM applied "
@@ -100,9 +103,25 @@ constexpr PostgresStatement kCountEvents{
     "SELECT count(*) FROM unnest($2::text[]) AS e(id) "
     "WHERE EXISTS (SELECT 1 FROM analytics_events a WHERE a.player = $1 AND a.event_id = e.id)"};
 
-// A deadlock with another process's batch, or a serialization failure: the job may simply run again.
-constexpr int kAttempts = 3;
+// A deadlock with another process's batch, or a serialization failure: the
+// job was rolled back and may simply run again, in a later batch (the one that
+// met it still holds the locks of its other jobs).
+constexpr int kAttempts = 4;
 bool WorthRetrying(const std::string& sqlState) { return sqlState == "40P01" || sqlState == "40001"; }
+
+// A write queued for the batch, with the key that orders it among the batch's
+// jobs (the rows it locks are named by the key).
+struct KeyedJob {
+  std::string key;
+  std::function<void()> run;
+  void operator()() const { run(); }
+};
+
+// The players' lock order as text that sorts the same way.
+std::string PlayerKey(char kind, std::int64_t playerId) {
+  std::string number = std::to_string(playerId % 2147483647);
+  return std::string(1, kind) + std::string(number.size() < 12 ? 12 - number.size() : 0, '0') + number;
+}
 
 std::string BoardName(std::string_view statistic, std::string_view month) {
   return std::string(statistic) + '/' + std::string(month);
@@ -178,34 +197,41 @@ PostgresServerStore::PostgresServerStore(const std::string& url, int readConnect
 
 PostgresServerStore::~PostgresServerStore() = default;
 
-void PostgresServerStore::Write(const std::function<void(PostgresConnection& writer)>& job) {
-  commit_.Run([&] { job(*writer_); });
+void PostgresServerStore::Write(const std::string& key, const std::function<void(PostgresConnection& writer)>& job) {
+  for (int attempt = 1;; ++attempt) {
+    try {
+      commit_.Run(KeyedJob{key, [&] { job(*writer_); }});
+      return;
+    } catch (const PostgresStatementError& error) {
+      if (!WorthRetrying(error.sqlState) || attempt == kAttempts) throw;
+    }
+  }
 }
 
 void PostgresServerStore::RunBatch(std::vector<GroupCommit::Job>& jobs, std::vector<std::exception_ptr>& outcomes) {
+  // The order of the queue does not matter to its callers; a fixed lock order does to the database.
+  std::vector<std::size_t> order(jobs.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const auto keyOf = [&](std::size_t i) {
+    const KeyedJob* keyed = jobs[i].target<KeyedJob>();
+    return keyed ? std::string_view(keyed->key) : std::string_view();
+  };
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return keyOf(x) < keyOf(y); });
   writer_->Reconnect();
   try {
     writer_->Execute("BEGIN; SAVEPOINT job");
-    for (std::size_t i = 0; i < jobs.size(); ++i) {
-      for (int attempt = 1;; ++attempt) {
-        try {
-          jobs[i]();
-          outcomes[i] = nullptr;
-          break;
-        } catch (const PostgresStatementError& error) {
-          // A lost connection ends the whole batch; a failed statement only its job.
-          if (writer_->Lost()) throw;
-          writer_->Execute("ROLLBACK TO SAVEPOINT job");
-          outcomes[i] = std::current_exception();
-          if (!WorthRetrying(error.sqlState) || attempt == kAttempts) break;
-        } catch (...) {
-          if (writer_->Lost()) throw;
-          writer_->Execute("ROLLBACK TO SAVEPOINT job");
-          outcomes[i] = std::current_exception();
-          break;
-        }
+    for (std::size_t n = 0; n < order.size(); ++n) {
+      const std::size_t i = order[n];
+      try {
+        jobs[i]();
+        outcomes[i] = nullptr;
+      } catch (...) {
+        // A lost connection ends the whole batch; a failed statement only its job.
+        if (writer_->Lost()) throw;
+        writer_->Execute("ROLLBACK TO SAVEPOINT job");
+        outcomes[i] = std::current_exception();
       }
-      writer_->Execute(i + 1 < jobs.size() ? "RELEASE SAVEPOINT job; SAVEPOINT job" : "RELEASE SAVEPOINT job");
+      writer_->Execute(n + 1 < order.size() ? "RELEASE SAVEPOINT job; SAVEPOINT job" : "RELEASE SAVEPOINT job");
     }
     // A transaction that failed unnoticed would end with ROLLBACK, not an error.
     const PostgresResult commit = writer_->Execute("COMMIT");
@@ -232,7 +258,7 @@ std::optional<LoginOutcome> PostgresServerStore::LoginDevice(std::string_view de
   }
   if (!create) return std::nullopt;
   LoginOutcome outcome;
-  Write([&](PostgresConnection& writer) {
+  Write("d" + hash, [&](PostgresConnection& writer) {
     // Of logins racing for one device, in this or another process, exactly one inserts.
     const PostgresResult made = writer.Run(kCreateDevice, {hash});
     if (made.Rows() == 1) {
@@ -250,7 +276,7 @@ void PostgresServerStore::SaveSession(std::string_view tokenHash, std::int64_t p
                                       std::int64_t expiresUtcMilliseconds) {
   const std::vector<std::string> values{std::string(tokenHash), std::to_string(playerId),
                                         std::to_string(expiresUtcMilliseconds)};
-  Write([&](PostgresConnection& writer) { writer.Run(kSaveSession, values); });
+  Write("t" + std::string(tokenHash), [&](PostgresConnection& writer) { writer.Run(kSaveSession, values); });
 }
 
 std::optional<std::int64_t> PostgresServerStore::FindSession(std::string_view tokenHash,
@@ -263,19 +289,19 @@ std::optional<std::int64_t> PostgresServerStore::FindSession(std::string_view to
 
 void PostgresServerStore::SetDisplayName(std::int64_t playerId, std::string_view displayName) {
   const std::vector<std::string> values{std::to_string(playerId), std::string(displayName)};
-  Write([&](PostgresConnection& writer) { writer.Run(kSetDisplayName, values); });
+  Write(PlayerKey('n', playerId), [&](PostgresConnection& writer) { writer.Run(kSetDisplayName, values); });
 }
 
 void PostgresServerStore::SetContactEmail(std::int64_t playerId, std::string_view email) {
   const std::vector<std::string> values{std::to_string(playerId), std::string(email)};
-  Write([&](PostgresConnection& writer) { writer.Run(kSetContactEmail, values); });
+  Write(PlayerKey('n', playerId), [&](PostgresConnection& writer) { writer.Run(kSetContactEmail, values); });
 }
 
 bool PostgresServerStore::AddToStatistic(const StatisticAdd& add) {
   const std::vector<std::string> values{std::to_string(add.playerId), add.reportId, add.statistic, add.month,
                                         std::to_string(add.amount)};
   bool applied = false;
-  Write([&](PostgresConnection& writer) { applied = writer.Run(kAddToStatistic, values).Affected() == 1; });
+  Write(PlayerKey('s', add.playerId), [&](PostgresConnection& writer) { applied = writer.Run(kAddToStatistic, values).Affected() == 1; });
   return applied;
 }
 
@@ -481,7 +507,7 @@ std::int64_t PostgresServerStore::AddEvents(std::int64_t playerId, const std::ve
   const std::string idArray = PostgresTextArray(ids);
   const std::vector<std::string> values{player, idArray, PostgresTextArray(names), PostgresTextArray(times)};
   std::int64_t held = 0;
-  Write([&](PostgresConnection& writer) {
+  Write(PlayerKey('e', playerId), [&](PostgresConnection& writer) {
     writer.Run(kAddEvents, values);
     const PostgresResult count = writer.Run(kCountEvents, {player, idArray});
     held = count.Int64(0, 0);

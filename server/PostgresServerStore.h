@@ -49,8 +49,9 @@ class PostgresServerStore final : public ServerStore {
   class ReadLease;
   struct FeedRow;
 
-  // Runs the write in this process's next group commit on the writer connection.
-  void Write(const std::function<void(PostgresConnection& writer)>& job);
+  // Runs the write in this process's next group commit on the writer
+  // connection; key names what it locks and orders it within the batch.
+  void Write(const std::string& key, const std::function<void(PostgresConnection& writer)>& job);
   // Runs a batch of writes in one transaction, each behind its own savepoint.
   void RunBatch(std::vector<GroupCommit::Job>& jobs, std::vector<std::exception_ptr>& outcomes);
   // Makes the board current in the rank index: loads it when absent, then

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -46,6 +48,246 @@ ScratchFolder& Scratch() {
 }
 
 std::unique_ptr<ServerStore> MakeEmptySqliteStore() { return std::make_unique<SqliteServerStore>(Scratch().NewPath()); }
+
+
+// The store file opened beside the store, as an operator's tool would.
+class RawFile {
+ public:
+  explicit RawFile(const std::string& path) {
+    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) ADD_FAILURE() << sqlite3_errmsg(db_);
+    sqlite3_busy_timeout(db_, 5000);
+  }
+  ~RawFile() { sqlite3_close(db_); }
+  RawFile(const RawFile&) = delete;
+  RawFile& operator=(const RawFile&) = delete;
+
+  void Execute(const std::string& sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK)
+      ADD_FAILURE() << sql << ": " << (message ? message : "");
+    sqlite3_free(message);
+  }
+  // The rows of the query, each row's columns joined by '|'.
+  std::vector<std::string> Rows(const std::string& sql) {
+    std::vector<std::string> rows;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+      ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db_);
+      return rows;
+    }
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      std::string row;
+      for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+        if (i) row += '|';
+        const unsigned char* text = sqlite3_column_text(statement, i);
+        row += text ? reinterpret_cast<const char*>(text) : "NULL";
+      }
+      rows.push_back(row);
+    }
+    sqlite3_finalize(statement);
+    return rows;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+StatisticAdd Add(std::int64_t player, std::int64_t amount, const std::string& reportId) {
+  StatisticAdd add;
+  add.playerId = player;
+  add.statistic = "SilverOne";
+  add.month = "2026-12";
+  add.amount = amount;
+  add.reportId = reportId;
+  return add;
+}
+
+std::vector<std::int64_t> PlayersOf(const std::vector<BoardEntry>& entries) {
+  std::vector<std::int64_t> players;
+  for (const BoardEntry& entry : entries) players.push_back(entry.playerId);
+  return players;
+}
+
+TEST(SqliteServerStoreTest, ReopeningTheFileKeepsEverything) {
+  const std::string path = Scratch().NewPath();
+  std::int64_t first = 0, second = 0;
+  {
+    SqliteServerStore store(path);
+    first = store.LoginDevice("device-1", true)->playerId;
+    second = store.LoginDevice("device-2", true)->playerId;
+    store.SaveSession("token-1", first, 50'000);
+    store.SetDisplayName(first, "Lucky");
+    store.SetContactEmail(first, "4|@players.callbreak.invalid");
+    ASSERT_TRUE(store.AddToStatistic(Add(first, 700, "r1")));
+    ASSERT_EQ(store.AroundPlayer("SilverOne", "2026-12", first, 1).at(0).position, 0);
+    ASSERT_EQ(store.AddEvents(first, {{"e1", "game_start", 1}}), 1);
+  }
+  SqliteServerStore store(path);
+  EXPECT_EQ(store.LoginDevice("device-1", false)->playerId, first);
+  EXPECT_FALSE(store.LoginDevice("device-1", true)->created);
+  EXPECT_EQ(store.FindSession("token-1", 10'000), first);
+  EXPECT_FALSE(store.AddToStatistic(Add(first, 700, "r1")));
+
+  const std::vector<BoardEntry> top = store.Top("SilverOne", "2026-12", 0, 10);
+  ASSERT_EQ(top.size(), 1u);
+  EXPECT_EQ(top[0].value, 700);
+  EXPECT_EQ(top[0].displayName, std::optional<std::string>("Lucky"));
+  EXPECT_EQ(top[0].contactEmails, std::vector<std::string>{"4|@players.callbreak.invalid"});
+
+  // Reaching the same value after the reopen still comes after the earlier player.
+  ASSERT_TRUE(store.AddToStatistic(Add(second, 700, "r1")));
+  EXPECT_EQ(PlayersOf(store.Top("SilverOne", "2026-12", 0, 10)), (std::vector<std::int64_t>{first, second}));
+  EXPECT_EQ(store.AroundPlayer("SilverOne", "2026-12", second, 1).at(0).position, 1);
+}
+
+TEST(SqliteServerStoreTest, AFileThatIsNotThisStoreIsRefused) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    const char* reasonPart;
+  };
+  const Case cases[] = {
+      {"folder missing", [](const std::string&) {}, "cannot open"},
+      {"text file",
+       [](const std::string& path) { std::ofstream(path) << "player,coins\n17,4500\nnot a database at all\n"; },
+       "not a store of this server"},
+      {"another database", [](const std::string& path) { RawFile(path).Execute("CREATE TABLE notes (body TEXT)"); },
+       "another database"},
+      {"another application",
+       [](const std::string& path) { RawFile(path).Execute("PRAGMA application_id = 7; PRAGMA user_version = 1"); },
+       "another database"},
+      {"newer schema",
+       [](const std::string& path) {
+         { SqliteServerStore made(path); }
+         RawFile(path).Execute("PRAGMA user_version = 2");
+       },
+       "schema version 2"},
+  };
+  for (const Case& c : cases) {
+    std::string path = Scratch().NewPath();
+    if (std::string(c.name) == "folder missing") path = (fs::path(path) / "missing" / "store.db").string();
+    c.make(path);
+    try {
+      SqliteServerStore store(path);
+      ADD_FAILURE() << c.name << ": opened";
+    } catch (const StoreError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.reasonPart), std::string::npos) << c.name << ": " << error.what();
+    }
+  }
+}
+
+TEST(SqliteServerStoreTest, EventsAreStoredOncePerPlayerById) {
+  const std::string path = Scratch().NewPath();
+  SqliteServerStore store(path);
+  ASSERT_EQ(store.AddEvents(1, {{"e1", "game_start", 1'000}, {"e2", "game_end", 2'000}}), 2);
+  ASSERT_EQ(store.AddEvents(1, {{"e2", "game_end", 2'000}, {"e3", "shop_open", 3'000}}), 2);
+  ASSERT_EQ(store.AddEvents(2, {{"e1", "game_start", 1'500}}), 1);
+  EXPECT_EQ(RawFile(path).Rows("SELECT player, event_id, name, time FROM analytics_events ORDER BY player, event_id"),
+            (std::vector<std::string>{"1|e1|game_start|1000", "1|e2|game_end|2000", "1|e3|shop_open|3000",
+                                      "2|e1|game_start|1500"}));
+}
+
+TEST(SqliteServerStoreTest, WritesWaitingTogetherShareOneCommitAndAFailingOneFailsAlone) {
+  const std::string path = Scratch().NewPath();
+  SqliteServerStore store(path);
+  std::vector<std::int64_t> players;
+  for (int i = 0; i < 8; ++i) players.push_back(store.LoginDevice("device-" + std::to_string(i), true)->playerId);
+  const std::int64_t commitsBefore = store.CommittedBatches();
+
+  // An outside writer holds the file, so the first batch waits and the others queue behind it.
+  RawFile outside(path);
+  outside.Execute("BEGIN IMMEDIATE");
+  std::atomic<int> started{0};
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (const std::int64_t player : players) {
+    threads.emplace_back([&, player] {
+      ++started;
+      if (!store.AddToStatistic(Add(player, 100 + player, "r"))) ++failures;
+    });
+  }
+  std::atomic<bool> unknownFailed{false};
+  threads.emplace_back([&] {
+    ++started;
+    try {
+      store.SetDisplayName(999'999, "Nobody");
+    } catch (const StoreError&) {
+      unknownFailed = true;
+    }
+  });
+  while (started.load() < static_cast<int>(threads.size())) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  outside.Execute("COMMIT");
+  for (std::thread& thread : threads) thread.join();
+
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_TRUE(unknownFailed.load());
+  EXPECT_EQ(store.Top("SilverOne", "2026-12", 0, 100).size(), players.size());
+  const std::int64_t commits = store.CommittedBatches() - commitsBefore;
+  EXPECT_GE(commits, 1);
+  EXPECT_LT(commits, static_cast<std::int64_t>(threads.size()));
+}
+
+TEST(SqliteServerStoreTest, AFailedAddChangesNeitherTheFileNorThePlaces) {
+  SqliteServerStore store(Scratch().NewPath());
+  const std::int64_t a = store.LoginDevice("device-a", true)->playerId;
+  const std::int64_t b = store.LoginDevice("device-b", true)->playerId;
+  const std::int64_t huge = std::numeric_limits<std::int64_t>::max() - 10;
+  ASSERT_TRUE(store.AddToStatistic(Add(a, huge, "r1")));
+  ASSERT_TRUE(store.AddToStatistic(Add(b, 5, "r1")));
+  ASSERT_EQ(store.AroundPlayer("SilverOne", "2026-12", b, 1).at(0).position, 1);
+
+  // Past the largest value: refused, and the report is not marked as applied.
+  EXPECT_THROW(store.AddToStatistic(Add(a, 100, "r2")), StoreError);
+  EXPECT_EQ(store.Top("SilverOne", "2026-12", 0, 1).at(0).value, huge);
+  ASSERT_TRUE(store.AddToStatistic(Add(a, 10, "r2")));
+  EXPECT_EQ(store.Top("SilverOne", "2026-12", 0, 1).at(0).value, std::numeric_limits<std::int64_t>::max());
+
+  ASSERT_TRUE(store.AddToStatistic(Add(b, 1, "r3")));
+  const std::vector<BoardEntry> around = store.AroundPlayer("SilverOne", "2026-12", a, 2);
+  EXPECT_EQ(PlayersOf(around), (std::vector<std::int64_t>{a, b}));
+  EXPECT_EQ(around.at(1).value, 6);
+}
+
+TEST(SqliteServerStoreTest, BoardsFilledBySqlBeforeTheStartAreRead) {
+  // A benchmark or an operator fills a board straight into the file.
+  const std::string path = Scratch().NewPath();
+  { SqliteServerStore made(path); }
+  RawFile(path).Execute(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+      "INSERT INTO statistics (statistic, month, player, value, reached_order) "
+      "SELECT 'GoldTwo', '2026-12', i, (i * 37) % 500, i FROM n");
+  SqliteServerStore store(path);
+  const std::vector<BoardEntry> top = store.Top("GoldTwo", "2026-12", 0, 1000);
+  ASSERT_EQ(top.size(), 1000u);
+  for (const BoardEntry& entry : {top[0], top[499], top[999]}) {
+    const std::vector<BoardEntry> around = store.AroundPlayer("GoldTwo", "2026-12", entry.playerId, 1);
+    ASSERT_EQ(around.size(), 1u);
+    EXPECT_EQ(around[0].position, entry.position);
+    EXPECT_EQ(around[0].value, entry.value);
+    EXPECT_FALSE(around[0].displayName);
+  }
+  // The store's own adds come after the filled rows' reached orders.
+  const std::int64_t player = 5'000;
+  ASSERT_TRUE(store.AddToStatistic({player, "GoldTwo", "2026-12", top[0].value, "r1"}));
+  std::int64_t reachedEarlier = 0;
+  for (const BoardEntry& entry : top) reachedEarlier += entry.value == top[0].value ? 1 : 0;
+  ASSERT_GT(reachedEarlier, 1);
+  EXPECT_EQ(store.AroundPlayer("GoldTwo", "2026-12", player, 1).at(0).position, reachedEarlier);
+}
+
+TEST(SqliteServerStoreTest, BoardReadsAreIndexRanges) {
+  const std::string path = Scratch().NewPath();
+  { SqliteServerStore made(path); }
+  const std::vector<std::string> plan = RawFile(path).Rows(
+      "EXPLAIN QUERY PLAN SELECT s.player, s.value, a.display_name, a.contact_email FROM statistics AS s "
+      "LEFT JOIN accounts AS a ON a.id = s.player WHERE s.statistic = 'BronzeOne' AND s.month = '2026-12' "
+      "ORDER BY s.value DESC, s.reached_order, s.player LIMIT 30 OFFSET 0");
+  std::string joined;
+  for (const std::string& row : plan) joined += row + "\n";
+  EXPECT_NE(joined.find("statistics_by_place"), std::string::npos) << joined;
+  EXPECT_EQ(joined.find("TEMP B-TREE"), std::string::npos) << joined;
+}
 
 }  // namespace
 

@@ -1,0 +1,111 @@
+#include "server/ServerMain.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include <pthread.h>
+
+#include "server/Api.h"
+#include "server/HttpServer.h"
+#include "server/ServerLog.h"
+#include "server/ServerOptions.h"
+#include "server/StoreFactory.h"
+
+namespace server {
+namespace {
+
+sigset_t StopSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGINT);
+  return signals;
+}
+
+std::unique_ptr<ServerLog> OpenLog(const std::string& path) {
+  return path.empty() ? std::make_unique<ServerLog>() : std::make_unique<ServerLog>(path);
+}
+
+std::string ShownAddress(const std::string& host, int port) {
+  const bool ipv6 = host.find(':') != std::string::npos;
+  return (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
+}
+
+ApiConfig MakeApiConfig(const ServerOptions& options, ServerLog& log) {
+  ApiConfig config;
+  config.maxWinningAmount = options.maxWinningAmount;
+  config.tokenLifetimeSeconds = options.tokenLifetimeSeconds;
+  config.limits = options.limits;
+  config.log = [&log](const std::string& line) { log.Write(line); };
+  return config;
+}
+
+// Serves until a stop signal arrives on this thread.
+void ServeUntilStopped(HttpServer& http, const sigset_t& signals, ServerLog& log) {
+  std::atomic<bool> finished = false;
+  std::thread serving([&] {
+    http.Run();
+    finished = true;
+  });
+  int signal = 0;
+  sigwait(&signals, &signal);
+  log.Write(std::string("stopping on ") + (signal == SIGTERM ? "SIGTERM" : "SIGINT"));
+  // Stop until it takes: a signal may come before the accept loop has begun.
+  while (!finished) {
+    http.Stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  serving.join();
+}
+
+}  // namespace
+
+int RunServer(int argc, char** argv) {
+  ServerOptions options;
+  if (const auto exitCode = ParseServerOptions(argc, argv, options, std::cout, std::cerr)) return *exitCode;
+
+  // Every thread made from here on leaves the stop signals to sigwait below,
+  // and a peer that hangs up never kills the process.
+  const sigset_t signals = StopSignals();
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  std::unique_ptr<ServerLog> log;
+  try {
+    log = OpenLog(options.logFile);
+  } catch (const std::exception& failure) {
+    std::cerr << "--log-file: " << failure.what() << "\n";
+    return 1;
+  }
+  std::string error;
+  const std::unique_ptr<ServerStore> store = OpenServerStore(options.store, error);
+  if (!store) {
+    log->Write("cannot open the store: " + error);
+    if (!options.logFile.empty()) std::cerr << "--store: " << error << "\n";
+    return 1;
+  }
+  Api api(*store, MakeApiConfig(options, *log));
+  HttpServerConfig httpConfig;
+  httpConfig.host = options.listenHost;
+  httpConfig.port = options.listenPort;
+  httpConfig.threads = options.threads;
+  httpConfig.log = [&log](const std::string& line) { log->Write(line); };
+  HttpServer http(api, httpConfig);
+  if (!http.Bind(error)) {
+    log->Write(error);
+    if (!options.logFile.empty()) std::cerr << "--listen: " << error << "\n";
+    return 1;
+  }
+  const std::string address = ShownAddress(options.listenHost, http.Port());
+  std::cout << "listening on " << address << std::endl;
+  log->Write("listening on " + address);
+  ServeUntilStopped(http, signals, *log);
+  log->Write("stopped");
+  return 0;
+}
+
+}  // namespace server

@@ -1,0 +1,42 @@
+#pragma once
+// The server's command line: where it listens, which store it opens, its
+// threads, limits and log. Declared once in ServerOptions.cpp; --help is
+// generated from that list.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "server/ApiConfig.h"
+
+namespace server {
+
+struct ServerOptions {
+  // The address and port to listen on (port 0: any free port).
+  std::string listenHost = "127.0.0.1";
+  int listenPort = 8080;
+  // "sqlite:PATH" or "postgresql://…".
+  std::string store = "sqlite:callbreak-server.db";
+  // Request threads; 0: twice the hardware threads, at least 8.
+  int threads = 0;
+  std::int64_t maxWinningAmount = ApiConfig{}.maxWinningAmount;
+  std::int64_t tokenLifetimeSeconds = ApiConfig{}.tokenLifetimeSeconds;
+  // In RequestKind's order.
+  std::array<RateLimit, kRequestKindCount> limits = ApiConfig{}.limits;
+  // Empty: standard error.
+  std::string logFile;
+};
+
+// Reads the command line into options. nullopt: go on and serve; otherwise
+// the process's exit code, after the help (0) or an error naming the option (2)
+// was written to out or err.
+std::optional<int> ParseServerOptions(int argc, const char* const* argv, ServerOptions& options, std::ostream& out,
+                                      std::ostream& err);
+// "ADDR:PORT" (an IPv6 address in brackets) into host and port; false with the reason.
+bool ParseListenAddress(const std::string& text, std::string& host, int& port, std::string& error);
+// "COUNT/SECONDS" into a limit; false with the reason.
+bool ParseRateLimit(const std::string& text, RateLimit& limit, std::string& error);
+
+}  // namespace server

@@ -1,0 +1,269 @@
+// The PostgreSQL store as several server processes use it: two store objects
+// on one database (as two processes would) racing on logins, adds and the
+// schema, ranks kept current across them, lost connections, refused logins
+// and values that must travel as parameters. Runs against the database named
+// by CALLBREAK_TEST_POSTGRES and skips itself when that is not set.
+
+#include "server/PostgresServerStore.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <limits>
+#include <random>
+#include <thread>
+
+#include "server/tests/PostgresTestDatabase.h"
+
+namespace server::testing {
+namespace {
+
+constexpr const char* kMonth = "2026-12";
+
+class PostgresServerStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!database.Available()) GTEST_SKIP() << "CALLBREAK_TEST_POSTGRES is not set";
+  }
+  std::unique_ptr<PostgresServerStore> MakeStore(int readConnections = 4) {
+    return std::make_unique<PostgresServerStore>(database.Url(), readConnections);
+  }
+  static StatisticAdd Add(std::int64_t player, std::int64_t amount, const std::string& reportId,
+                          const std::string& month = kMonth) {
+    return StatisticAdd{player, "GoldOne", month, amount, reportId};
+  }
+  // Runs body(thread) on count threads at once.
+  template <typename Body>
+  static void OnThreads(int count, Body body) {
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < count; ++thread) threads.emplace_back([&body, thread] { body(thread); });
+    for (std::thread& thread : threads) thread.join();
+  }
+  // Ends every connection of this test's stores, as a database restart would.
+  void CutConnections() {
+    database.Admin().Execute(("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = '" +
+                              database.Schema() + "'")
+                                 .c_str());
+  }
+
+  PostgresTestDatabase database;
+};
+
+TEST_F(PostgresServerStoreTest, TwoProcessesStartingAtOnceBothMakeTheSchema) {
+  std::unique_ptr<PostgresServerStore> stores[2];
+  OnThreads(2, [&](int thread) { stores[thread] = MakeStore(); });
+  const auto made = stores[0]->LoginDevice("device-a", true);
+  const auto found = stores[1]->LoginDevice("device-a", false);
+  ASSERT_TRUE(made && found);
+  EXPECT_TRUE(made->created);
+  EXPECT_EQ(found->playerId, made->playerId);
+  EXPECT_FALSE(found->created);
+}
+
+TEST_F(PostgresServerStoreTest, ConcurrentLoginsOfOneDeviceFromTwoStoresMakeOneAccount) {
+  auto a = MakeStore();
+  auto b = MakeStore();
+  constexpr int kDevices = 20;
+  constexpr int kThreads = 16;
+  std::vector<LoginOutcome> outcomes(kDevices * kThreads);
+  OnThreads(kThreads, [&](int thread) {
+    PostgresServerStore& store = thread % 2 ? *a : *b;
+    for (int device = 0; device < kDevices; ++device)
+      outcomes[device * kThreads + thread] = *store.LoginDevice("device-" + std::to_string(device), true);
+  });
+  for (int device = 0; device < kDevices; ++device) {
+    int created = 0;
+    for (int thread = 0; thread < kThreads; ++thread) {
+      const LoginOutcome& outcome = outcomes[device * kThreads + thread];
+      created += outcome.created;
+      EXPECT_EQ(outcome.playerId, outcomes[device * kThreads].playerId) << "device " << device;
+    }
+    EXPECT_EQ(created, 1) << "device " << device;
+  }
+}
+
+TEST_F(PostgresServerStoreTest, AddsFromTwoStoresTotalExactlyAndEachReportAppliesOnce) {
+  auto a = MakeStore();
+  auto b = MakeStore();
+  constexpr int kPlayers = 4;
+  constexpr int kReports = 160;
+  constexpr int kThreads = 16;
+  std::atomic<int> applied{0};
+  // Every report is sent through both stores at once; rows of a few players are shared by all threads.
+  OnThreads(kThreads, [&](int thread) {
+    PostgresServerStore& store = thread % 2 ? *a : *b;
+    for (int report = thread / 2; report < kReports; report += kThreads / 2)
+      applied += store.AddToStatistic(Add(1 + report % kPlayers, report + 1, "report-" + std::to_string(report)));
+  });
+  EXPECT_EQ(applied.load(), kReports);
+  std::int64_t expected[kPlayers + 1] = {};
+  for (int report = 0; report < kReports; ++report) expected[1 + report % kPlayers] += report + 1;
+  const std::vector<BoardEntry> board = a->Top("GoldOne", kMonth, 0, 10);
+  ASSERT_EQ(board.size(), static_cast<std::size_t>(kPlayers));
+  for (const BoardEntry& entry : board) EXPECT_EQ(entry.value, expected[entry.playerId]) << entry.playerId;
+}
+
+TEST_F(PostgresServerStoreTest, AroundPlayerSeesTheOtherStoresWritesAtOnce) {
+  auto a = MakeStore();
+  auto b = MakeStore();
+  // The board is loaded (empty) before the other store writes.
+  const std::vector<BoardEntry> before = a->AroundPlayer("GoldOne", kMonth, 2, 3);
+  ASSERT_EQ(before.size(), 1u);
+  EXPECT_EQ(before[0].position, 0);
+  EXPECT_EQ(before[0].value, 0);
+
+  ASSERT_TRUE(b->AddToStatistic(Add(1, 300, "r1")));
+  ASSERT_TRUE(b->AddToStatistic(Add(2, 200, "r2")));
+  ASSERT_TRUE(b->AddToStatistic(Add(3, 100, "r3")));
+  std::vector<BoardEntry> around = a->AroundPlayer("GoldOne", kMonth, 2, 3);
+  ASSERT_EQ(around.size(), 3u);
+  EXPECT_EQ(around[0].playerId, 2);
+  EXPECT_EQ(around[0].position, 1);
+  EXPECT_EQ(around[0].value, 200);
+  EXPECT_EQ(around[1].playerId, 1);
+  EXPECT_EQ(around[1].position, 0);
+  EXPECT_EQ(around[2].playerId, 3);
+  EXPECT_EQ(around[2].position, 2);
+
+  // Player 3 passes both; the other store's index follows.
+  ASSERT_TRUE(b->AddToStatistic(Add(3, 250, "r4")));
+  around = a->AroundPlayer("GoldOne", kMonth, 3, 1);
+  ASSERT_EQ(around.size(), 1u);
+  EXPECT_EQ(around[0].position, 0);
+  EXPECT_EQ(around[0].value, 350);
+}
+
+TEST_F(PostgresServerStoreTest, RanksAgreeWithTheBoardAfterConcurrentWritesOfBothStores) {
+  auto a = MakeStore();
+  auto b = MakeStore();
+  constexpr int kPlayers = 40;
+  ASSERT_TRUE(a->AddToStatistic(Add(1, 5, "first")));
+  std::atomic<bool> writing{true};
+  std::thread reader([&] {
+    // Keeps polling the feed while the writes land, as requests would.
+    while (writing) a->AroundPlayer("GoldOne", kMonth, 1 + std::rand() % kPlayers, 5);
+  });
+  OnThreads(8, [&](int thread) {
+    PostgresServerStore& store = thread % 2 ? *a : *b;
+    std::mt19937 random(static_cast<unsigned>(thread));
+    for (int i = 0; i < 40; ++i)
+      store.AddToStatistic(Add(1 + static_cast<std::int64_t>(random() % kPlayers), 1 + random() % 4,
+                               "t" + std::to_string(thread) + "-" + std::to_string(i)));
+  });
+  writing = false;
+  reader.join();
+  const std::vector<BoardEntry> board = b->Top("GoldOne", kMonth, 0, 100);
+  ASSERT_FALSE(board.empty());
+  for (PostgresServerStore* store : {a.get(), b.get()}) {
+    for (const BoardEntry& place : board) {
+      const std::vector<BoardEntry> own = store->AroundPlayer("GoldOne", kMonth, place.playerId, 1);
+      ASSERT_EQ(own.size(), 1u);
+      EXPECT_EQ(own[0].position, place.position) << "player " << place.playerId;
+      EXPECT_EQ(own[0].value, place.value) << "player " << place.playerId;
+    }
+  }
+}
+
+TEST_F(PostgresServerStoreTest, BoardsOfAnOldMonthAreReloadedWhenReadAgain) {
+  auto a = MakeStore();
+  auto b = MakeStore();
+  ASSERT_TRUE(b->AddToStatistic(Add(1, 10, "old-1", "2026-01")));
+  EXPECT_EQ(a->AroundPlayer("GoldOne", "2026-01", 1, 1).at(0).position, 0);
+  // A board two months later lets the old one go from the index.
+  EXPECT_EQ(a->AroundPlayer("GoldOne", "2026-03", 1, 1).at(0).value, 0);
+  ASSERT_TRUE(b->AddToStatistic(Add(2, 20, "old-2", "2026-01")));
+  const std::vector<BoardEntry> old = a->AroundPlayer("GoldOne", "2026-01", 1, 2);
+  ASSERT_EQ(old.size(), 2u);
+  EXPECT_EQ(old[0].position, 1);
+  EXPECT_EQ(old[1].playerId, 2);
+  EXPECT_EQ(old[1].position, 0);
+}
+
+TEST_F(PostgresServerStoreTest, AFailedWriteOfABatchChangesNothingAndSparesTheOthers) {
+  auto store = MakeStore();
+  const std::int64_t nearTheTop = std::numeric_limits<std::int64_t>::max() - 5;
+  ASSERT_TRUE(store->AddToStatistic(Add(1, nearTheTop, "big")));
+  std::atomic<int> failures{0};
+  std::atomic<int> applied{0};
+  OnThreads(8, [&](int thread) {
+    try {
+      // Thread 0's add would pass the largest value and fails; the rest share its batches.
+      applied += store->AddToStatistic(Add(thread == 0 ? 1 : 2, thread == 0 ? 10 : 1, "t" + std::to_string(thread)));
+    } catch (const StoreError&) {
+      ++failures;
+    }
+  });
+  EXPECT_EQ(failures.load(), 1);
+  EXPECT_EQ(applied.load(), 7);
+  EXPECT_EQ(store->Top("GoldOne", kMonth, 1, 1).at(0).value, 7);
+  // The failed report was not recorded: it can still apply.
+  EXPECT_TRUE(store->AddToStatistic(Add(1, 5, "t0")));
+  EXPECT_EQ(store->Top("GoldOne", kMonth, 0, 1).at(0).value, std::numeric_limits<std::int64_t>::max());
+}
+
+TEST_F(PostgresServerStoreTest, ALostConnectionFailsOneCallAndTheNextReconnects) {
+  auto store = MakeStore(1);
+  const auto login = store->LoginDevice("device-a", true);
+  ASSERT_TRUE(login);
+  store->SaveSession("token-a", login->playerId, 2000);
+
+  CutConnections();
+  EXPECT_THROW(store->FindSession("token-a", 1000), StoreError);
+  EXPECT_EQ(store->FindSession("token-a", 1000), login->playerId);
+  EXPECT_THROW(store->AddToStatistic(Add(login->playerId, 5, "r1")), StoreError);
+  EXPECT_TRUE(store->AddToStatistic(Add(login->playerId, 5, "r1")));
+  EXPECT_EQ(store->Top("GoldOne", kMonth, 0, 1).at(0).value, 5);
+}
+
+// The URL of the test database with another password.
+std::string WithPassword(const std::string& url, const std::string& password) {
+  const auto scheme = url.find("://");
+  const auto at = url.find('@');
+  if (scheme == std::string::npos || at == std::string::npos) return "";
+  const auto colon = url.find(':', scheme + 3);
+  const auto userEnd = colon < at ? colon : at;
+  return url.substr(0, userEnd) + ":" + password + url.substr(at);
+}
+
+TEST_F(PostgresServerStoreTest, ARefusedConnectionNamesTheReasonButNeverThePassword) {
+  const std::string secret = "wrong-secret-7c1f";
+  const std::string wrong = WithPassword(database.Url(), secret);
+  ASSERT_FALSE(wrong.empty()) << "the test URL has no user part";
+  const std::string nobody = "postgresql://callbreak:" + secret + "@127.0.0.1:1/callbreak_test?connect_timeout=2";
+  for (const std::string& url : {wrong, nobody}) {
+    try {
+      PostgresServerStore store(url);
+      ADD_FAILURE() << "connected with a wrong password or port";
+    } catch (const StoreError& error) {
+      const std::string message = error.what();
+      EXPECT_NE(message.find("cannot connect to PostgreSQL"), std::string::npos) << message;
+      EXPECT_EQ(message.find(secret), std::string::npos) << message;
+    }
+  }
+}
+
+TEST_F(PostgresServerStoreTest, ValuesWithQuotesAndBracesTravelIntact) {
+  auto store = MakeStore();
+  const auto login = store->LoginDevice("device-'; DROP TABLE accounts; --", true);
+  ASSERT_TRUE(login);
+  store->SetDisplayName(login->playerId, "O'Brien \"Ace\" \\ {x}");
+  ASSERT_TRUE(store->AddToStatistic(Add(login->playerId, 10, "r'1")));
+  const std::vector<BoardEntry> board = store->Top("GoldOne", kMonth, 0, 1);
+  ASSERT_EQ(board.size(), 1u);
+  EXPECT_EQ(board[0].displayName, "O'Brien \"Ace\" \\ {x}");
+
+  const std::vector<AnalyticsEvent> events{
+      {"a\"b", "quote", 1}, {"c\\d", "backslash", 2}, {"e,f", "comma", 3}, {"{g}", "braces", 4}, {"NULL", "null", 5}};
+  EXPECT_EQ(store->AddEvents(login->playerId, events), 5);
+  EXPECT_EQ(store->AddEvents(login->playerId, {events[0], {"new", "fresh", 6}}), 2);
+  const PostgresResult stored = database.Admin().Execute(
+      ("SELECT event_id, name, time_ms FROM " + database.Schema() + ".analytics_events ORDER BY time_ms").c_str());
+  ASSERT_EQ(stored.Rows(), 6);
+  for (int row = 0; row < 5; ++row) {
+    EXPECT_EQ(stored.Text(row, 0), events[static_cast<std::size_t>(row)].id);
+    EXPECT_EQ(stored.Text(row, 1), events[static_cast<std::size_t>(row)].name);
+  }
+}
+
+}  // namespace
+}  // namespace server::testing
