@@ -1,5 +1,6 @@
 // callbreak-http-ceiling: the HTTP library alone, set up as the backend's
-// HttpServer sets it up (no Nagle delay, the same pool of request threads),
+// HttpServer sets it up (no Nagle delay, the same pool of request threads,
+// keep-alive and timeouts),
 // answering GET / with {}. bench/server_load.sh loads it beside the backend so
 // that the backend's rates can be read against what the library itself can
 // serve on this machine in the same run.
@@ -55,10 +56,11 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   return true;
 }
 
-// The backend's default pool size when --threads is not given.
+// The backend's default pool size when --threads is not given: twice the
+// hardware threads, at least 8.
 int DefaultThreads() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores > 8 ? static_cast<int>(cores) : 8;
+  const int twice = 2 * static_cast<int>(std::thread::hardware_concurrency());
+  return twice > 8 ? twice : 8;
 }
 
 }  // namespace
@@ -69,7 +71,12 @@ int main(int argc, char** argv) {
   const int threads = options.threads > 0 ? options.threads : DefaultThreads();
 
   httplib::Server http;
+  // As the backend's HttpServer: no Nagle delay, long keep-alive, the same timeouts.
   http.set_tcp_nodelay(true);
+  http.set_keep_alive_max_count(1000);
+  http.set_keep_alive_timeout(5);
+  http.set_read_timeout(10);
+  http.set_write_timeout(10);
   http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
   http.Get("/", [](const httplib::Request&, httplib::Response& response) {
     response.set_content("{}", "application/json");

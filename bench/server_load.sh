@@ -75,7 +75,8 @@ if [ "$WITH_POSTGRESQL" = 1 ]; then
 fi
 
 # The server's options that raise the per-account limits out of the loads' way.
-LIMITS=(--statistic-limit 1000000000/1 --profile-limit 1000000000/1 --read-limit 1000000000/1 --analytics-limit 1000000000/1)
+LIMITS=(--limit-statistic-updates 1000000/1 --limit-profile-updates 1000000/1 --limit-reads 1000000/1
+        --limit-analytics-batches 1000000/1)
 # The request threads of the server, and so of the ceiling.
 SERVER_THREADS_ARGS=()
 [ -n "$SERVER_THREADS" ] && SERVER_THREADS_ARGS=(--threads "$SERVER_THREADS")
@@ -168,8 +169,9 @@ run_wrk() {
 }
 
 # Runs one load on one target (the whole connection count), or on two at once
-# (half the connections each); prints the reports and sets RESULT to a
-# combined result line: requests, rates and counts summed, the worse p50/p99.
+# (half the connections each; %PART% in a script argument becomes the target's
+# number, so that their report ids differ); prints the reports and sets RESULT
+# to a combined result line: requests, rates and counts summed, the worse p50/p99.
 # Arguments: LABEL "URL [URL]" SCRIPT [SCRIPT ARGS...]
 load() {
   local label=$1 urls=($2) script=$3 i pids=() lines=()
@@ -178,7 +180,7 @@ load() {
   echo "== $label (${DURATION} s, $CONNECTIONS connections over ${#urls[@]} server process(es))"
   local share=$(( CONNECTIONS / ${#urls[@]} ))
   for i in "${!urls[@]}"; do
-    run_wrk "$label.$i" "$share" "${urls[$i]}" "$script" "$@" &
+    run_wrk "$label.$i" "$share" "${urls[$i]}" "$script" "${@//%PART%/$i}" &
     pids+=($!)
   done
   for i in "${!pids[@]}"; do
@@ -324,7 +326,7 @@ store_loads() {
   echo
   echo "Logging in $ACCOUNTS devices on $store ..."
   login_devices "$first" "$ACCOUNTS" "bench-$store" "$tokens"
-  load "increments-$store" "$urls" report.lua "$tokens" "$STATISTIC" "$AMOUNT" "$store"
+  load "increments-$store" "$urls" report.lua "$tokens" "$STATISTIC" "$AMOUNT" "$store-%PART%"
   record "increments (durable)" "$store" 20000 - "spread over $ACCOUNTS accounts"
   check_total "increments-$store" "$first" "$(head -n 1 "$tokens")"
   load "top30-$store" "$urls" read.lua "$tokens" "/v1/leaderboards/$STATISTIC?start=0&max=30"
@@ -486,7 +488,7 @@ fi
     BEGIN { printf "%-34s %-11s %9s %8s %8s %7s %7s %8s  %-28s %s\n", "load", "store", "req/s", "p50 ms", "p99 ms",
                    "non2xx", "sockerr", "ceiling", "target", "verdict" }
     { printf "%-34s %-11s %9s %8s %8s %7s %7s %7.0f%%  %-28s %s\n", $1, $2, $3, $4, $5, $6, $7,
-             ceiling > 0 ? $3 / ceiling * 100 : 0, $8, $9 }' "$SUMMARY"
+             (ceiling > 0 ? $3 / ceiling * 100 : 0), $8, $9 }' "$SUMMARY"
   echo
   [ -f "$WORK/notes.txt" ] && cat "$WORK/notes.txt"
 } | tee "$OUT"
