@@ -17,7 +17,9 @@
 # Not part of CI. Needs root only for scripts/postgres.sh (sections 3 and 4).
 # Usage: bench/server_load.sh [--duration S] [--out FILE] [--accounts N]
 #          [--board-players N] [--wrk-threads N] [--server-threads N]
-#          [--no-postgresql] [--no-board] [--server BIN] [--ceiling BIN]
+#          [--no-postgresql] [--no-loads] [--no-board] [--server BIN] [--ceiling BIN]
+# --no-loads leaves out sections 2 and 3, --no-board section 4, --no-postgresql
+# every PostgreSQL part.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -35,6 +37,7 @@ BOARD_PLAYERS=1000000
 AMOUNT=7
 WITH_POSTGRESQL=1
 WITH_BOARD=1
+WITH_LOADS=1
 STATISTIC=BronzeOne
 
 usage() { sed -n '2,/^set -euo/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//'; }
@@ -50,6 +53,7 @@ while [ $# -gt 0 ]; do
     --server-threads) SERVER_THREADS=${2:?}; shift 2 ;;
     --no-postgresql) WITH_POSTGRESQL=0; shift ;;
     --no-board) WITH_BOARD=0; shift ;;
+    --no-loads) WITH_LOADS=0; shift ;;
     --server) SERVER=${2:?}; shift 2 ;;
     --ceiling) CEILING=${2:?}; shift 2 ;;
     -h|--help) usage; exit 0 ;;
@@ -179,6 +183,7 @@ load() {
   echo
   echo "== $label (${DURATION} s, $CONNECTIONS connections over ${#urls[@]} server process(es))"
   local share=$(( CONNECTIONS / ${#urls[@]} ))
+  LOAD_AVERAGE=$(cut -d ' ' -f 1 /proc/loadavg)
   for i in "${!urls[@]}"; do
     run_wrk "$label.$i" "$share" "${urls[$i]}" "$script" "${@//%PART%/$i}" &
     pids+=($!)
@@ -222,8 +227,8 @@ record() {
     print v }')
   awk -v what="$what" -v store="$store" -v r="$(field "$RESULT" rps)" -v p50="$(field "$RESULT" p50_us)" \
       -v p99="$(field "$RESULT" p99_us)" -v bad="$(field "$RESULT" non2xx)" -v lost="$socket" -v target="$target" \
-      -v verdict="$verdict${note:+ ($note)}" 'BEGIN {
-    printf "%s\t%s\t%.0f\t%.2f\t%.2f\t%d\t%d\t%s\t%s\n", what, store, r, p50 / 1000, p99 / 1000, bad, lost, target, verdict }' \
+      -v verdict="$verdict${note:+ ($note)}" -v busy="$LOAD_AVERAGE" 'BEGIN {
+    printf "%s\t%s\t%.0f\t%.2f\t%.2f\t%d\t%d\t%s\t%s\t%s\n", what, store, r, p50 / 1000, p99 / 1000, bad, lost, target, verdict, busy }' \
     >>"$SUMMARY"
 }
 
@@ -453,13 +458,16 @@ CEILING_RPS=$(field "$RESULT" rps)
 stop_listener "$STARTED_PID"
 
 # 2. SQLite, one process.
-start_server sqlite "sqlite:$WORK/load.sqlite"
-store_loads sqlite "$STARTED_URL"
-stop_listener "$STARTED_PID"
+if [ "$WITH_LOADS" = 1 ]; then
+  start_server sqlite "sqlite:$WORK/load.sqlite"
+  store_loads sqlite "$STARTED_URL"
+  stop_listener "$STARTED_PID"
+fi
+
+[ "$WITH_POSTGRESQL" = 1 ] && start_postgresql
 
 # 3. PostgreSQL, two processes on one database.
-if [ "$WITH_POSTGRESQL" = 1 ]; then
-  start_postgresql
+if [ "$WITH_POSTGRESQL" = 1 ] && [ "$WITH_LOADS" = 1 ]; then
   start_server postgresql-a "$PG_URL"
   url_a=$STARTED_URL pid_a=$STARTED_PID
   start_server postgresql-b "$PG_URL"
@@ -483,12 +491,13 @@ fi
   echo
   echo "Backend load, $(date -u +%Y-%m-%dT%H:%M:%SZ): $CORES cores; wrk $WRK_THREADS threads, $CONNECTIONS connections, ${DURATION} s a load"
   echo "server ${SERVER_THREADS_ARGS[*]:-(default threads)}; per-account limits raised for the loads (${LIMITS[*]})"
+  echo "ceiling: the HTTP library alone, same threads; load1: the machine's 1-minute load average as the load began"
   echo
   awk -F '\t' -v ceiling="$CEILING_RPS" '
-    BEGIN { printf "%-34s %-11s %9s %8s %8s %7s %7s %8s  %-28s %s\n", "load", "store", "req/s", "p50 ms", "p99 ms",
-                   "non2xx", "sockerr", "ceiling", "target", "verdict" }
-    { printf "%-34s %-11s %9s %8s %8s %7s %7s %7.0f%%  %-28s %s\n", $1, $2, $3, $4, $5, $6, $7,
-             (ceiling > 0 ? $3 / ceiling * 100 : 0), $8, $9 }' "$SUMMARY"
+    BEGIN { printf "%-34s %-11s %9s %8s %8s %7s %7s %8s %6s  %-28s %s\n", "load", "store", "req/s", "p50 ms", "p99 ms",
+                   "non2xx", "sockerr", "ceiling", "load1", "target", "verdict" }
+    { printf "%-34s %-11s %9s %8s %8s %7s %7s %8s %6s  %-28s %s\n", $1, $2, $3, $4, $5, $6, $7,
+             (ceiling > 0 ? sprintf("%.0f%%", $3 / ceiling * 100) : "-"), $10, $8, $9 }' "$SUMMARY"
   echo
   [ -f "$WORK/notes.txt" ] && cat "$WORK/notes.txt"
 } | tee "$OUT"
