@@ -446,6 +446,7 @@ big_board() {
     "$rss_loaded MiB after the first read, $rss_end MiB after the loads"
 }
 
+START_LOAD=$(cut -d ' ' -f 1 /proc/loadavg)
 echo "Backend load on $(hostname): $CORES cores, wrk with $WRK_THREADS threads, $CONNECTIONS connections, ${DURATION} s a load"
 echo "server: $SERVER ${SERVER_THREADS_ARGS[*]}"
 echo "per-account limits raised for the loads: ${LIMITS[*]}"
@@ -490,7 +491,14 @@ fi
 {
   echo
   echo "Backend load, $(date -u +%Y-%m-%dT%H:%M:%SZ): $CORES cores; wrk $WRK_THREADS threads, $CONNECTIONS connections, ${DURATION} s a load"
-  echo "server ${SERVER_THREADS_ARGS[*]:-(default threads)}; per-account limits raised for the loads (${LIMITS[*]})"
+  if [ -n "$SERVER_THREADS" ]; then
+    echo "server and ceiling: $SERVER_THREADS request threads (--server-threads)"
+  else
+    echo "server and ceiling: $(( 2 * CORES > 8 ? 2 * CORES : 8 )) request threads (the server's default: twice the hardware threads, at least 8)"
+  fi
+  echo "per-account limits raised for the loads: ${LIMITS[*]}"
+  awk -v start="$START_LOAD" -v cores="$CORES" 'BEGIN { if (start > cores / 2)
+    printf "the machine was busy before the run (1-minute load average %s on %d cores): rates are low, tails long\n", start, cores }' 
   echo "ceiling: the HTTP library alone, same threads; load1: the machine's 1-minute load average as the load began"
   echo
   awk -F '\t' -v ceiling="$CEILING_RPS" '
