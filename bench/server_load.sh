@@ -87,6 +87,10 @@ SERVER_THREADS_ARGS=()
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/callbreak-server-load-XXXXXX")
 PIDS=()
+# The name of each program started by start_listener, by pid.
+declare -A NAMES=()
+# The pids of the server processes under load, checked after each load.
+SERVING=""
 PG_DATABASE=""
 PG_STARTED=0
 MONTH=$(date -u +%Y-%m)
@@ -102,7 +106,7 @@ cleanup() {
     wait "$pid" 2>/dev/null || true
   done
   if [ -n "$PG_DATABASE" ]; then
-    as_postgres "dropdb --if-exists $PG_DATABASE" >/dev/null 2>&1 || true
+    as_postgres "dropdb --if-exists -p ${CALLBREAK_PG_PORT:-5432} $PG_DATABASE" >/dev/null 2>&1 || true
   fi
   [ "$PG_STARTED" = 1 ] && "$ROOT/scripts/postgres.sh" stop >/dev/null 2>&1 || true
   rm -rf "$WORK"
@@ -123,6 +127,7 @@ start_listener() {
   "$@" >"$WORK/$name.out" 2>"$WORK/$name.err" &
   STARTED_PID=$!
   PIDS+=("$STARTED_PID")
+  NAMES[$STARTED_PID]=$name
   for _ in $(seq 1 600); do
     line=$(grep -m 1 '^listening on ' "$WORK/$name.out" || true)
     [ -n "$line" ] && break
@@ -158,18 +163,23 @@ rss_mib() { awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
 # The value of key=... in a wrk-result line.
 field() { sed -n "s/.* $2=\([^ ]*\).*/\1/p" <<<"$1"; }
 
-# Runs wrk for DURATION; prints its report and leaves its result line in
-# $WORK/LABEL.result. Arguments: LABEL CONNECTIONS URL SCRIPT [SCRIPT ARGS...]
-run_wrk() {
+# Starts wrk for DURATION in the background (its pid in STARTED_PID), its
+# report going to $WORK/LABEL.wrk. Arguments: LABEL CONNECTIONS URL SCRIPT [SCRIPT ARGS...]
+start_wrk() {
   local label=$1 connections=$2 url=$3 script=$4 threads=$WRK_THREADS
   shift 4
   [ "$threads" -gt "$connections" ] && threads=$connections
   wrk -t "$threads" -c "$connections" -d "${DURATION}s" --latency -s "$WRK_DIR/$script" "$url" -- "$@" \
-    >"$WORK/$label.wrk" 2>&1 || { cat "$WORK/$label.wrk" >&2; fail "wrk failed for $label"; }
-  grep -m 1 '^wrk-result ' "$WORK/$label.wrk" >"$WORK/$label.result" || {
-    cat "$WORK/$label.wrk" >&2
-    fail "wrk printed no result for $label"
-  }
+    >"$WORK/$label.wrk" 2>&1 &
+  STARTED_PID=$!
+  PIDS+=("$STARTED_PID")
+}
+
+# Waits for a wrk started by start_wrk and sets WRK_RESULT to its result line.
+# Arguments: LABEL PID
+finish_wrk() {
+  wait "$2" || { cat "$WORK/$1.wrk" >&2; fail "wrk failed for $1"; }
+  WRK_RESULT=$(grep -m 1 '^wrk-result ' "$WORK/$1.wrk") || { cat "$WORK/$1.wrk" >&2; fail "wrk printed no result for $1"; }
 }
 
 # Runs one load on one target (the whole connection count), or on two at once
@@ -185,13 +195,17 @@ load() {
   local share=$(( CONNECTIONS / ${#urls[@]} ))
   LOAD_AVERAGE=$(cut -d ' ' -f 1 /proc/loadavg)
   for i in "${!urls[@]}"; do
-    run_wrk "$label.$i" "$share" "${urls[$i]}" "$script" "${@//%PART%/$i}" &
-    pids+=($!)
+    start_wrk "$label.$i" "$share" "${urls[$i]}" "$script" "${@//%PART%/$i}"
+    pids+=("$STARTED_PID")
   done
   for i in "${!pids[@]}"; do
-    wait "${pids[$i]}" || fail "the load $label stopped"
+    finish_wrk "$label.$i" "${pids[$i]}"
+    lines+=("$WRK_RESULT")
     sed -n '/^Running/,/^Transfer/p' "$WORK/$label.$i.wrk"
-    lines+=("$(cat "$WORK/$label.$i.result")")
+  done
+  local pid
+  for pid in $SERVING; do
+    kill -0 "$pid" 2>/dev/null || { tail -n 20 "$WORK/${NAMES[$pid]}.err" >&2; fail "${NAMES[$pid]} exited during $label"; }
   done
   RESULT=$(printf '%s\n' "${lines[@]}" | awk '
     { for (i = 2; i <= NF; i++) { split($i, kv, "="); k = kv[1]; v = kv[2] + 0
@@ -422,6 +436,7 @@ big_board() {
   seconds=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
   start_server "$label" "$store_option"
   local pid=$STARTED_PID url=$STARTED_URL rss_started rss_loaded rss_end player token created
+  SERVING=$pid
   rss_started=$(rss_mib "$pid")
   read -r player token created < <(login_one "$url" "$(board_device "$middle")") || fail "the middle player of the $store board could not log in"
   [ "$created" = false ] || fail "the middle player's device of the $store board made a new account: the seeded accounts were not found"
@@ -453,6 +468,7 @@ echo "per-account limits raised for the loads: ${LIMITS[*]}"
 
 # 1. The ceiling.
 start_listener ceiling "$CEILING" --listen 127.0.0.1:0 "${SERVER_THREADS_ARGS[@]}"
+SERVING=$STARTED_PID
 load ceiling "$STARTED_URL/" plain.lua
 record "ceiling GET / {}" "-" - -
 CEILING_RPS=$(field "$RESULT" rps)
@@ -461,6 +477,7 @@ stop_listener "$STARTED_PID"
 # 2. SQLite, one process.
 if [ "$WITH_LOADS" = 1 ]; then
   start_server sqlite "sqlite:$WORK/load.sqlite"
+  SERVING=$STARTED_PID
   store_loads sqlite "$STARTED_URL"
   stop_listener "$STARTED_PID"
 fi
@@ -473,6 +490,7 @@ if [ "$WITH_POSTGRESQL" = 1 ] && [ "$WITH_LOADS" = 1 ]; then
   url_a=$STARTED_URL pid_a=$STARTED_PID
   start_server postgresql-b "$PG_URL"
   url_b=$STARTED_URL pid_b=$STARTED_PID
+  SERVING="$pid_a $pid_b"
   store_loads postgresql "$url_a $url_b"
   stop_listener "$pid_a"
   stop_listener "$pid_b"
