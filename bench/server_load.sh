@@ -39,6 +39,9 @@ WITH_POSTGRESQL=1
 WITH_BOARD=1
 WITH_LOADS=1
 STATISTIC=BronzeOne
+# wrk leaves an answer slower than its timeout out of the percentiles (counting
+# it as a timeout): long enough that the tail stays in p99.
+WRK_TIMEOUT=30
 
 usage() { sed -n '2,/^set -euo/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//'; }
 fail() { echo "server_load.sh: $*" >&2; exit 1; }
@@ -169,7 +172,7 @@ start_wrk() {
   local label=$1 connections=$2 url=$3 script=$4 threads=$WRK_THREADS
   shift 4
   [ "$threads" -gt "$connections" ] && threads=$connections
-  wrk -t "$threads" -c "$connections" -d "${DURATION}s" --latency -s "$WRK_DIR/$script" "$url" -- "$@" \
+  wrk -t "$threads" -c "$connections" -d "${DURATION}s" --timeout "${WRK_TIMEOUT}s" --latency -s "$WRK_DIR/$script" "$url" -- "$@" \
     >"$WORK/$label.wrk" 2>&1 &
   STARTED_PID=$!
   PIDS+=("$STARTED_PID")
@@ -517,7 +520,8 @@ fi
   echo "per-account limits raised for the loads: ${LIMITS[*]}"
   awk -v start="$START_LOAD" -v cores="$CORES" 'BEGIN { if (start > cores / 2)
     printf "the machine was busy before the run (1-minute load average %s on %d cores): rates are low, tails long\n", start, cores }' 
-  echo "ceiling: the HTTP library alone, same threads; load1: the machine's 1-minute load average as the load began"
+  echo "ceiling: the HTTP library alone, same threads; load1: the machine's 1-minute load average as the load began;"
+  echo "sockerr: wrk's socket errors and answers slower than ${WRK_TIMEOUT} s (left out of p50/p99)"
   echo
   awk -F '\t' -v ceiling="$CEILING_RPS" '
     BEGIN { printf "%-34s %-11s %9s %8s %8s %7s %7s %8s %6s  %-28s %s\n", "load", "store", "req/s", "p50 ms", "p99 ms",
