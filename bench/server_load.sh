@@ -293,16 +293,16 @@ login_one() {
 }
 
 # The board's total and its number of players, read through the API a page
-# of 100 at a time. Prints "TOTAL PLAYERS". Arguments: URL TOKEN
+# of 100 at a time. Prints "TOTAL PLAYERS". Arguments: URL TOKEN STATISTIC
 board_total() {
   python3 - "$@" <<'PY'
 import http.client, json, sys, urllib.parse
-url, token = sys.argv[1], sys.argv[2]
+url, token, statistic = sys.argv[1], sys.argv[2], sys.argv[3]
 address = urllib.parse.urlsplit(url)
 connection = http.client.HTTPConnection(address.hostname, address.port, timeout=30)
 total = players = 0
 while True:
-    connection.request("GET", "/v1/leaderboards/BronzeOne?start=%d&max=100" % players,
+    connection.request("GET", "/v1/leaderboards/%s?start=%d&max=100" % (statistic, players),
                        headers={"Authorization": "Bearer " + token})
     answer = connection.getresponse()
     text = answer.read()
@@ -325,7 +325,7 @@ check_total() {
   local label=$1 applied sent total players
   applied=$(field "$RESULT" applied)
   sent=$(field "$RESULT" sent)
-  read -r total players < <(board_total "$2" "$3") || fail "could not read the board for $label"
+  read -r total players < <(board_total "$2" "$3" "$STATISTIC") || fail "could not read the board for $label"
   local stored=$(( total / AMOUNT ))
   if [ $(( total % AMOUNT )) -ne 0 ] || [ "$stored" -lt "$applied" ] || [ "$stored" -gt "$sent" ]; then
     note "$label: TOTAL CHECK FAILED: the board holds $total over $players players = $stored increments of $AMOUNT;" \
