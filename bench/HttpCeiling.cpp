@@ -56,11 +56,11 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   return true;
 }
 
-// The backend's default pool size when --threads is not given: twice the
-// hardware threads, at least 8.
+// The backend's default pool size when --threads is not given: four times
+// the hardware threads, at least 128.
 int DefaultThreads() {
-  const int twice = 2 * static_cast<int>(std::thread::hardware_concurrency());
-  return twice > 8 ? twice : 8;
+  const int fourTimes = 4 * static_cast<int>(std::thread::hardware_concurrency());
+  return fourTimes > 128 ? fourTimes : 128;
 }
 
 }  // namespace

@@ -515,7 +515,7 @@ fi
   if [ -n "$SERVER_THREADS" ]; then
     echo "server and ceiling: $SERVER_THREADS request threads (--server-threads)"
   else
-    echo "server and ceiling: $(( 2 * CORES > 8 ? 2 * CORES : 8 )) request threads (the server's default: twice the hardware threads, at least 8)"
+    echo "server and ceiling: $(( 4 * CORES > 128 ? 4 * CORES : 128 )) request threads (the server's default: four times the hardware threads, at least 128)"
   fi
   echo "per-account limits raised for the loads: ${LIMITS[*]}"
   awk -v start="$START_LOAD" -v cores="$CORES" 'BEGIN { if (start > cores / 2)

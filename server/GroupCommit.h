@@ -4,6 +4,8 @@
 // leader, takes every queued job, runs them in one transaction on its store
 // connection and wakes their callers with the outcome. So under load one sync
 // carries many writes, and an idle store still commits each write at once.
+// Each waiter sleeps on its own condition, so a batch wakes exactly its own
+// callers and, when more jobs queued meanwhile, the one who leads next.
 
 #include <condition_variable>
 #include <deque>
@@ -19,9 +21,9 @@ class GroupCommit {
   // One queued write; runs inside the batch's transaction on the leader's thread.
   using Job = std::function<void()>;
   // Runs a batch: begins a transaction, runs each job (a job that throws
-  // fails alone: its part is rolled back to a savepoint and its exception is
-  // stored in outcomes[i]), commits. If the commit itself fails it throws,
-  // and every job of the batch fails with that error.
+  // fails alone: its part is rolled back and its exception is stored in
+  // outcomes[i]), commits. If the commit itself fails it throws, and every
+  // job of the batch fails with that error.
   using BatchRunner = std::function<void(std::vector<Job>& jobs, std::vector<std::exception_ptr>& outcomes)>;
 
   explicit GroupCommit(BatchRunner runBatch);
@@ -30,9 +32,11 @@ class GroupCommit {
 
  private:
   struct Waiter;
+  // Runs every queued job as one batch; the lock is held on entry and exit.
+  void Lead(std::unique_lock<std::mutex>& lock);
+
   BatchRunner runBatch_;
   std::mutex mutex_;
-  std::condition_variable wake_;
   std::deque<Waiter*> queue_;
   bool leading_ = false;
 };

@@ -62,7 +62,7 @@ ApiRequest ToApiRequest(const httplib::Request& request, std::string body) {
 }  // namespace
 
 int DefaultHttpThreads() {
-  return std::max(8, 2 * static_cast<int>(std::thread::hardware_concurrency()));
+  return std::max(128, 4 * static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 HttpServer::HttpServer(Api& api, HttpServerConfig config)

@@ -28,7 +28,8 @@ struct HttpServerConfig {
   std::function<void(const std::string&)> log;
 };
 
-// Twice the hardware threads, at least 8 (a keep-alive connection holds a thread).
+// Four times the hardware threads, at least 128: a keep-alive connection holds
+// a thread while it stays open, so the pool is sized for many clients at once.
 int DefaultHttpThreads();
 
 class HttpServer {

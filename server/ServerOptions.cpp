@@ -106,7 +106,7 @@ std::optional<int> ParseServerOptions(int argc, const char* const* argv, ServerO
   app.add_option("--store", options.store, "Where accounts and boards are kept: sqlite:PATH or postgresql://URL")
       ->type_name("SPEC")
       ->capture_default_str();
-  app.add_option("--threads", options.threads, "Request threads (0: twice the hardware threads, at least 8)")
+  app.add_option("--threads", options.threads, "Request threads (0: four times the hardware threads, at least 128)")
       ->capture_default_str()
       ->check(CLI::Range(0, kMaxThreads));
   app.add_option("--max-winning-amount", options.maxWinningAmount, "Largest amount one statistic update may add")

@@ -19,7 +19,7 @@ struct ServerOptions {
   int listenPort = 8080;
   // "sqlite:PATH" or "postgresql://…".
   std::string store = "sqlite:callbreak-server.db";
-  // Request threads; 0: twice the hardware threads, at least 8.
+  // Request threads; 0: four times the hardware threads, at least 128.
   int threads = 0;
   std::int64_t maxWinningAmount = ApiConfig{}.maxWinningAmount;
   std::int64_t tokenLifetimeSeconds = ApiConfig{}.tokenLifetimeSeconds;
