@@ -1,0 +1,135 @@
+// The backend's API on any request. The input is four fields cut at the
+// first three newlines: the method, the path with its query (percent-encoded
+// as on the wire; "+" in the query is a space), the Authorization header and
+// the body (the rest, newlines and all). A missing field is empty. Before
+// each input a fixed device logs in, names itself, sets its contact address
+// and wins an amount on BronzeOne, so that "$TOKEN" in the header (replaced
+// by that session's token) reaches every operation and board reads list an
+// entry. The clock stands still at 2026-12-25T03:58:00Z.
+// Promises: no crash; a status the wire knows; a JSON object as the body,
+// with an "error" text on an error; a 4xx changes nothing in the store.
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "fuzz/FuzzCheck.h"
+#include "server/Api.h"
+#include "server/UtcTime.h"
+#include "server/tests/MemoryStore.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::string_view kTokenPlaceholder = "$TOKEN";
+const std::set<int> kWireStatuses = {200, 400, 401, 404, 405, 413, 429, 503};
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// %XX as the byte it stands for (a broken escape stays as it is), and "+" as a space when asked.
+std::string Decode(std::string_view text, bool plusIsSpace) {
+  std::string decoded;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
+      decoded.push_back(static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2])));
+      i += 2;
+    } else {
+      decoded.push_back(plusIsSpace && text[i] == '+' ? ' ' : text[i]);
+    }
+  }
+  return decoded;
+}
+
+// The next field up to a newline (or the rest when last), moving past it.
+std::string_view Field(std::string_view& input, bool last) {
+  const std::size_t end = last ? std::string_view::npos : input.find('\n');
+  const std::string_view field = input.substr(0, end);
+  input.remove_prefix(end == std::string_view::npos ? input.size() : end + 1);
+  return field;
+}
+
+// The path and the query's parameters, decoded as the HTTP front does (the first of a repeated name counts).
+void ReadTarget(std::string_view target, server::ApiRequest& request) {
+  const std::size_t mark = target.find('?');
+  request.path = Decode(target.substr(0, mark), false);
+  if (mark == std::string_view::npos) return;
+  std::string_view query = target.substr(mark + 1);
+  while (!query.empty()) {
+    const std::size_t amp = query.find('&');
+    const std::string_view pair = query.substr(0, amp);
+    query.remove_prefix(amp == std::string_view::npos ? query.size() : amp + 1);
+    const std::size_t equals = pair.find('=');
+    const std::string_view value = equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1);
+    request.query.emplace(Decode(pair.substr(0, equals), true), Decode(value, true));
+  }
+}
+
+server::ApiResponse Post(server::Api& api, const std::string& path, const json& body, const std::string& token) {
+  server::ApiRequest request;
+  request.method = "POST";
+  request.path = path;
+  request.body = body.dump();
+  if (!token.empty()) request.authorization = "Bearer " + token;
+  return api.Handle(request);
+}
+
+// The fixed device's session after it has a name, an address and an amount on BronzeOne.
+std::string PreparePlayer(server::Api& api) {
+  const auto login = Post(api, "/v1/login/device", {{"device_id", "fuzz-device-0123456789abcdef"}}, "");
+  fuzz::Check(login.status == 200, "the fixed device logs in");
+  const std::string token = json::parse(login.body).at("token").get<std::string>();
+  fuzz::Check(Post(api, "/v1/profile/display-name", {{"display_name", "Lucky"}}, token).status == 200,
+              "the fixed player takes a name");
+  fuzz::Check(Post(api, "/v1/profile/contact-email", {{"email", "12|@players.callbreak.invalid"}}, token).status == 200,
+              "the fixed player takes an address");
+  const json win = {{"CurrentStatisticName", "BronzeOne"}, {"WinningCoinAmount", 4500}, {"ReportId", "fuzz-report-1"}};
+  fuzz::Check(Post(api, "/v1/functions/SetPlayerWinningCoinAmountInLeaderboard", win, token).status == 200,
+              "the fixed player wins an amount");
+  return token;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const std::int64_t kNow = *server::ParseIso8601("2026-12-25T03:58:00Z");
+  server::testing::MemoryStore store;
+  server::ApiConfig config;
+  config.nowUtcMilliseconds = [] { return kNow; };
+  server::Api api(store, config);
+  const std::string token = PreparePlayer(api);
+
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  server::ApiRequest request;
+  request.method = std::string(Field(input, false));
+  ReadTarget(Field(input, false), request);
+  request.authorization = std::string(Field(input, false));
+  for (std::size_t at = request.authorization.find(kTokenPlaceholder); at != std::string::npos;
+       at = request.authorization.find(kTokenPlaceholder, at + token.size()))
+    request.authorization.replace(at, kTokenPlaceholder.size(), token);
+  request.body = std::string(Field(input, true));
+
+  const auto before = store.State();
+  const server::ApiResponse response = api.Handle(request);
+
+  fuzz::Check(kWireStatuses.count(response.status) == 1, "a status the wire knows");
+  const json body = json::parse(response.body, nullptr, /*allow_exceptions=*/false);
+  fuzz::Check(body.is_object(), "the answer is a JSON object");
+  if (response.status != 200) {
+    const auto error = body.find("error");
+    fuzz::Check(error != body.end() && error->is_string(), "an error answer has an error text");
+  }
+  if (response.status >= 400 && response.status < 500) fuzz::Check(store.State() == before, "a 4xx changes nothing");
+  fuzz::Check(response.retryAfterSeconds.has_value() == (response.status == 429), "Retry-After with a 429 only");
+  return 0;
+}
