@@ -13,13 +13,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <set>
 #include <string>
 #include <string_view>
 
 #include "fuzz/FuzzCheck.h"
 #include "server/Api.h"
+#include "server/RequestTarget.h"
 #include "server/UtcTime.h"
 #include "server/tests/MemoryStore.h"
 
@@ -30,49 +30,12 @@ using nlohmann::json;
 constexpr std::string_view kTokenPlaceholder = "$TOKEN";
 const std::set<int> kWireStatuses = {200, 400, 401, 404, 405, 413, 429, 503};
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// %XX as the byte it stands for (a broken escape stays as it is), and "+" as a space when asked.
-std::string Decode(std::string_view text, bool plusIsSpace) {
-  std::string decoded;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
-      decoded.push_back(static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2])));
-      i += 2;
-    } else {
-      decoded.push_back(plusIsSpace && text[i] == '+' ? ' ' : text[i]);
-    }
-  }
-  return decoded;
-}
-
 // The next field up to a newline (or the rest when last), moving past it.
 std::string_view Field(std::string_view& input, bool last) {
   const std::size_t end = last ? std::string_view::npos : input.find('\n');
   const std::string_view field = input.substr(0, end);
   input.remove_prefix(end == std::string_view::npos ? input.size() : end + 1);
   return field;
-}
-
-// The path and the query's parameters, decoded as the HTTP front does (the first of a repeated name counts).
-void ReadTarget(std::string_view target, server::ApiRequest& request) {
-  const std::size_t mark = target.find('?');
-  request.path = Decode(target.substr(0, mark), false);
-  if (mark == std::string_view::npos) return;
-  std::string_view query = target.substr(mark + 1);
-  while (!query.empty()) {
-    const std::size_t amp = query.find('&');
-    const std::string_view pair = query.substr(0, amp);
-    query.remove_prefix(amp == std::string_view::npos ? query.size() : amp + 1);
-    const std::size_t equals = pair.find('=');
-    const std::string_view value = equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1);
-    request.query.emplace(Decode(pair.substr(0, equals), true), Decode(value, true));
-  }
 }
 
 server::ApiResponse Post(server::Api& api, const std::string& path, const json& body, const std::string& token) {
@@ -112,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view input(reinterpret_cast<const char*>(data), size);
   server::ApiRequest request;
   request.method = std::string(Field(input, false));
-  ReadTarget(Field(input, false), request);
+  server::ReadRequestTarget(Field(input, false), request);
   request.authorization = std::string(Field(input, false));
   for (std::size_t at = request.authorization.find(kTokenPlaceholder); at != std::string::npos;
        at = request.authorization.find(kTokenPlaceholder, at + token.size()))
