@@ -6,8 +6,9 @@
 // and wins an amount on BronzeOne, so that "$TOKEN" in the header (replaced
 // by that session's token) reaches every operation and board reads list an
 // entry. The clock stands still at 2026-12-25T03:58:00Z.
-// Promises: no crash; a status the wire knows; a JSON object as the body,
-// with an "error" text on an error; a 4xx changes nothing in the store.
+// Promises: no crash; a status the wire knows; a JSON object as the body, in
+// the operation's shape on a 200 and with an "error" text on an error; a 4xx
+// changes nothing in the store.
 
 #include <nlohmann/json.hpp>
 
@@ -62,6 +63,43 @@ std::string PreparePlayer(server::Api& api) {
   return token;
 }
 
+bool IsWholeNumber(const json& value, std::int64_t lowest, std::int64_t highest) {
+  return value.is_number_integer() && value.get<std::int64_t>() >= lowest && value.get<std::int64_t>() <= highest;
+}
+
+bool IsDecimal(const json& value) {
+  if (!value.is_string() || value.get<std::string>().empty()) return false;
+  const std::string text = value.get<std::string>();
+  return text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// A 200's body in the shape the wire gives the operation of the path (the clock stands still).
+void CheckSuccess(const std::string& path, const json& body) {
+  if (path == "/v1/login/device") {
+    fuzz::Check(body.at("token").is_string() && body.at("token").get<std::string>().size() == 64 &&
+                    IsDecimal(body.at("player_id")) && body.at("created").is_boolean() &&
+                    body.at("expires_in") == 2592000,
+                "a login answer in the wire's shape");
+  } else if (path.rfind("/v1/leaderboards/", 0) == 0) {
+    fuzz::Check(body.at("next_reset") == "2027-01-01T00:00:00Z", "the board resets at the next month");
+    const json& entries = body.at("entries");
+    fuzz::Check(entries.is_array() && entries.size() <= 100, "at most 100 entries");
+    for (const json& entry : entries)
+      fuzz::Check(IsWholeNumber(entry.at("position"), 0, INT64_MAX) && IsDecimal(entry.at("player_id")) &&
+                      entry.at("display_name").is_string() && IsWholeNumber(entry.at("value"), 0, INT64_MAX) &&
+                      entry.at("contact_emails").is_array(),
+                  "a board entry in the wire's shape");
+  } else if (path == "/v1/time") {
+    fuzz::Check(body.at("now") == "2026-12-25T03:58:00.000Z", "the time of the clock with milliseconds");
+  } else if (path.rfind("/v1/functions/", 0) == 0) {
+    fuzz::Check(body.at("applied").is_boolean(), "a function answer says whether it applied");
+  } else if (path == "/v1/analytics/events") {
+    fuzz::Check(IsWholeNumber(body.at("accepted"), 1, 500), "an analytics answer holds 1 to 500");
+  } else {
+    fuzz::Check(body.empty(), "an empty object for the profile and the health");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -88,7 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Check(kWireStatuses.count(response.status) == 1, "a status the wire knows");
   const json body = json::parse(response.body, nullptr, /*allow_exceptions=*/false);
   fuzz::Check(body.is_object(), "the answer is a JSON object");
-  if (response.status != 200) {
+  if (response.status == 200) {
+    CheckSuccess(request.path, body);
+  } else {
     const auto error = body.find("error");
     fuzz::Check(error != body.end() && error->is_string(), "an error answer has an error text");
   }
