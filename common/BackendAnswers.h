@@ -14,6 +14,7 @@ namespace Common {
 
 // What a login's answer holds: the result for the game and the session's token.
 struct LoginAnswer {
+  // What the game is told.
   LoginResult result;
   // Printable ASCII without spaces, at most 512 characters; never logged.
   std::string token;
