@@ -2,13 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include <climits>
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <mutex>
 #include <utility>
 
+#include "common/BackendAnswers.h"
 #include "common/UtcTime.h"
 
 namespace Common {
@@ -17,25 +17,6 @@ namespace {
 using Json = nlohmann::json;
 // Bodies keep their members in the order written (the function's parameters).
 using OrderedJson = nlohmann::ordered_json;
-
-// An answer that does not have the shape of the wire format.
-struct Malformed {
-  std::string why;
-};
-
-// The most characters of the service's own reason kept for the log.
-constexpr std::size_t kMaxReasonLength = 120;
-
-// A text from outside fit for the log: printable ASCII only, and short.
-std::string Printable(const std::string& text) {
-  std::string clean;
-  for (const char c : text) {
-    if (clean.size() >= kMaxReasonLength) break;
-    const auto u = static_cast<unsigned char>(c);
-    clean.push_back(u >= 0x20 && u < 0x7F ? c : '?');
-  }
-  return clean;
-}
 
 // A path segment with every byte outside the unreserved set written as %XX.
 std::string PathSegment(const std::string& text) {
@@ -55,116 +36,6 @@ std::string PathSegment(const std::string& text) {
   return encoded;
 }
 
-Json ParseObject(const std::string& body) {
-  Json value = Json::parse(body, nullptr, /*allow_exceptions=*/false);
-  if (value.is_discarded()) throw Malformed{"it is not JSON"};
-  if (!value.is_object()) throw Malformed{"it is not a JSON object"};
-  return value;
-}
-
-const Json& Member(const Json& object, const char* name, const std::string& where) {
-  const auto found = object.find(name);
-  if (found == object.end()) throw Malformed{where + name + " is missing"};
-  return *found;
-}
-
-std::string Text(const Json& object, const char* name, const std::string& where = {}) {
-  const Json& value = Member(object, name, where);
-  if (!value.is_string()) throw Malformed{where + name + " is not a text"};
-  return value.get<std::string>();
-}
-
-// Absent or null: nullopt.
-std::optional<std::string> OptionalText(const Json& object, const char* name, const std::string& where) {
-  const auto found = object.find(name);
-  if (found == object.end() || found->is_null()) return std::nullopt;
-  if (!found->is_string()) throw Malformed{where + name + " is not a text"};
-  return found->get<std::string>();
-}
-
-bool Flag(const Json& object, const char* name, const std::string& where = {}) {
-  const Json& value = Member(object, name, where);
-  if (!value.is_boolean()) throw Malformed{where + name + " is not true or false"};
-  return value.get<bool>();
-}
-
-// A whole number within [lowest, highest]; a fraction or a number beyond the range is refused.
-std::int64_t Integer(const Json& object, const char* name, std::int64_t lowest, std::int64_t highest,
-                     const std::string& where = {}) {
-  const Json& value = Member(object, name, where);
-  const std::string range = where + name + " is out of range";
-  if (value.is_number_unsigned()) {
-    const auto number = value.get<std::uint64_t>();
-    if (highest < 0 || number > static_cast<std::uint64_t>(highest)) throw Malformed{range};
-    return static_cast<std::int64_t>(number);
-  }
-  if (!value.is_number_integer()) throw Malformed{where + name + " is not a whole number"};
-  const auto number = value.get<std::int64_t>();
-  if (number < lowest || number > highest) throw Malformed{range};
-  return number;
-}
-
-std::int64_t Time(const Json& object, const char* name) {
-  const auto time = ParseUtcTime(Text(object, name));
-  if (!time) throw Malformed{std::string(name) + " is not an ISO 8601 UTC time"};
-  return *time;
-}
-
-// A reader that turns the checks' failures (and any JSON library error) into why.
-template <class Result, class Read>
-std::function<std::optional<Result>(const std::string&, std::string&)> Checked(Read read) {
-  return [read = std::move(read)](const std::string& body, std::string& why) -> std::optional<Result> {
-    try {
-      return read(ParseObject(body));
-    } catch (const Malformed& malformed) {
-      why = malformed.why;
-    } catch (const std::exception& error) {
-      why = Printable(error.what());
-    }
-    return std::nullopt;
-  };
-}
-
-LeaderboardEntry ReadEntry(const Json& value, std::size_t index, bool withName, bool withAddresses) {
-  const std::string where = "entries[" + std::to_string(index) + "].";
-  if (!value.is_object()) throw Malformed{"entries[" + std::to_string(index) + "] is not an object"};
-  LeaderboardEntry entry;
-  entry.position = static_cast<int>(Integer(value, "position", 0, INT_MAX, where));
-  entry.statValue = static_cast<int>(Integer(value, "value", INT_MIN, INT_MAX, where));
-  const auto name = OptionalText(value, "display_name", where);
-  if (withName) entry.displayName = name;
-  const auto addresses = value.find("contact_emails");
-  if (addresses == value.end() || addresses->is_null()) return entry;
-  if (!addresses->is_array()) throw Malformed{where + "contact_emails is not a list"};
-  std::vector<std::optional<std::string>> kept;
-  for (const Json& address : *addresses) {
-    if (address.is_null()) kept.emplace_back();
-    else if (address.is_string()) kept.emplace_back(address.get<std::string>());
-    else throw Malformed{where + "contact_emails holds something other than a text"};
-  }
-  if (withAddresses) entry.contactEmailAddresses = std::move(kept);
-  return entry;
-}
-
-LeaderboardResult ReadLeaderboard(const Json& object, bool withNames, bool withAddresses) {
-  const Json& entries = Member(object, "entries", {});
-  if (!entries.is_array()) throw Malformed{"entries is not a list"};
-  LeaderboardResult result;
-  for (std::size_t i = 0; i < entries.size(); ++i)
-    result.entries.push_back(ReadEntry(entries[i], i, withNames, withAddresses));
-  const auto reset = object.find("next_reset");
-  if (reset != object.end() && !reset->is_null()) result.nextResetUtcMilliseconds = Time(object, "next_reset");
-  return result;
-}
-
-// A token fit for a header: printable ASCII without spaces, of a sane length.
-bool IsUsableToken(const std::string& token) {
-  if (token.empty() || token.size() > 512) return false;
-  for (const char c : token)
-    if (c <= 0x20 || c >= 0x7F) return false;
-  return true;
-}
-
 // A body's text; bytes that are not UTF-8 become U+FFFD rather than failing.
 std::string Dump(const OrderedJson& body) { return body.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
@@ -178,12 +49,7 @@ HttpCall Call(std::string method, std::string pathAndQuery, std::string body = {
 
 // The error of an answered request that did not succeed.
 BackendError StatusError(const HttpAnswer& answer) {
-  std::string reason;
-  const Json body = Json::parse(answer.body, nullptr, /*allow_exceptions=*/false);
-  if (body.is_object()) {
-    const auto error = body.find("error");
-    if (error != body.end() && error->is_string()) reason = Printable(error->get<std::string>());
-  }
+  const std::string reason = ReadErrorReason(answer.body);
   const std::string status = "status " + std::to_string(answer.status) + (reason.empty() ? "" : ": " + reason);
   if (answer.status == 429) {
     const std::string wait =
@@ -194,12 +60,6 @@ BackendError StatusError(const HttpAnswer& answer) {
     return BackendError{BackendErrorCode::InvalidRequest, "The service refused the request (" + status + ")"};
   return BackendError{BackendErrorCode::ServerError, "The service failed (" + status + ")"};
 }
-
-// What a login's answer holds: the result for the game and the session's token.
-struct LoginAnswer {
-  LoginResult result;
-  std::string token;
-};
 
 }  // namespace
 
@@ -392,21 +252,12 @@ void HttpBackendClient::LoginWithDeviceId(const DeviceLoginRequest& request, Bac
   OrderedJson body;
   body["device_id"] = request.deviceId;
   body["create"] = request.createAccount;
-  auto read = Checked<LoginAnswer>([](const Json& answer) {
-    LoginAnswer login;
-    login.token = Text(answer, "token");
-    if (!IsUsableToken(login.token)) throw Malformed{"token is not a usable session token"};
-    login.result.playerId = Text(answer, "player_id");
-    if (login.result.playerId.empty()) throw Malformed{"player_id is empty"};
-    login.result.newlyCreated = Flag(answer, "created");
-    return login;
-  });
   // The session starts when the answer is delivered, on the main thread.
   auto start = [this, onSuccess = std::move(onSuccess)](const LoginAnswer& login) {
     token_ = login.token;
     if (onSuccess) onSuccess(login.result);
   };
-  Request<LoginAnswer>("Login", Call("POST", "/v1/login/device", Dump(body)), false, std::move(read),
+  Request<LoginAnswer>("Login", Call("POST", "/v1/login/device", Dump(body)), false, ReadLoginAnswer,
                        std::move(start), std::move(onError));
 }
 
@@ -414,7 +265,9 @@ void HttpBackendClient::UpdateDisplayName(const DisplayNameRequest& request,
                                           BackendSuccess<DisplayNameResult> onSuccess, BackendFailure onError) {
   OrderedJson body;
   body["display_name"] = request.displayName;
-  auto read = Checked<DisplayNameResult>([name = request.displayName](const Json&) { return DisplayNameResult{name}; });
+  auto read = [name = request.displayName](const std::string& answer, std::string& why) {
+    return ReadDisplayNameAnswer(answer, name, why);
+  };
   Request<DisplayNameResult>("UpdateDisplayName",
                              Call("POST", "/v1/profile/display-name", Dump(body)),
                              true, std::move(read), std::move(onSuccess), std::move(onError));
@@ -425,10 +278,9 @@ void HttpBackendClient::AddOrUpdateContactEmail(const ContactEmailRequest& reque
                                                 BackendFailure onError) {
   OrderedJson body;
   body["email"] = request.emailAddress;
-  auto read = Checked<ContactEmailResult>([](const Json&) { return ContactEmailResult{}; });
   Request<ContactEmailResult>("AddOrUpdateContactEmail",
                               Call("POST", "/v1/profile/contact-email", Dump(body)),
-                              true, std::move(read), std::move(onSuccess), std::move(onError));
+                              true, ReadContactEmailAnswer, std::move(onSuccess), std::move(onError));
 }
 
 void HttpBackendClient::ExecuteFunction(const FunctionRequest& request, BackendSuccess<FunctionResult> onSuccess,
@@ -438,10 +290,9 @@ void HttpBackendClient::ExecuteFunction(const FunctionRequest& request, BackendS
     if (const auto* text = std::get_if<std::string>(&parameter.value)) body[parameter.name] = *text;
     else body[parameter.name] = std::get<std::int32_t>(parameter.value);
   }
-  auto read = Checked<FunctionResult>([name = request.functionName](const Json& answer) {
-    Flag(answer, "applied");  // false only says a repeated report was not counted again
-    return FunctionResult{name};
-  });
+  auto read = [name = request.functionName](const std::string& answer, std::string& why) {
+    return ReadFunctionAnswer(answer, name, why);
+  };
   Request<FunctionResult>("ExecuteFunction",
                           Call("POST", "/v1/functions/" + PathSegment(request.functionName),
                                Dump(body)),
@@ -453,10 +304,10 @@ void HttpBackendClient::GetLeaderboard(const LeaderboardRequest& request, Backen
   const std::string path = "/v1/leaderboards/" + PathSegment(request.statisticName) +
                            "?start=" + std::to_string(request.startPosition) +
                            "&max=" + std::to_string(request.maxResultsCount);
-  auto read = Checked<LeaderboardResult>(
-      [names = request.showDisplayName, addresses = request.showContactEmailAddresses](const Json& answer) {
-        return ReadLeaderboard(answer, names, addresses);
-      });
+  auto read = [names = request.showDisplayName, addresses = request.showContactEmailAddresses](
+                  const std::string& answer, std::string& why) {
+    return ReadLeaderboardAnswer(answer, names, addresses, why);
+  };
   Request<LeaderboardResult>("GetLeaderboard", Call("GET", path), true, std::move(read), std::move(onSuccess),
                              std::move(onError));
 }
@@ -466,17 +317,16 @@ void HttpBackendClient::GetLeaderboardAroundPlayer(const LeaderboardAroundPlayer
                                                    BackendFailure onError) {
   const std::string path = "/v1/leaderboards/" + PathSegment(request.statisticName) +
                            "/around-me?max=" + std::to_string(request.maxResultsCount);
-  auto read = Checked<LeaderboardResult>([addresses = request.showContactEmailAddresses](const Json& answer) {
-    return ReadLeaderboard(answer, true, addresses);
-  });
+  auto read = [addresses = request.showContactEmailAddresses](const std::string& answer, std::string& why) {
+    return ReadLeaderboardAnswer(answer, true, addresses, why);
+  };
   Request<LeaderboardResult>("GetLeaderboardAroundPlayer", Call("GET", path), true, std::move(read),
                              std::move(onSuccess), std::move(onError));
 }
 
 void HttpBackendClient::GetServerTime(BackendSuccess<ServerTimeResult> onSuccess, BackendFailure onError) {
-  auto read = Checked<ServerTimeResult>([](const Json& answer) { return ServerTimeResult{Time(answer, "now")}; });
-  Request<ServerTimeResult>("GetServerTime", Call("GET", "/v1/time"), true, std::move(read), std::move(onSuccess),
-                            std::move(onError));
+  Request<ServerTimeResult>("GetServerTime", Call("GET", "/v1/time"), true, ReadServerTimeAnswer,
+                            std::move(onSuccess), std::move(onError));
 }
 
 void HttpBackendClient::SendAnalyticsEvents(const AnalyticsBatchRequest& request,
@@ -486,12 +336,9 @@ void HttpBackendClient::SendAnalyticsEvents(const AnalyticsBatchRequest& request
     events.push_back({{"id", event.id}, {"name", event.name}, {"time", FormatUtcTime(event.utcMilliseconds)}});
   OrderedJson body;
   body["events"] = std::move(events);
-  auto read = Checked<AnalyticsBatchResult>([](const Json& answer) {
-    return AnalyticsBatchResult{static_cast<int>(Integer(answer, "accepted", 0, INT_MAX))};
-  });
   Request<AnalyticsBatchResult>("SendAnalyticsEvents",
                                 Call("POST", "/v1/analytics/events", Dump(body)),
-                                true, std::move(read), std::move(onSuccess), std::move(onError));
+                                true, ReadAnalyticsAnswer, std::move(onSuccess), std::move(onError));
 }
 
 }  // namespace Common
