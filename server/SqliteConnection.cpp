@@ -104,7 +104,7 @@ void SqliteConnection::Execute(const char* sql) {
 }
 
 SqliteStatement SqliteConnection::Prepare(const char* sql) {
-  auto kept = statements_.find(sql);
+  auto kept = statements_.find(std::string_view(sql));
   if (kept == statements_.end()) {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)

@@ -72,8 +72,14 @@ class SqliteConnection {
   bool InTransaction() const;
 
  private:
+  // Hashes a string_view and a string alike, so finding a kept statement copies no SQL.
+  struct SqlHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view sql) const { return std::hash<std::string_view>{}(sql); }
+  };
+
   sqlite3* db_ = nullptr;
-  std::unordered_map<std::string, sqlite3_stmt*> statements_;
+  std::unordered_map<std::string, sqlite3_stmt*, SqlHash, std::equal_to<>> statements_;
 };
 
 // Throws StoreError naming what failed and SQLite's reason for the connection.

@@ -13,8 +13,10 @@ namespace {
 constexpr std::int64_t kSchemaVersion = 1;
 // "CBs1": marks the file as this server's store.
 constexpr std::int64_t kApplicationId = 0x43427331;
-// Idle reader connections kept for reuse; more are opened under load and closed after.
-constexpr std::size_t kMaxIdleReaders = 16;
+// Sessions kept in memory (about 200 bytes each).
+constexpr std::size_t kCachedSessions = 65'536;
+// A kept session is read from the file again after this, so one deleted there stops working.
+constexpr std::int64_t kSessionRecheckMilliseconds = 60'000;
 
 constexpr const char* kSchema = R"sql(
 CREATE TABLE accounts (
@@ -71,7 +73,7 @@ std::int64_t NowUtcMilliseconds() {
 void RollBackQuietly(SqliteConnection& connection, const StoreLog& log) {
   if (!connection.InTransaction()) return;
   try {
-    connection.Execute("ROLLBACK");
+    connection.Prepare("ROLLBACK").Run();
   } catch (const StoreError& error) {
     log(std::string("store: rollback failed: ") + error.what());
   }
@@ -95,7 +97,8 @@ SqliteServerStore::SqliteServerStore(const std::string& path, StoreLog log)
       writer_(std::make_unique<SqliteConnection>(path, true)),
       commit_([this](std::vector<GroupCommit::Job>& jobs, std::vector<std::exception_ptr>& outcomes) {
         RunBatch(jobs, outcomes);
-      }) {
+      }),
+      sessions_(kCachedSessions, kSessionRecheckMilliseconds) {
   PrepareSchema();
   lastReachedOrder_ = writer_->QueryInt("SELECT COALESCE(MAX(reached_order), 0) FROM statistics");
 }
@@ -145,33 +148,72 @@ void SqliteServerStore::Write(const std::function<void(SqliteConnection&)>& writ
 }
 
 void SqliteServerStore::RunBatch(std::vector<GroupCommit::Job>& jobs, std::vector<std::exception_ptr>& outcomes) {
+  const std::int64_t reachedBefore = lastReachedOrder_;
+  std::exception_ptr failure;
+  if (!RunJobsTogether(jobs, failure)) {
+    lastReachedOrder_ = reachedBefore;
+    // A lone job's failure is its own; with others, run each apart so the rest still commit.
+    if (jobs.size() == 1) {
+      outcomes[0] = failure;
+      return;
+    }
+    RunJobsApart(jobs, outcomes);
+  }
+  committedBatches_.fetch_add(1, std::memory_order_relaxed);
+  ApplyCommittedPlaces();
+}
+
+bool SqliteServerStore::RunJobsTogether(std::vector<GroupCommit::Job>& jobs, std::exception_ptr& failure) {
   batchPlaces_.clear();
-  writer_->Execute("BEGIN IMMEDIATE");
+  writer_->Prepare("BEGIN IMMEDIATE").Run();
+  try {
+    for (GroupCommit::Job& job : jobs) job();
+  } catch (...) {
+    failure = std::current_exception();
+    batchPlaces_.clear();
+    RollBackQuietly(*writer_, log_);
+    return false;
+  }
+  CommitWriter();
+  return true;
+}
+
+void SqliteServerStore::RunJobsApart(std::vector<GroupCommit::Job>& jobs, std::vector<std::exception_ptr>& outcomes) {
+  batchPlaces_.clear();
+  writer_->Prepare("BEGIN IMMEDIATE").Run();
   try {
     for (std::size_t i = 0; i < jobs.size(); ++i) {
       const std::size_t placesBefore = batchPlaces_.size();
-      writer_->Execute("SAVEPOINT job");
+      writer_->Prepare("SAVEPOINT job").Run();
       try {
         jobs[i]();
-        writer_->Execute("RELEASE job");
+        writer_->Prepare("RELEASE job").Run();
       } catch (...) {
         outcomes[i] = std::current_exception();
         batchPlaces_.resize(placesBefore);
         // Some failures (a full disk, an I/O error) end the whole transaction:
         // then the jobs before this one are lost too and the batch fails.
         if (!writer_->InTransaction()) throw StoreError("a write failed and ended its batch's transaction");
-        writer_->Execute("ROLLBACK TO job");
-        writer_->Execute("RELEASE job");
+        writer_->Prepare("ROLLBACK TO job").Run();
+        writer_->Prepare("RELEASE job").Run();
       }
     }
-    writer_->Execute("COMMIT");
   } catch (...) {
     batchPlaces_.clear();
     RollBackQuietly(*writer_, log_);
     throw;
   }
-  committedBatches_.fetch_add(1, std::memory_order_relaxed);
-  ApplyCommittedPlaces();
+  CommitWriter();
+}
+
+void SqliteServerStore::CommitWriter() {
+  try {
+    writer_->Prepare("COMMIT").Run();
+  } catch (...) {
+    batchPlaces_.clear();
+    RollBackQuietly(*writer_, log_);
+    throw;
+  }
 }
 
 void SqliteServerStore::ApplyCommittedPlaces() {
@@ -209,7 +251,7 @@ void SqliteServerStore::Read(const std::function<void(SqliteConnection&)>& read)
     throw;
   }
   std::lock_guard lock(readersMutex_);
-  if (idleReaders_.size() < kMaxIdleReaders) idleReaders_.push_back(std::move(reader));
+  idleReaders_.push_back(std::move(reader));
 }
 
 std::optional<LoginOutcome> SqliteServerStore::LoginDevice(std::string_view deviceHash, bool create) {
@@ -247,15 +289,22 @@ void SqliteServerStore::SaveSession(std::string_view tokenHash, std::int64_t pla
         "ON CONFLICT (token_hash) DO UPDATE SET player = excluded.player, expires = excluded.expires");
     save.BindBlob(1, tokenHash).Bind(2, playerId).Bind(3, expiresUtcMilliseconds).Run();
   });
+  // The next lookup reads the new player and expiry from the file.
+  sessions_.Forget(tokenHash);
 }
 
 std::optional<std::int64_t> SqliteServerStore::FindSession(std::string_view tokenHash,
                                                            std::int64_t nowUtcMilliseconds) {
-  std::optional<std::int64_t> player;
+  std::optional<std::int64_t> player = sessions_.Find(tokenHash, nowUtcMilliseconds);
+  if (player) return player;
+  const std::uint64_t ticket = sessions_.Ticket(tokenHash);
   Read([&](SqliteConnection& reader) {
-    SqliteStatement find = reader.Prepare("SELECT player FROM sessions WHERE token_hash = ? AND expires > ?");
+    SqliteStatement find =
+        reader.Prepare("SELECT player, expires FROM sessions WHERE token_hash = ? AND expires > ?");
     find.BindBlob(1, tokenHash).Bind(2, nowUtcMilliseconds);
-    if (find.Step()) player = find.Int(0);
+    if (!find.Step()) return;
+    player = find.Int(0);
+    sessions_.Keep(ticket, tokenHash, *player, find.Int(1), nowUtcMilliseconds);
   });
   return player;
 }
@@ -350,7 +399,7 @@ std::vector<BoardEntry> SqliteServerStore::AroundPlayer(std::string_view statist
         "LEFT JOIN statistics AS s ON s.statistic = ?1 AND s.month = ?2 AND s.player = p.player "
         "LEFT JOIN accounts AS a ON a.id = p.player");
     // One read transaction: the places and names come from one moment.
-    reader.Execute("BEGIN");
+    reader.Prepare("BEGIN").Run();
     for (std::size_t i = 0; i < players.size(); ++i) {
       place.BindText(1, statistic).BindText(2, month).Bind(3, players[i]);
       if (!place.Step()) throw StoreError("reading a place gave no row");
@@ -358,7 +407,7 @@ std::vector<BoardEntry> SqliteServerStore::AroundPlayer(std::string_view statist
                          EmailsOf(place.Text(2))});
       place.Reset();
     }
-    reader.Execute("COMMIT");
+    reader.Prepare("COMMIT").Run();
   });
   return entries;
 }

@@ -2,7 +2,9 @@
 // The backend's embedded store: one SQLite file in WAL mode with
 // synchronous=FULL, so an answered write is on disk. Writes of all request
 // threads go through one group commit on a single writer connection; reads
-// run on a small pool of reader connections beside it. Positions around a
+// run on a pool of reader connections beside it, one kept for each thread
+// that reads at once, each with its statements prepared for its life.
+// Sessions found are kept in memory for a while (see SessionCache). Positions around a
 // player come from an in-memory rank index, so they cost O(log n), not a
 // count over the board. One server process uses a file at a time (the rank
 // index and the reached-order counter live in that process).
@@ -51,6 +53,7 @@
 
 #include "server/GroupCommit.h"
 #include "server/RankIndex.h"
+#include "server/SessionCache.h"
 #include "server/ServerStore.h"
 
 namespace server {
@@ -72,7 +75,8 @@ class SqliteServerStore final : public ServerStore {
   std::optional<LoginOutcome> LoginDevice(std::string_view deviceHash, bool create) override;
   // Saving a session hash again replaces its player and expiry.
   void SaveSession(std::string_view tokenHash, std::int64_t playerId, std::int64_t expiresUtcMilliseconds) override;
-  // Found while nowUtcMilliseconds is before the expiry.
+  // Found while nowUtcMilliseconds is before the expiry; answered from memory
+  // for up to a minute after the file was read.
   std::optional<std::int64_t> FindSession(std::string_view tokenHash, std::int64_t nowUtcMilliseconds) override;
   // Throws StoreError when there is no such account.
   void SetDisplayName(std::int64_t playerId, std::string_view displayName) override;
@@ -107,8 +111,16 @@ class SqliteServerStore final : public ServerStore {
   void PrepareSchema();
   // Runs the write as one job of a group-committed batch; returns once committed.
   void Write(const std::function<void(SqliteConnection&)>& write);
-  // The group commit's batch: one transaction, a savepoint per job.
+  // The group commit's batch: one transaction with every job; when a job
+  // throws, the batch is rolled back and run again with a savepoint per job.
   void RunBatch(std::vector<GroupCommit::Job>& jobs, std::vector<std::exception_ptr>& outcomes);
+  // Runs and commits the jobs in one transaction with no savepoint; false
+  // (nothing written) when a job threw, whose failure is then in failure.
+  bool RunJobsTogether(std::vector<GroupCommit::Job>& jobs, std::exception_ptr& failure);
+  // Runs and commits the jobs in one transaction, each in a savepoint of its own.
+  void RunJobsApart(std::vector<GroupCommit::Job>& jobs, std::vector<std::exception_ptr>& outcomes);
+  // Commits the writer's transaction; on failure rolls it back and throws.
+  void CommitWriter();
   // Gives the committed batch's new places to the boards the index holds.
   void ApplyCommittedPlaces();
   // Runs the read on a reader connection of the pool.
@@ -132,7 +144,9 @@ class SqliteServerStore final : public ServerStore {
   std::atomic<std::int64_t> committedBatches_{0};
 
   std::mutex readersMutex_;
+  // Every reader made is kept: there are never more than the threads reading at once.
   std::vector<std::unique_ptr<SqliteConnection>> idleReaders_;
+  SessionCache sessions_;
 
   RankIndex index_;
   // One board loads at a time; a second asker waits for it.
