@@ -2,7 +2,8 @@
 
 namespace server {
 
-// A caller's job while it waits, on the caller's own stack.
+// A caller's job while it waits; shared with the leader of its batch, which
+// wakes it after letting go of the lock.
 struct GroupCommit::Waiter {
   Job job;
   std::exception_ptr failure;
@@ -15,23 +16,23 @@ struct GroupCommit::Waiter {
 GroupCommit::GroupCommit(BatchRunner runBatch) : runBatch_(std::move(runBatch)) {}
 
 void GroupCommit::Run(Job job) {
-  Waiter self;
-  self.job = std::move(job);
+  const auto self = std::make_shared<Waiter>();
+  self->job = std::move(job);
   std::unique_lock lock(mutex_);
-  queue_.push_back(&self);
-  if (leading_) self.wake.wait(lock, [&] { return self.done || self.leads; });
-  if (!self.done) Lead(lock);
-  if (self.failure) std::rethrow_exception(self.failure);
+  queue_.push_back(self);
+  if (leading_) self->wake.wait(lock, [&] { return self->done || self->leads; });
+  if (!self->done) Lead(lock);
+  if (self->failure) std::rethrow_exception(self->failure);
 }
 
 void GroupCommit::Lead(std::unique_lock<std::mutex>& lock) {
   leading_ = true;
-  std::vector<Waiter*> batch(queue_.begin(), queue_.end());
+  std::vector<std::shared_ptr<Waiter>> batch(queue_.begin(), queue_.end());
   queue_.clear();
   lock.unlock();
   std::vector<Job> jobs;
   jobs.reserve(batch.size());
-  for (Waiter* waiter : batch) jobs.push_back(std::move(waiter->job));
+  for (const auto& waiter : batch) jobs.push_back(std::move(waiter->job));
   std::vector<std::exception_ptr> outcomes(batch.size());
   try {
     runBatch_(jobs, outcomes);
@@ -39,17 +40,22 @@ void GroupCommit::Lead(std::unique_lock<std::mutex>& lock) {
     outcomes.assign(batch.size(), std::current_exception());
   }
   lock.lock();
-  // The leader is batch's first waiter and needs no wake; the others each get their own.
   for (std::size_t i = 0; i < batch.size(); ++i) {
     batch[i]->failure = outcomes[i];
     batch[i]->done = true;
-    if (i > 0) batch[i]->wake.notify_one();
   }
+  std::shared_ptr<Waiter> next;
   leading_ = !queue_.empty();
   if (leading_) {
-    queue_.front()->leads = true;
-    queue_.front()->wake.notify_one();
+    next = queue_.front();
+    next->leads = true;
   }
+  lock.unlock();
+  // Woken after the lock is let go, so none of them waits for it behind the
+  // leader; the next leader first, so the next batch starts at once. The
+  // leader is the batch's first waiter and needs no wake.
+  if (next) next->wake.notify_one();
+  for (std::size_t i = 1; i < batch.size(); ++i) batch[i]->wake.notify_one();
 }
 
 }  // namespace server

@@ -5,12 +5,14 @@
 // connection and wakes their callers with the outcome. So under load one sync
 // carries many writes, and an idle store still commits each write at once.
 // Each waiter sleeps on its own condition, so a batch wakes exactly its own
-// callers and, when more jobs queued meanwhile, the one who leads next.
+// callers and, when more jobs queued meanwhile, the one who leads next; they
+// are woken after the leader let go of the lock, so none waits for it.
 
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -32,12 +34,12 @@ class GroupCommit {
 
  private:
   struct Waiter;
-  // Runs every queued job as one batch; the lock is held on entry and exit.
+  // Runs every queued job as one batch; the lock is held on entry and let go on return.
   void Lead(std::unique_lock<std::mutex>& lock);
 
   BatchRunner runBatch_;
   std::mutex mutex_;
-  std::deque<Waiter*> queue_;
+  std::deque<std::shared_ptr<Waiter>> queue_;
   bool leading_ = false;
 };
 

@@ -129,4 +129,24 @@ std::int64_t SqliteConnection::Changes() const { return sqlite3_changes64(db_); 
 
 bool SqliteConnection::InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
+void SqliteConnection::OnCommit(std::function<void(int walFrames)> walFrames) {
+  onCommit_ = std::move(walFrames);
+  sqlite3_wal_hook(
+      db_,
+      [](void* self, sqlite3*, const char*, int frames) {
+        // Nothing may leave a callback of SQLite by an exception.
+        try {
+          static_cast<SqliteConnection*>(self)->onCommit_(frames);
+        } catch (...) {
+        }
+        return SQLITE_OK;
+      },
+      this);
+}
+
+void SqliteConnection::CheckpointPassively() {
+  if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) != SQLITE_OK)
+    ThrowSqliteError(db_, "checkpointing the write-ahead log");
+}
+
 }  // namespace server

@@ -17,6 +17,10 @@ constexpr std::int64_t kApplicationId = 0x43427331;
 constexpr std::size_t kCachedSessions = 65'536;
 // A kept session is read from the file again after this, so one deleted there stops working.
 constexpr std::int64_t kSessionRecheckMilliseconds = 60'000;
+// The write-ahead log is checkpointed from this many frames (pages) on, as SQLite would itself.
+constexpr int kCheckpointFrames = 1000;
+// The writer's page cache (KiB): the pages of the places and report marks it updates stay in memory.
+constexpr const char* kWriterCacheSize = "PRAGMA cache_size=-65536";
 
 constexpr const char* kSchema = R"sql(
 CREATE TABLE accounts (
@@ -101,9 +105,49 @@ SqliteServerStore::SqliteServerStore(const std::string& path, StoreLog log)
       sessions_(kCachedSessions, kSessionRecheckMilliseconds) {
   PrepareSchema();
   lastReachedOrder_ = writer_->QueryInt("SELECT COALESCE(MAX(reached_order), 0) FROM statistics");
+  writer_->Execute(kWriterCacheSize);
+  checkpointConnection_ = std::make_unique<SqliteConnection>(path, false);
+  writer_->OnCommit([this](int walFrames) { CheckpointWhenDue(walFrames); });
+  checkpointer_ = std::thread([this] { RunCheckpoints(); });
 }
 
-SqliteServerStore::~SqliteServerStore() = default;
+SqliteServerStore::~SqliteServerStore() {
+  {
+    std::lock_guard lock(checkpointMutex_);
+    closing_ = true;
+  }
+  checkpointWake_.notify_one();
+  checkpointer_.join();
+}
+
+void SqliteServerStore::CheckpointWhenDue(int walFrames) {
+  if (walFrames < kCheckpointFrames) return;
+  {
+    std::lock_guard lock(checkpointMutex_);
+    checkpointDue_ = true;
+  }
+  checkpointWake_.notify_one();
+}
+
+void SqliteServerStore::RunCheckpoints() {
+  bool lastFailed = false;
+  std::unique_lock lock(checkpointMutex_);
+  for (;;) {
+    checkpointWake_.wait(lock, [&] { return checkpointDue_ || closing_; });
+    if (closing_) return;
+    checkpointDue_ = false;
+    lock.unlock();
+    try {
+      checkpointConnection_->CheckpointPassively();
+      lastFailed = false;
+    } catch (const StoreError& error) {
+      // Commits stay durable in the log meanwhile; told once until a checkpoint succeeds again.
+      if (!lastFailed) log_(std::string("store: ") + error.what());
+      lastFailed = true;
+    }
+    lock.lock();
+  }
+}
 
 void SqliteServerStore::PrepareSchema() {
   try {

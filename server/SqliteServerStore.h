@@ -3,7 +3,9 @@
 // synchronous=FULL, so an answered write is on disk. Writes of all request
 // threads go through one group commit on a single writer connection; reads
 // run on a pool of reader connections beside it, one kept for each thread
-// that reads at once, each with its statements prepared for its life.
+// that reads at once, each with its statements prepared for its life. The
+// write-ahead log is copied into the file by a thread of its own, so a
+// commit never waits for that.
 // Sessions found are kept in memory for a while (see SessionCache). Positions around a
 // player come from an in-memory rank index, so they cost O(log n), not a
 // count over the board. One server process uses a file at a time (the rank
@@ -42,6 +44,7 @@
 // of the key.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -49,6 +52,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/GroupCommit.h"
@@ -121,6 +125,10 @@ class SqliteServerStore final : public ServerStore {
   void RunJobsApart(std::vector<GroupCommit::Job>& jobs, std::vector<std::exception_ptr>& outcomes);
   // Commits the writer's transaction; on failure rolls it back and throws.
   void CommitWriter();
+  // Asks the checkpoint thread to copy the write-ahead log once it holds enough frames.
+  void CheckpointWhenDue(int walFrames);
+  // The checkpoint thread: checkpoints whenever asked until the store closes.
+  void RunCheckpoints();
   // Gives the committed batch's new places to the boards the index holds.
   void ApplyCommittedPlaces();
   // Runs the read on a reader connection of the pool.
@@ -147,6 +155,14 @@ class SqliteServerStore final : public ServerStore {
   // Every reader made is kept: there are never more than the threads reading at once.
   std::vector<std::unique_ptr<SqliteConnection>> idleReaders_;
   SessionCache sessions_;
+
+  // The checkpoint thread's own connection.
+  std::unique_ptr<SqliteConnection> checkpointConnection_;
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointWake_;
+  bool checkpointDue_ = false;
+  bool closing_ = false;
+  std::thread checkpointer_;
 
   RankIndex index_;
   // One board loads at a time; a second asker waits for it.
