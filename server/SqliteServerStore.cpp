@@ -101,7 +101,7 @@ SqliteServerStore::SqliteServerStore(const std::string& path, StoreLog log)
       writer_(std::make_unique<SqliteConnection>(path, true)),
       commit_([this](std::vector<GroupCommit::Job>& jobs, std::vector<std::exception_ptr>& outcomes) {
         RunBatch(jobs, outcomes);
-      }),
+      }, GroupCommit::Runner::OwnThread),
       sessions_(kCachedSessions, kSessionRecheckMilliseconds) {
   PrepareSchema();
   lastReachedOrder_ = writer_->QueryInt("SELECT COALESCE(MAX(reached_order), 0) FROM statistics");
