@@ -111,6 +111,16 @@ TEST_P(StoreContractTest, SavingASessionAgainReplacesItsExpiry) {
   EXPECT_FALSE(Store().FindSession("token-1", 5'000));
 }
 
+TEST_P(StoreContractTest, SavingASessionAgainAfterItWasFoundReplacesIt) {
+  const std::int64_t player = NewPlayer(Store(), 1);
+  const std::int64_t other = NewPlayer(Store(), 2);
+  Store().SaveSession("token-1", player, 10'000);
+  ASSERT_EQ(Store().FindSession("token-1", 0), player);
+  Store().SaveSession("token-1", other, 2'000);
+  EXPECT_EQ(Store().FindSession("token-1", 1'000), other);
+  EXPECT_FALSE(Store().FindSession("token-1", 2'000));
+}
+
 TEST_P(StoreContractTest, NamesAndAddressesAppearOnTheBoards) {
   const std::int64_t named = NewPlayer(Store(), 1);
   const std::int64_t plain = NewPlayer(Store(), 2);
