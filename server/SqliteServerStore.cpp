@@ -17,6 +17,8 @@ constexpr std::int64_t kApplicationId = 0x43427331;
 constexpr std::size_t kCachedSessions = 65'536;
 // A kept session is read from the file again after this, so one deleted there stops working.
 constexpr std::int64_t kSessionRecheckMilliseconds = 60'000;
+// Board pages kept between commits; all are dropped when more are asked for.
+constexpr std::size_t kKeptPages = 256;
 // The write-ahead log is checkpointed from this many frames (pages) on, as SQLite would itself.
 constexpr int kCheckpointFrames = 1000;
 // The writer's page cache (KiB): the pages of the places and report marks it updates stay in memory.
@@ -204,6 +206,8 @@ void SqliteServerStore::RunBatch(std::vector<GroupCommit::Job>& jobs, std::vecto
     RunJobsApart(jobs, outcomes);
   }
   committedBatches_.fetch_add(1, std::memory_order_relaxed);
+  // Before the writers are answered: a read after the answer reads the file again.
+  generation_.fetch_add(1, std::memory_order_acq_rel);
   ApplyCommittedPlaces();
 }
 
@@ -399,6 +403,15 @@ std::vector<BoardEntry> SqliteServerStore::Top(std::string_view statistic, std::
                                                std::int64_t start, std::int64_t max) {
   std::vector<BoardEntry> entries;
   if (start < 0 || max <= 0) return entries;
+  std::string page = BoardKey(statistic, month);
+  page += '/' + std::to_string(start) + '/' + std::to_string(max);
+  // Read before the file: a commit after this makes the page stale, one before is in the read.
+  const std::uint64_t generation = generation_.load(std::memory_order_acquire);
+  {
+    std::lock_guard lock(pagesMutex_);
+    const auto kept = pages_.find(page);
+    if (kept != pages_.end() && kept->second.generation == generation) return kept->second.entries;
+  }
   Read([&](SqliteConnection& reader) {
     // A range of statistics_by_place: OFFSET steps over start index rows
     // (about 0.2 us each, the accounts are joined only to the rows kept),
@@ -413,6 +426,9 @@ std::vector<BoardEntry> SqliteServerStore::Top(std::string_view statistic, std::
     for (std::int64_t position = start; top.Step(); ++position)
       entries.push_back({position, top.Int(0), top.Text(2), top.Int(1), EmailsOf(top.Text(3))});
   });
+  std::lock_guard lock(pagesMutex_);
+  if (pages_.size() >= kKeptPages && !pages_.count(page)) pages_.clear();
+  pages_[page] = {generation, entries};
   return entries;
 }
 

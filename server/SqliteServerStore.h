@@ -88,7 +88,8 @@ class SqliteServerStore final : public ServerStore {
   void SetContactEmail(std::int64_t playerId, std::string_view email) override;
   // Throws StoreError (and applies nothing) when the sum would pass the largest 64-bit integer.
   bool AddToStatistic(const StatisticAdd& add) override;
-  // Read by SQL on statistics_by_place; start rows are skipped by OFFSET.
+  // Read by SQL on statistics_by_place; start rows are skipped by OFFSET. A
+  // page read since the last commit is answered again from memory.
   std::vector<BoardEntry> Top(std::string_view statistic, std::string_view month, std::int64_t start,
                               std::int64_t max) override;
   // The player's own place first, then the places after it (lower on the
@@ -150,6 +151,17 @@ class SqliteServerStore final : public ServerStore {
   // Places written by the running batch's jobs; used by the batch's leader only.
   std::vector<PlaceChange> batchPlaces_;
   std::atomic<std::int64_t> committedBatches_{0};
+  // One more after every commit: a kept board page read before is stale.
+  std::atomic<std::uint64_t> generation_{0};
+
+  // A board page as read, and the generation it was read in.
+  struct KeptPage {
+    std::uint64_t generation = 0;
+    std::vector<BoardEntry> entries;
+  };
+  std::mutex pagesMutex_;
+  // By statistic, month, start and count.
+  std::map<std::string, KeptPage, std::less<>> pages_;
 
   std::mutex readersMutex_;
   // Every reader made is kept: there are never more than the threads reading at once.
