@@ -407,11 +407,13 @@ std::vector<BoardEntry> SqliteServerStore::Top(std::string_view statistic, std::
   page += '/' + std::to_string(start) + '/' + std::to_string(max);
   // Read before the file: a commit after this makes the page stale, one before is in the read.
   const std::uint64_t generation = generation_.load(std::memory_order_acquire);
+  std::shared_ptr<const std::vector<BoardEntry>> kept;
   {
     std::lock_guard lock(pagesMutex_);
-    const auto kept = pages_.find(page);
-    if (kept != pages_.end() && kept->second.generation == generation) return kept->second.entries;
+    const auto found = pages_.find(page);
+    if (found != pages_.end() && found->second.generation == generation) kept = found->second.entries;
   }
+  if (kept) return *kept;
   Read([&](SqliteConnection& reader) {
     // A range of statistics_by_place: OFFSET steps over start index rows
     // (about 0.2 us each, the accounts are joined only to the rows kept),
@@ -426,9 +428,10 @@ std::vector<BoardEntry> SqliteServerStore::Top(std::string_view statistic, std::
     for (std::int64_t position = start; top.Step(); ++position)
       entries.push_back({position, top.Int(0), top.Text(2), top.Int(1), EmailsOf(top.Text(3))});
   });
+  auto shared = std::make_shared<const std::vector<BoardEntry>>(entries);
   std::lock_guard lock(pagesMutex_);
   if (pages_.size() >= kKeptPages && !pages_.count(page)) pages_.clear();
-  pages_[page] = {generation, entries};
+  pages_[page] = {generation, std::move(shared)};
   return entries;
 }
 

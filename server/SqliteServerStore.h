@@ -157,7 +157,8 @@ class SqliteServerStore final : public ServerStore {
   // A board page as read, and the generation it was read in.
   struct KeptPage {
     std::uint64_t generation = 0;
-    std::vector<BoardEntry> entries;
+    // Shared, so a reader copies it after letting go of the lock.
+    std::shared_ptr<const std::vector<BoardEntry>> entries;
   };
   std::mutex pagesMutex_;
   // By statistic, month, start and count.
