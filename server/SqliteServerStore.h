@@ -5,11 +5,11 @@
 // run on a pool of reader connections beside it, one kept for each thread
 // that reads at once, each with its statements prepared for its life. The
 // write-ahead log is copied into the file by a thread of its own, so a
-// commit never waits for that.
-// Sessions found are kept in memory for a while (see SessionCache). Positions around a
-// player come from an in-memory rank index, so they cost O(log n), not a
-// count over the board. One server process uses a file at a time (the rank
-// index and the reached-order counter live in that process).
+// commit never waits for that. Sessions found and board pages read since the
+// last commit are answered from memory. Positions around a player come from
+// an in-memory rank index, so they cost O(log n), not a count over the board.
+// One server process uses a file at a time (the rank index, the reached-order
+// counter and what is kept in memory live in that process).
 //
 // The file's tables (schema version 1 in PRAGMA user_version, PRAGMA
 // application_id 0x43427331), for operators and benchmark scripts that fill
@@ -146,9 +146,9 @@ class SqliteServerStore final : public ServerStore {
   StoreLog log_;
   std::unique_ptr<SqliteConnection> writer_;
   GroupCommit commit_;
-  // The next write's reached order is one more; used by the batch's leader only.
+  // The next write's reached order is one more; used by the group commit's thread only.
   std::int64_t lastReachedOrder_ = 0;
-  // Places written by the running batch's jobs; used by the batch's leader only.
+  // Places written by the running batch's jobs; used by the group commit's thread only.
   std::vector<PlaceChange> batchPlaces_;
   std::atomic<std::int64_t> committedBatches_{0};
   // One more after every commit: a kept board page read before is stale.
