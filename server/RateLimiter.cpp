@@ -22,13 +22,13 @@ std::optional<int> RateLimiter::Admit(std::int64_t accountId, RequestKind kind, 
   Expire(times, nowUtcMilliseconds);
   Times& admitted = times[index];
   const auto count = static_cast<std::size_t>(std::max(limits_[index].count, 0));
-  if (admitted.size() >= count) {
-    if (admitted.empty()) return limits_[index].windowSeconds > 0 ? limits_[index].windowSeconds : 1;
+  if (admitted.Size() >= count) {
+    if (admitted.Empty()) return limits_[index].windowSeconds > 0 ? limits_[index].windowSeconds : 1;
     // The request passes once the oldest admitted one leaves the window.
-    const std::int64_t wait = admitted.front() + WindowMilliseconds(index) - nowUtcMilliseconds;
+    const std::int64_t wait = admitted.Oldest() + WindowMilliseconds(index) - nowUtcMilliseconds;
     return static_cast<int>(std::max<std::int64_t>(1, (wait + 999) / 1000));
   }
-  admitted.push_back(nowUtcMilliseconds);
+  admitted.times.push_back(nowUtcMilliseconds);
   return std::nullopt;
 }
 
@@ -36,10 +36,15 @@ bool RateLimiter::Expire(std::array<Times, kRequestKindCount>& times, std::int64
   bool empty = true;
   for (std::size_t kind = 0; kind < kRequestKindCount; ++kind) {
     Times& admitted = times[kind];
-    std::size_t expired = 0;
-    while (expired < admitted.size() && admitted[expired] + WindowMilliseconds(kind) <= now) ++expired;
-    admitted.erase(admitted.begin(), admitted.begin() + static_cast<std::ptrdiff_t>(expired));
-    empty = empty && admitted.empty();
+    while (!admitted.Empty() && admitted.Oldest() + WindowMilliseconds(kind) <= now) ++admitted.head;
+    if (admitted.Empty()) {
+      admitted.times.clear();
+      admitted.head = 0;
+    } else if (admitted.head * 2 >= admitted.times.size()) {
+      admitted.times.erase(admitted.times.begin(), admitted.times.begin() + static_cast<std::ptrdiff_t>(admitted.head));
+      admitted.head = 0;
+    }
+    empty = empty && admitted.Empty();
   }
   return empty;
 }

@@ -36,8 +36,16 @@ class RateLimiter {
   std::size_t TrackedCount() const;
 
  private:
-  // The admitted times of one account and kind, oldest first.
-  using Times = std::vector<std::int64_t>;
+  // The admitted times of one account and kind, oldest first, from head on:
+  // times leaving the window only move head, and the vector is compacted once
+  // half of it is gone, so each request costs O(1) however high the limit.
+  struct Times {
+    std::vector<std::int64_t> times;
+    std::size_t head = 0;
+    std::size_t Size() const { return times.size() - head; }
+    bool Empty() const { return head == times.size(); }
+    std::int64_t Oldest() const { return times[head]; }
+  };
   // Accounts spread over shards so that requests of different accounts rarely wait on one lock.
   struct Shard {
     mutable std::mutex mutex;

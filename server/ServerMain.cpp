@@ -9,6 +9,10 @@
 
 #include <pthread.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "server/Api.h"
 #include "server/HttpServer.h"
 #include "server/ServerLog.h"
@@ -62,11 +66,23 @@ void ServeUntilStopped(HttpServer& http, const sigset_t& signals, ServerLog& log
   serving.join();
 }
 
+// SQLite frees a statement's journal after every write, and glibc would hand
+// that memory back to the system each time (madvise, which flushes the TLB
+// of every core): that cost the writer about half its time per write. Freed
+// memory is kept for reuse instead, up to a bound.
+void KeepFreedMemory() {
+#ifdef __GLIBC__
+  constexpr int kTrimThresholdBytes = 64 << 20;
+  mallopt(M_TRIM_THRESHOLD, kTrimThresholdBytes);
+#endif
+}
+
 }  // namespace
 
 int RunServer(int argc, char** argv) {
   ServerOptions options;
   if (const auto exitCode = ParseServerOptions(argc, argv, options, std::cout, std::cerr)) return *exitCode;
+  KeepFreedMemory();
 
   // Every thread made from here on leaves the stop signals to sigwait below,
   // and a peer that hangs up never kills the process.

@@ -104,7 +104,7 @@ void SqliteConnection::Execute(const char* sql) {
 }
 
 SqliteStatement SqliteConnection::Prepare(const char* sql) {
-  auto kept = statements_.find(sql);
+  auto kept = statements_.find(std::string_view(sql));
   if (kept == statements_.end()) {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
@@ -128,5 +128,25 @@ std::string SqliteConnection::QueryText(const char* sql) {
 std::int64_t SqliteConnection::Changes() const { return sqlite3_changes64(db_); }
 
 bool SqliteConnection::InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+void SqliteConnection::OnCommit(std::function<void(int walFrames)> walFrames) {
+  onCommit_ = std::move(walFrames);
+  sqlite3_wal_hook(
+      db_,
+      [](void* self, sqlite3*, const char*, int frames) {
+        // Nothing may leave a callback of SQLite by an exception.
+        try {
+          static_cast<SqliteConnection*>(self)->onCommit_(frames);
+        } catch (...) {
+        }
+        return SQLITE_OK;
+      },
+      this);
+}
+
+void SqliteConnection::CheckpointPassively() {
+  if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) != SQLITE_OK)
+    ThrowSqliteError(db_, "checkpointing the write-ahead log");
+}
 
 }  // namespace server

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,10 +71,23 @@ class SqliteConnection {
   std::int64_t Changes() const;
   // Whether a transaction is open (SQLite may end one itself after some errors).
   bool InTransaction() const;
+  // Calls walFrames after each commit with the frames the write-ahead log
+  // holds; SQLite's own checkpoints after commits of this connection stop, so
+  // the caller checkpoints (on another connection, off the commit's path).
+  void OnCommit(std::function<void(int walFrames)> walFrames);
+  // Copies what it can of the write-ahead log into the file without waiting for readers or writers.
+  void CheckpointPassively();
 
  private:
+  // Hashes a string_view and a string alike, so finding a kept statement copies no SQL.
+  struct SqlHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view sql) const { return std::hash<std::string_view>{}(sql); }
+  };
+
   sqlite3* db_ = nullptr;
-  std::unordered_map<std::string, sqlite3_stmt*> statements_;
+  std::unordered_map<std::string, sqlite3_stmt*, SqlHash, std::equal_to<>> statements_;
+  std::function<void(int)> onCommit_;
 };
 
 // Throws StoreError naming what failed and SQLite's reason for the connection.

@@ -13,8 +13,16 @@ namespace {
 constexpr std::int64_t kSchemaVersion = 1;
 // "CBs1": marks the file as this server's store.
 constexpr std::int64_t kApplicationId = 0x43427331;
-// Idle reader connections kept for reuse; more are opened under load and closed after.
-constexpr std::size_t kMaxIdleReaders = 16;
+// Sessions kept in memory (about 200 bytes each).
+constexpr std::size_t kCachedSessions = 65'536;
+// A kept session is read from the file again after this, so one deleted there stops working.
+constexpr std::int64_t kSessionRecheckMilliseconds = 60'000;
+// Board pages kept between commits; all are dropped when more are asked for.
+constexpr std::size_t kKeptPages = 256;
+// The write-ahead log is checkpointed from this many frames (pages) on, as SQLite would itself.
+constexpr int kCheckpointFrames = 1000;
+// The writer's page cache (KiB): the pages of the places and report marks it updates stay in memory.
+constexpr const char* kWriterCacheSize = "PRAGMA cache_size=-65536";
 
 constexpr const char* kSchema = R"sql(
 CREATE TABLE accounts (
@@ -71,7 +79,7 @@ std::int64_t NowUtcMilliseconds() {
 void RollBackQuietly(SqliteConnection& connection, const StoreLog& log) {
   if (!connection.InTransaction()) return;
   try {
-    connection.Execute("ROLLBACK");
+    connection.Prepare("ROLLBACK").Run();
   } catch (const StoreError& error) {
     log(std::string("store: rollback failed: ") + error.what());
   }
@@ -95,12 +103,53 @@ SqliteServerStore::SqliteServerStore(const std::string& path, StoreLog log)
       writer_(std::make_unique<SqliteConnection>(path, true)),
       commit_([this](std::vector<GroupCommit::Job>& jobs, std::vector<std::exception_ptr>& outcomes) {
         RunBatch(jobs, outcomes);
-      }) {
+      }, GroupCommit::Runner::OwnThread),
+      sessions_(kCachedSessions, kSessionRecheckMilliseconds) {
   PrepareSchema();
   lastReachedOrder_ = writer_->QueryInt("SELECT COALESCE(MAX(reached_order), 0) FROM statistics");
+  writer_->Execute(kWriterCacheSize);
+  checkpointConnection_ = std::make_unique<SqliteConnection>(path, false);
+  writer_->OnCommit([this](int walFrames) { CheckpointWhenDue(walFrames); });
+  checkpointer_ = std::thread([this] { RunCheckpoints(); });
 }
 
-SqliteServerStore::~SqliteServerStore() = default;
+SqliteServerStore::~SqliteServerStore() {
+  {
+    std::lock_guard lock(checkpointMutex_);
+    closing_ = true;
+  }
+  checkpointWake_.notify_one();
+  checkpointer_.join();
+}
+
+void SqliteServerStore::CheckpointWhenDue(int walFrames) {
+  if (walFrames < kCheckpointFrames) return;
+  {
+    std::lock_guard lock(checkpointMutex_);
+    checkpointDue_ = true;
+  }
+  checkpointWake_.notify_one();
+}
+
+void SqliteServerStore::RunCheckpoints() {
+  bool lastFailed = false;
+  std::unique_lock lock(checkpointMutex_);
+  for (;;) {
+    checkpointWake_.wait(lock, [&] { return checkpointDue_ || closing_; });
+    if (closing_) return;
+    checkpointDue_ = false;
+    lock.unlock();
+    try {
+      checkpointConnection_->CheckpointPassively();
+      lastFailed = false;
+    } catch (const StoreError& error) {
+      // Commits stay durable in the log meanwhile; told once until a checkpoint succeeds again.
+      if (!lastFailed) log_(std::string("store: ") + error.what());
+      lastFailed = true;
+    }
+    lock.lock();
+  }
+}
 
 void SqliteServerStore::PrepareSchema() {
   try {
@@ -145,33 +194,74 @@ void SqliteServerStore::Write(const std::function<void(SqliteConnection&)>& writ
 }
 
 void SqliteServerStore::RunBatch(std::vector<GroupCommit::Job>& jobs, std::vector<std::exception_ptr>& outcomes) {
+  const std::int64_t reachedBefore = lastReachedOrder_;
+  std::exception_ptr failure;
+  if (!RunJobsTogether(jobs, failure)) {
+    lastReachedOrder_ = reachedBefore;
+    // A lone job's failure is its own; with others, run each apart so the rest still commit.
+    if (jobs.size() == 1) {
+      outcomes[0] = failure;
+      return;
+    }
+    RunJobsApart(jobs, outcomes);
+  }
+  committedBatches_.fetch_add(1, std::memory_order_relaxed);
+  // Before the writers are answered: a read after the answer reads the file again.
+  generation_.fetch_add(1, std::memory_order_acq_rel);
+  ApplyCommittedPlaces();
+}
+
+bool SqliteServerStore::RunJobsTogether(std::vector<GroupCommit::Job>& jobs, std::exception_ptr& failure) {
   batchPlaces_.clear();
-  writer_->Execute("BEGIN IMMEDIATE");
+  writer_->Prepare("BEGIN IMMEDIATE").Run();
+  try {
+    for (GroupCommit::Job& job : jobs) job();
+  } catch (...) {
+    failure = std::current_exception();
+    batchPlaces_.clear();
+    RollBackQuietly(*writer_, log_);
+    return false;
+  }
+  CommitWriter();
+  return true;
+}
+
+void SqliteServerStore::RunJobsApart(std::vector<GroupCommit::Job>& jobs, std::vector<std::exception_ptr>& outcomes) {
+  batchPlaces_.clear();
+  writer_->Prepare("BEGIN IMMEDIATE").Run();
   try {
     for (std::size_t i = 0; i < jobs.size(); ++i) {
       const std::size_t placesBefore = batchPlaces_.size();
-      writer_->Execute("SAVEPOINT job");
+      writer_->Prepare("SAVEPOINT job").Run();
       try {
         jobs[i]();
-        writer_->Execute("RELEASE job");
+        writer_->Prepare("RELEASE job").Run();
       } catch (...) {
         outcomes[i] = std::current_exception();
         batchPlaces_.resize(placesBefore);
         // Some failures (a full disk, an I/O error) end the whole transaction:
         // then the jobs before this one are lost too and the batch fails.
         if (!writer_->InTransaction()) throw StoreError("a write failed and ended its batch's transaction");
-        writer_->Execute("ROLLBACK TO job");
-        writer_->Execute("RELEASE job");
+        writer_->Prepare("ROLLBACK TO job").Run();
+        writer_->Prepare("RELEASE job").Run();
       }
     }
-    writer_->Execute("COMMIT");
   } catch (...) {
     batchPlaces_.clear();
     RollBackQuietly(*writer_, log_);
     throw;
   }
-  committedBatches_.fetch_add(1, std::memory_order_relaxed);
-  ApplyCommittedPlaces();
+  CommitWriter();
+}
+
+void SqliteServerStore::CommitWriter() {
+  try {
+    writer_->Prepare("COMMIT").Run();
+  } catch (...) {
+    batchPlaces_.clear();
+    RollBackQuietly(*writer_, log_);
+    throw;
+  }
 }
 
 void SqliteServerStore::ApplyCommittedPlaces() {
@@ -209,7 +299,7 @@ void SqliteServerStore::Read(const std::function<void(SqliteConnection&)>& read)
     throw;
   }
   std::lock_guard lock(readersMutex_);
-  if (idleReaders_.size() < kMaxIdleReaders) idleReaders_.push_back(std::move(reader));
+  idleReaders_.push_back(std::move(reader));
 }
 
 std::optional<LoginOutcome> SqliteServerStore::LoginDevice(std::string_view deviceHash, bool create) {
@@ -247,15 +337,22 @@ void SqliteServerStore::SaveSession(std::string_view tokenHash, std::int64_t pla
         "ON CONFLICT (token_hash) DO UPDATE SET player = excluded.player, expires = excluded.expires");
     save.BindBlob(1, tokenHash).Bind(2, playerId).Bind(3, expiresUtcMilliseconds).Run();
   });
+  // The next lookup reads the new player and expiry from the file.
+  sessions_.Forget(tokenHash);
 }
 
 std::optional<std::int64_t> SqliteServerStore::FindSession(std::string_view tokenHash,
                                                            std::int64_t nowUtcMilliseconds) {
-  std::optional<std::int64_t> player;
+  std::optional<std::int64_t> player = sessions_.Find(tokenHash, nowUtcMilliseconds);
+  if (player) return player;
+  const std::uint64_t ticket = sessions_.Ticket(tokenHash);
   Read([&](SqliteConnection& reader) {
-    SqliteStatement find = reader.Prepare("SELECT player FROM sessions WHERE token_hash = ? AND expires > ?");
+    SqliteStatement find =
+        reader.Prepare("SELECT player, expires FROM sessions WHERE token_hash = ? AND expires > ?");
     find.BindBlob(1, tokenHash).Bind(2, nowUtcMilliseconds);
-    if (find.Step()) player = find.Int(0);
+    if (!find.Step()) return;
+    player = find.Int(0);
+    sessions_.Keep(ticket, tokenHash, *player, find.Int(1), nowUtcMilliseconds);
   });
   return player;
 }
@@ -306,6 +403,17 @@ std::vector<BoardEntry> SqliteServerStore::Top(std::string_view statistic, std::
                                                std::int64_t start, std::int64_t max) {
   std::vector<BoardEntry> entries;
   if (start < 0 || max <= 0) return entries;
+  std::string page = BoardKey(statistic, month);
+  page += '/' + std::to_string(start) + '/' + std::to_string(max);
+  // Read before the file: a commit after this makes the page stale, one before is in the read.
+  const std::uint64_t generation = generation_.load(std::memory_order_acquire);
+  std::shared_ptr<const std::vector<BoardEntry>> kept;
+  {
+    std::lock_guard lock(pagesMutex_);
+    const auto found = pages_.find(page);
+    if (found != pages_.end() && found->second.generation == generation) kept = found->second.entries;
+  }
+  if (kept) return *kept;
   Read([&](SqliteConnection& reader) {
     // A range of statistics_by_place: OFFSET steps over start index rows
     // (about 0.2 us each, the accounts are joined only to the rows kept),
@@ -320,6 +428,10 @@ std::vector<BoardEntry> SqliteServerStore::Top(std::string_view statistic, std::
     for (std::int64_t position = start; top.Step(); ++position)
       entries.push_back({position, top.Int(0), top.Text(2), top.Int(1), EmailsOf(top.Text(3))});
   });
+  auto shared = std::make_shared<const std::vector<BoardEntry>>(entries);
+  std::lock_guard lock(pagesMutex_);
+  if (pages_.size() >= kKeptPages && !pages_.count(page)) pages_.clear();
+  pages_[page] = {generation, std::move(shared)};
   return entries;
 }
 
@@ -350,7 +462,7 @@ std::vector<BoardEntry> SqliteServerStore::AroundPlayer(std::string_view statist
         "LEFT JOIN statistics AS s ON s.statistic = ?1 AND s.month = ?2 AND s.player = p.player "
         "LEFT JOIN accounts AS a ON a.id = p.player");
     // One read transaction: the places and names come from one moment.
-    reader.Execute("BEGIN");
+    reader.Prepare("BEGIN").Run();
     for (std::size_t i = 0; i < players.size(); ++i) {
       place.BindText(1, statistic).BindText(2, month).Bind(3, players[i]);
       if (!place.Step()) throw StoreError("reading a place gave no row");
@@ -358,7 +470,7 @@ std::vector<BoardEntry> SqliteServerStore::AroundPlayer(std::string_view statist
                          EmailsOf(place.Text(2))});
       place.Reset();
     }
-    reader.Execute("COMMIT");
+    reader.Prepare("COMMIT").Run();
   });
   return entries;
 }

@@ -2,10 +2,14 @@
 // The backend's embedded store: one SQLite file in WAL mode with
 // synchronous=FULL, so an answered write is on disk. Writes of all request
 // threads go through one group commit on a single writer connection; reads
-// run on a small pool of reader connections beside it. Positions around a
-// player come from an in-memory rank index, so they cost O(log n), not a
-// count over the board. One server process uses a file at a time (the rank
-// index and the reached-order counter live in that process).
+// run on a pool of reader connections beside it, one kept for each thread
+// that reads at once, each with its statements prepared for its life. The
+// write-ahead log is copied into the file by a thread of its own, so a
+// commit never waits for that. Sessions found and board pages read since the
+// last commit are answered from memory. Positions around a player come from
+// an in-memory rank index, so they cost O(log n), not a count over the board.
+// One server process uses a file at a time (the rank index, the reached-order
+// counter and what is kept in memory live in that process).
 //
 // The file's tables (schema version 1 in PRAGMA user_version, PRAGMA
 // application_id 0x43427331), for operators and benchmark scripts that fill
@@ -40,6 +44,7 @@
 // of the key.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -47,10 +52,12 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/GroupCommit.h"
 #include "server/RankIndex.h"
+#include "server/SessionCache.h"
 #include "server/ServerStore.h"
 
 namespace server {
@@ -72,7 +79,8 @@ class SqliteServerStore final : public ServerStore {
   std::optional<LoginOutcome> LoginDevice(std::string_view deviceHash, bool create) override;
   // Saving a session hash again replaces its player and expiry.
   void SaveSession(std::string_view tokenHash, std::int64_t playerId, std::int64_t expiresUtcMilliseconds) override;
-  // Found while nowUtcMilliseconds is before the expiry.
+  // Found while nowUtcMilliseconds is before the expiry; answered from memory
+  // for up to a minute after the file was read.
   std::optional<std::int64_t> FindSession(std::string_view tokenHash, std::int64_t nowUtcMilliseconds) override;
   // Throws StoreError when there is no such account.
   void SetDisplayName(std::int64_t playerId, std::string_view displayName) override;
@@ -80,7 +88,8 @@ class SqliteServerStore final : public ServerStore {
   void SetContactEmail(std::int64_t playerId, std::string_view email) override;
   // Throws StoreError (and applies nothing) when the sum would pass the largest 64-bit integer.
   bool AddToStatistic(const StatisticAdd& add) override;
-  // Read by SQL on statistics_by_place; start rows are skipped by OFFSET.
+  // Read by SQL on statistics_by_place; start rows are skipped by OFFSET. A
+  // page read since the last commit is answered again from memory.
   std::vector<BoardEntry> Top(std::string_view statistic, std::string_view month, std::int64_t start,
                               std::int64_t max) override;
   // The player's own place first, then the places after it (lower on the
@@ -107,8 +116,20 @@ class SqliteServerStore final : public ServerStore {
   void PrepareSchema();
   // Runs the write as one job of a group-committed batch; returns once committed.
   void Write(const std::function<void(SqliteConnection&)>& write);
-  // The group commit's batch: one transaction, a savepoint per job.
+  // The group commit's batch: one transaction with every job; when a job
+  // throws, the batch is rolled back and run again with a savepoint per job.
   void RunBatch(std::vector<GroupCommit::Job>& jobs, std::vector<std::exception_ptr>& outcomes);
+  // Runs and commits the jobs in one transaction with no savepoint; false
+  // (nothing written) when a job threw, whose failure is then in failure.
+  bool RunJobsTogether(std::vector<GroupCommit::Job>& jobs, std::exception_ptr& failure);
+  // Runs and commits the jobs in one transaction, each in a savepoint of its own.
+  void RunJobsApart(std::vector<GroupCommit::Job>& jobs, std::vector<std::exception_ptr>& outcomes);
+  // Commits the writer's transaction; on failure rolls it back and throws.
+  void CommitWriter();
+  // Asks the checkpoint thread to copy the write-ahead log once it holds enough frames.
+  void CheckpointWhenDue(int walFrames);
+  // The checkpoint thread: checkpoints whenever asked until the store closes.
+  void RunCheckpoints();
   // Gives the committed batch's new places to the boards the index holds.
   void ApplyCommittedPlaces();
   // Runs the read on a reader connection of the pool.
@@ -125,14 +146,36 @@ class SqliteServerStore final : public ServerStore {
   StoreLog log_;
   std::unique_ptr<SqliteConnection> writer_;
   GroupCommit commit_;
-  // The next write's reached order is one more; used by the batch's leader only.
+  // The next write's reached order is one more; used by the group commit's thread only.
   std::int64_t lastReachedOrder_ = 0;
-  // Places written by the running batch's jobs; used by the batch's leader only.
+  // Places written by the running batch's jobs; used by the group commit's thread only.
   std::vector<PlaceChange> batchPlaces_;
   std::atomic<std::int64_t> committedBatches_{0};
+  // One more after every commit: a kept board page read before is stale.
+  std::atomic<std::uint64_t> generation_{0};
+
+  // A board page as read, and the generation it was read in.
+  struct KeptPage {
+    std::uint64_t generation = 0;
+    // Shared, so a reader copies it after letting go of the lock.
+    std::shared_ptr<const std::vector<BoardEntry>> entries;
+  };
+  std::mutex pagesMutex_;
+  // By statistic, month, start and count.
+  std::map<std::string, KeptPage, std::less<>> pages_;
 
   std::mutex readersMutex_;
+  // Every reader made is kept: there are never more than the threads reading at once.
   std::vector<std::unique_ptr<SqliteConnection>> idleReaders_;
+  SessionCache sessions_;
+
+  // The checkpoint thread's own connection.
+  std::unique_ptr<SqliteConnection> checkpointConnection_;
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointWake_;
+  bool checkpointDue_ = false;
+  bool closing_ = false;
+  std::thread checkpointer_;
 
   RankIndex index_;
   // One board loads at a time; a second asker waits for it.

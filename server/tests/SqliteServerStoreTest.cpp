@@ -214,7 +214,11 @@ TEST(SqliteServerStoreTest, WritesWaitingTogetherShareOneCommitAndAFailingOneFai
 
   EXPECT_EQ(failures.load(), 0);
   EXPECT_TRUE(unknownFailed.load());
-  EXPECT_EQ(store.Top("SilverOne", "2026-12", 0, 100).size(), players.size());
+  // The failing job made the batch run again, job by job: each report still counts once.
+  const std::vector<BoardEntry> board = store.Top("SilverOne", "2026-12", 0, 100);
+  EXPECT_EQ(board.size(), players.size());
+  for (const BoardEntry& entry : board) EXPECT_EQ(entry.value, 100 + entry.playerId) << entry.playerId;
+  EXPECT_FALSE(store.AddToStatistic(AddSilver(players.front(), 1, "r")));
   const std::int64_t commits = store.CommittedBatches() - commitsBefore;
   EXPECT_GE(commits, 1);
   EXPECT_LT(commits, static_cast<std::int64_t>(threads.size()));

@@ -111,6 +111,34 @@ TEST_P(StoreContractTest, SavingASessionAgainReplacesItsExpiry) {
   EXPECT_FALSE(Store().FindSession("token-1", 5'000));
 }
 
+TEST_P(StoreContractTest, SavingASessionAgainAfterItWasFoundReplacesIt) {
+  const std::int64_t player = NewPlayer(Store(), 1);
+  const std::int64_t other = NewPlayer(Store(), 2);
+  Store().SaveSession("token-1", player, 10'000);
+  ASSERT_EQ(Store().FindSession("token-1", 0), player);
+  Store().SaveSession("token-1", other, 2'000);
+  EXPECT_EQ(Store().FindSession("token-1", 1'000), other);
+  EXPECT_FALSE(Store().FindSession("token-1", 2'000));
+}
+
+TEST_P(StoreContractTest, ABoardReadAgainShowsTheWritesSinceTheLastRead) {
+  const std::int64_t first = NewPlayer(Store(), 1);
+  const std::int64_t second = NewPlayer(Store(), 2);
+  ASSERT_TRUE(Store().AddToStatistic(Add(first, 300, "r1")));
+  ASSERT_EQ(Store().Top("BronzeOne", kMonth, 0, 10).size(), 1u);
+  ASSERT_TRUE(Store().AddToStatistic(Add(second, 500, "r2")));
+  std::vector<BoardEntry> top = Store().Top("BronzeOne", kMonth, 0, 10);
+  EXPECT_EQ(PlayersOf(top), (std::vector<std::int64_t>{second, first}));
+  // Another page of the board is a read of its own.
+  EXPECT_EQ(PlayersOf(Store().Top("BronzeOne", kMonth, 1, 10)), (std::vector<std::int64_t>{first}));
+  Store().SetDisplayName(first, "Lucky");
+  Store().SetContactEmail(second, "3|@players.callbreak.invalid");
+  top = Store().Top("BronzeOne", kMonth, 0, 10);
+  ASSERT_EQ(top.size(), 2u);
+  EXPECT_EQ(top[1].displayName, std::optional<std::string>("Lucky"));
+  EXPECT_EQ(top[0].contactEmails, std::vector<std::string>{"3|@players.callbreak.invalid"});
+}
+
 TEST_P(StoreContractTest, NamesAndAddressesAppearOnTheBoards) {
   const std::int64_t named = NewPlayer(Store(), 1);
   const std::int64_t plain = NewPlayer(Store(), 2);
