@@ -71,6 +71,29 @@ constexpr PostgresStatement kAddToStatistic{
     "SELECT $3, $4, player, $5, nextval('statistic_reached_order'), pg_current_xact_id() FROM applied "
     "ON CONFLICT (statistic, month, player) DO UPDATE SET value = statistics.value + EXCLUDED.value, "
     "reached_order = EXCLUDED.reached_order, changed_xid = EXCLUDED.changed_xid"};
+// The statistic adds of a whole batch in one statement (one round trip):
+// the players' locks in the order of their keys, then the report ids not
+// recorded before; of a report id repeated within the batch only its first
+// job counts. The values grow by the sum of each player's applied amounts, in
+// player order as well. Answers the numbers of the jobs that applied.
+constexpr PostgresStatement kAddBatchToStatistics{
+    "add_batch_to_statistics",
+    "WITH input AS MATERIALIZED (SELECT * FROM unnest($1::int[], $2::bigint[], $3::text[], $4::text[], $5::text[], "
+    "$6::bigint[]) AS i(job, player, report_id, statistic, month, amount)), "
+    "locked AS MATERIALIZED (SELECT count(*) AS players FROM (SELECT pg_advisory_xact_lock(1129, k.lock) "
+    "FROM (SELECT DISTINCT (player % 2147483647)::int AS lock FROM input ORDER BY 1) k) l), "
+    "fresh AS (INSERT INTO applied_reports (player, report_id) SELECT r.player, r.report_id "
+    "FROM (SELECT DISTINCT player, report_id FROM input ORDER BY player, report_id) r CROSS JOIN locked "
+    "ON CONFLICT DO NOTHING RETURNING player, report_id), "
+    "chosen AS (SELECT min(i.job) AS job FROM input i JOIN fresh f ON f.player = i.player AND f.report_id = i.report_id "
+    "GROUP BY i.player, i.report_id), "
+    "grown AS (INSERT INTO statistics (statistic, month, player, value, reached_order, changed_xid) "
+    "SELECT g.statistic, g.month, g.player, g.amount, nextval('statistic_reached_order'), pg_current_xact_id() "
+    "FROM (SELECT i.statistic, i.month, i.player, sum(i.amount)::bigint AS amount FROM input i "
+    "JOIN chosen c ON c.job = i.job GROUP BY i.player, i.statistic, i.month ORDER BY i.player, i.statistic, i.month) g "
+    "ON CONFLICT (statistic, month, player) DO UPDATE SET value = statistics.value + EXCLUDED.value, "
+    "reached_order = EXCLUDED.reached_order, changed_xid = EXCLUDED.changed_xid) "
+    "SELECT job FROM chosen"};
 constexpr PostgresStatement kTop{"top",
                                  "SELECT s.player, s.value, a.display_name, a.contact_email FROM statistics s "
                                  "LEFT JOIN accounts a ON a.id = s.player WHERE s.statistic = $1 AND s.month = $2 "
@@ -119,16 +142,32 @@ bool WorthRetrying(const std::string& sqlState) { return sqlState == "40P01" || 
 
 // A write queued for the batch, with the key that orders it among the batch's
 // jobs (the rows it locks are named by the key).
+// A statistic add may instead join the batch's one statement of adds (add
+// and applied are set then; run does the same add alone).
 struct KeyedJob {
   std::string key;
   std::function<void()> run;
+  const StatisticAdd* add = nullptr;
+  bool* applied = nullptr;
   void operator()() const { run(); }
 };
 
 // The players' lock order as text that sorts the same way.
+// Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) inside
+// libstdc++ on strings added to temporaries.
 std::string PlayerKey(char kind, std::int64_t playerId) {
-  std::string number = std::to_string(playerId % 2147483647);
-  return std::string(1, kind) + std::string(number.size() < 12 ? 12 - number.size() : 0, '0') + number;
+  const std::string number = std::to_string(playerId % 2147483647);
+  std::string key(1, kind);
+  key.append(number.size() < 12 ? 12 - number.size() : 0, '0');
+  key += number;
+  return key;
+}
+
+// A key of a kind and a text, built as PlayerKey is (for the same warning).
+std::string TextKey(char kind, const std::string& text) {
+  std::string key(1, kind);
+  key += text;
+  return key;
 }
 
 std::string BoardName(std::string_view statistic, std::string_view month) {
@@ -164,7 +203,21 @@ class PostgresServerStore::ReadLease {
  public:
   explicit ReadLease(PostgresServerStore& store) : store_(store) {
     std::unique_lock lock(store_.poolMutex_);
-    store_.poolFree_.wait(lock, [&] { return !store_.idle_.empty(); });
+    store_.poolFree_.wait(lock, [&] { return !store_.idle_.empty() || store_.opened_ < store_.poolSize_; });
+    if (store_.idle_.empty()) {
+      // The pool grows to its size only as the load asks for it.
+      ++store_.opened_;
+      lock.unlock();
+      try {
+        connection_ = std::make_unique<PostgresConnection>(store_.url_);
+      } catch (...) {
+        lock.lock();
+        --store_.opened_;
+        store_.poolFree_.notify_one();
+        throw;
+      }
+      return;
+    }
     connection_ = std::move(store_.idle_.back());
     store_.idle_.pop_back();
     lock.unlock();
@@ -194,7 +247,8 @@ class PostgresServerStore::ReadLease {
   std::unique_ptr<PostgresConnection> connection_;
 };
 
-PostgresServerStore::PostgresServerStore(const std::string& url, int readConnections, int writeLanes) {
+PostgresServerStore::PostgresServerStore(const std::string& url, int readConnections, int writeLanes)
+    : url_(url), poolSize_(std::max(readConnections, 1)) {
   for (int i = 0; i < std::max(writeLanes, 1); ++i) {
     auto lane = std::make_unique<WriteLane>();
     lane->writer = std::make_unique<PostgresConnection>(url, kWriterSettings);
@@ -206,17 +260,20 @@ PostgresServerStore::PostgresServerStore(const std::string& url, int readConnect
     if (i == 0) writer.Execute(kSchema);
     lanes_.push_back(std::move(lane));
   }
-  for (int i = 0; i < std::max(readConnections, 1); ++i) idle_.push_back(std::make_unique<PostgresConnection>(url));
+  // One reader from the start, so a database that refuses readers fails the start, not the first request.
+  idle_.push_back(std::make_unique<PostgresConnection>(url));
+  opened_ = 1;
 }
 
 PostgresServerStore::~PostgresServerStore() = default;
 
-void PostgresServerStore::Write(const std::string& key, const std::function<void(PostgresConnection& writer)>& job) {
+void PostgresServerStore::Write(const std::string& key, const std::function<void(PostgresConnection& writer)>& job,
+                                const StatisticAdd* add, bool* applied) {
   for (int attempt = 1;; ++attempt) {
     try {
       // One key always takes one lane, so its writes never race each other's batches.
       WriteLane& lane = *lanes_[std::hash<std::string>{}(key) % lanes_.size()];
-      lane.commit->Run(KeyedJob{key, [&] { job(*lane.writer); }});
+      lane.commit->Run(KeyedJob{key, [&] { job(*lane.writer); }, add, applied});
       return;
     } catch (const PostgresStatementError& error) {
       if (!WorthRetrying(error.sqlState) || attempt == kAttempts) throw;
@@ -264,13 +321,75 @@ void Commit(PostgresConnection& writer) {
 
 }  // namespace
 
+namespace {
+
+// The batch's statistic adds, in the batch's order; their keys sort together.
+std::vector<std::size_t> StatisticJobs(std::vector<GroupCommit::Job>& jobs, const std::vector<std::size_t>& order) {
+  std::vector<std::size_t> adds;
+  for (const std::size_t i : order) {
+    const KeyedJob* keyed = jobs[i].target<KeyedJob>();
+    if (keyed && keyed->add) adds.push_back(i);
+  }
+  return adds;
+}
+
+// Runs the adds as one statement and tells each job whether it applied.
+void RunAdds(PostgresConnection& writer, std::vector<GroupCommit::Job>& jobs, const std::vector<std::size_t>& adds) {
+  std::vector<std::string> numbers, players, reports, statistics, months, amounts;
+  for (const std::size_t i : adds) {
+    const StatisticAdd& add = *jobs[i].target<KeyedJob>()->add;
+    numbers.push_back(std::to_string(i));
+    players.push_back(std::to_string(add.playerId));
+    reports.push_back(add.reportId);
+    statistics.push_back(add.statistic);
+    months.push_back(add.month);
+    amounts.push_back(std::to_string(add.amount));
+  }
+  const PostgresResult rows = writer.Run(
+      kAddBatchToStatistics, {PostgresTextArray(numbers), PostgresTextArray(players), PostgresTextArray(reports),
+                              PostgresTextArray(statistics), PostgresTextArray(months), PostgresTextArray(amounts)});
+  std::vector<bool> applied(jobs.size(), false);
+  for (int row = 0; row < rows.Rows(); ++row) {
+    const std::int64_t job = rows.Int64(row, 0);
+    if (job < 0 || job >= static_cast<std::int64_t>(jobs.size()))
+      throw StoreError("PostgreSQL answered a job the batch does not have");
+    applied[static_cast<std::size_t>(job)] = true;
+  }
+  for (const std::size_t i : adds) *jobs[i].target<KeyedJob>()->applied = applied[i];
+}
+
+}  // namespace
+
 bool PostgresServerStore::RunAtOnce(PostgresConnection& writer, std::vector<GroupCommit::Job>& jobs,
                                     const std::vector<std::size_t>& order) {
+  const std::vector<std::size_t> adds = StatisticJobs(jobs, order);
+  if (adds.size() == jobs.size()) {
+    // One statement is a transaction of its own, committed (synchronously)
+    // before its answer: one round trip for the whole batch.
+    try {
+      RunAdds(writer, jobs, adds);
+      return true;
+    } catch (const PostgresStatementError&) {
+      // The statement failed and so changed nothing; any other error (a lost
+      // connection, an answer that makes no sense) fails the batch.
+      if (writer.Lost()) throw;
+      return false;
+    }
+  }
   try {
     writer.Execute("BEGIN");
+    bool addsDone = false;
     for (const std::size_t i : order) {
+      const bool isAdd = jobs[i].target<KeyedJob>() && jobs[i].target<KeyedJob>()->add;
+      // The adds run together where the first of them stands in the lock order.
+      if (isAdd && addsDone) continue;
       try {
-        jobs[i]();
+        if (isAdd) {
+          RunAdds(writer, jobs, adds);
+          addsDone = true;
+        } else {
+          jobs[i]();
+        }
       } catch (...) {
         if (writer.Lost()) throw;
         writer.Execute("ROLLBACK");
@@ -321,7 +440,7 @@ std::optional<LoginOutcome> PostgresServerStore::LoginDevice(std::string_view de
   }
   if (!create) return std::nullopt;
   LoginOutcome outcome;
-  Write("d" + hash, [&](PostgresConnection& writer) {
+  Write(TextKey('d', hash), [&](PostgresConnection& writer) {
     // Of logins racing for one device, in this or another process, exactly one inserts.
     const PostgresResult made = writer.Run(kCreateDevice, {hash});
     if (made.Rows() == 1) {
@@ -339,7 +458,7 @@ void PostgresServerStore::SaveSession(std::string_view tokenHash, std::int64_t p
                                       std::int64_t expiresUtcMilliseconds) {
   const std::vector<std::string> values{PostgresBytes(tokenHash), std::to_string(playerId),
                                         std::to_string(expiresUtcMilliseconds)};
-  Write("t" + values[0], [&](PostgresConnection& writer) { writer.Run(kSaveSession, values); });
+  Write(TextKey('t', values[0]), [&](PostgresConnection& writer) { writer.Run(kSaveSession, values); });
 }
 
 std::optional<std::int64_t> PostgresServerStore::FindSession(std::string_view tokenHash,
@@ -364,8 +483,10 @@ bool PostgresServerStore::AddToStatistic(const StatisticAdd& add) {
   const std::vector<std::string> values{std::to_string(add.playerId), add.reportId, add.statistic, add.month,
                                         std::to_string(add.amount)};
   bool applied = false;
-  Write(PlayerKey('s', add.playerId),
-        [&](PostgresConnection& writer) { applied = writer.Run(kAddToStatistic, values).Affected() == 1; });
+  Write(
+      PlayerKey('s', add.playerId),
+      [&](PostgresConnection& writer) { applied = writer.Run(kAddToStatistic, values).Affected() == 1; }, &add,
+      &applied);
   return applied;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The store on a PostgreSQL database that several server processes share.
 // Writes of this process's request threads share commits (a group commit on
-// one writer connection, or one per lane); reads use a small pool of connections.
+// one writer connection, or one per lane): a batch's statistic adds go to the
+// database as one statement. Reads use a pool of connections.
 //
 // Positions around a player (and pages deep in a board) come from an
 // in-process rank index, never from a count over the board: each board is
@@ -38,12 +39,19 @@ namespace server {
 
 class PostgresServerStore final : public ServerStore {
  public:
+  // Enough readers that a process's request threads seldom wait for one, few
+  // enough that two processes stay well inside PostgreSQL's 100 connections.
+  static constexpr int kDefaultReadConnections = 32;
+  static constexpr int kDefaultWriteLanes = 1;
+
   // Connects to a postgresql://user:password@host:port/db URL and makes the
   // schema when missing; throws StoreError (never showing the password) when
   // it cannot. readConnections: the size of the read pool; writeLanes: how
   // many writer connections, each with its own group commit (a write goes to
   // the lane of its player or device).
-  explicit PostgresServerStore(const std::string& url, int readConnections = 4, int writeLanes = 1);
+  // Read connections are opened as the load needs them, up to readConnections.
+  explicit PostgresServerStore(const std::string& url, int readConnections = kDefaultReadConnections,
+                               int writeLanes = kDefaultWriteLanes);
   ~PostgresServerStore() override;
 
   std::optional<LoginOutcome> LoginDevice(std::string_view deviceHash, bool create) override;
@@ -67,8 +75,11 @@ class PostgresServerStore final : public ServerStore {
   };
 
   // Runs the write in the next group commit of its lane; key names what it
-  // locks, picks the lane and orders the write within the batch.
-  void Write(const std::string& key, const std::function<void(PostgresConnection& writer)>& job);
+  // locks, picks the lane and orders the write within the batch. A statistic
+  // add also gives add and applied, so the batch can run its adds as one
+  // statement (job runs it alone when the batch must go job by job).
+  void Write(const std::string& key, const std::function<void(PostgresConnection& writer)>& job,
+             const StatisticAdd* add = nullptr, bool* applied = nullptr);
   // Runs a batch of writes in one transaction, in the order of their keys.
   void RunBatch(PostgresConnection& writer, std::vector<GroupCommit::Job>& jobs,
                 std::vector<std::exception_ptr>& outcomes);
@@ -90,9 +101,13 @@ class PostgresServerStore final : public ServerStore {
 
   std::vector<std::unique_ptr<WriteLane>> lanes_;
 
+  std::string url_;
   std::mutex poolMutex_;
   std::condition_variable poolFree_;
   std::vector<std::unique_ptr<PostgresConnection>> idle_;
+  // The pool's size, and how many of its connections are open (idle or leased).
+  int poolSize_;
+  int opened_ = 0;
 
   RankIndex ranks_;
   // Held shared while the index is read, exclusive while a board is dropped.
