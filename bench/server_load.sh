@@ -18,9 +18,10 @@
 # Usage: bench/server_load.sh [--duration S] [--out FILE] [--accounts N]
 #          [--board-players N] [--wrk-threads N] [--server-threads N]
 #          [--no-postgresql] [--no-sqlite] [--no-loads] [--no-board] [--server BIN]
-#          [--ceiling BIN]
+#          [--ceiling BIN] [--postgresql-query Q]
 # --no-loads leaves out sections 2 and 3, --no-board section 4, --no-postgresql
-# every PostgreSQL part, --no-sqlite every SQLite part.
+# every PostgreSQL part, --no-sqlite every SQLite part. --postgresql-query
+# adds the server's settings to the PostgreSQL URL, e.g. "pool=16&write_lanes=2".
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -41,6 +42,7 @@ WITH_SQLITE=1
 WITH_BOARD=1
 WITH_LOADS=1
 STATISTIC=BronzeOne
+PG_QUERY=""
 # wrk leaves an answer slower than its timeout out of the percentiles (counting
 # it as a timeout): long enough that the tail stays in p99.
 WRK_TIMEOUT=30
@@ -62,6 +64,7 @@ while [ $# -gt 0 ]; do
     --no-loads) WITH_LOADS=0; shift ;;
     --server) SERVER=${2:?}; shift 2 ;;
     --ceiling) CEILING=${2:?}; shift 2 ;;
+    --postgresql-query) PG_QUERY=${2:?}; shift 2 ;;
     -h|--help) usage; exit 0 ;;
     *) usage >&2; exit 2 ;;
   esac
@@ -368,7 +371,7 @@ start_postgresql() {
   PG_DATABASE=callbreak_load_$$_$RANDOM
   PG_ROLE=$(sed 's|^postgresql://\([^:@/]*\).*|\1|' <<<"$base")
   as_postgres "createdb -p ${CALLBREAK_PG_PORT:-5432} -O $PG_ROLE $PG_DATABASE" || fail "could not make the database $PG_DATABASE"
-  PG_URL=${base%/*}/$PG_DATABASE
+  PG_URL=${base%/*}/$PG_DATABASE${PG_QUERY:+?$PG_QUERY}
 }
 
 # A fresh database for the big board (the loads' one is dropped).

@@ -53,8 +53,8 @@ constexpr PostgresStatement kSaveSession{
     "save_session",
     "INSERT INTO sessions (token_hash, player, expires) VALUES ($1, $2, $3) "
     "ON CONFLICT (token_hash) DO UPDATE SET player = EXCLUDED.player, expires = EXCLUDED.expires"};
-constexpr PostgresStatement kFindSession{"find_session",
-                                         "SELECT player FROM sessions WHERE token_hash = $1 AND expires > $2"};
+constexpr PostgresStatement kFindSession{
+    "find_session", "SELECT player, expires FROM sessions WHERE token_hash = $1 AND expires > $2"};
 constexpr PostgresStatement kSetDisplayName{"set_display_name", "UPDATE accounts SET display_name = $2 WHERE id = $1"};
 constexpr PostgresStatement kSetContactEmail{"set_contact_email",
                                              "UPDATE accounts SET contact_email = $2 WHERE id = $1"};
@@ -130,6 +130,9 @@ constexpr PostgresStatement kCountEvents{
 // The writes are lookups and upserts by key: one generic plan each serves
 // every call, and planning a call anew costs about as much as running it.
 constexpr const char* kWriterSettings = "SET plan_cache_mode = force_generic_plan";
+
+// Sessions remembered in the process at most; about 150 bytes each.
+constexpr std::size_t kSessionCacheLimit = 100000;
 
 // From this start on a page of the board is read through the rank index.
 constexpr std::int64_t kDeepPage = 1000;
@@ -459,14 +462,35 @@ void PostgresServerStore::SaveSession(std::string_view tokenHash, std::int64_t p
   const std::vector<std::string> values{PostgresBytes(tokenHash), std::to_string(playerId),
                                         std::to_string(expiresUtcMilliseconds)};
   Write(TextKey('t', values[0]), [&](PostgresConnection& writer) { writer.Run(kSaveSession, values); });
+  RememberSession(std::string(tokenHash), playerId, expiresUtcMilliseconds);
 }
 
 std::optional<std::int64_t> PostgresServerStore::FindSession(std::string_view tokenHash,
                                                              std::int64_t nowUtcMilliseconds) {
+  {
+    std::lock_guard lock(sessionsMutex_);
+    latestNow_ = std::max(latestNow_, nowUtcMilliseconds);
+    const auto known = sessions_.find(std::string(tokenHash));
+    // An expired one is asked of the database: another process may have saved it anew.
+    if (known != sessions_.end() && known->second.expires > nowUtcMilliseconds) return known->second.player;
+  }
   ReadLease lease(*this);
   const PostgresResult found = lease->Run(kFindSession, {PostgresBytes(tokenHash), std::to_string(nowUtcMilliseconds)});
   if (found.Rows() == 0) return std::nullopt;
-  return found.Int64(0, 0);
+  const std::int64_t player = found.Int64(0, 0);
+  RememberSession(std::string(tokenHash), player, found.Int64(0, 1));
+  return player;
+}
+
+void PostgresServerStore::RememberSession(std::string tokenHash, std::int64_t playerId, std::int64_t expires) {
+  std::lock_guard lock(sessionsMutex_);
+  if (sessions_.size() >= kSessionCacheLimit && !sessions_.count(tokenHash)) {
+    for (auto session = sessions_.begin(); session != sessions_.end();)
+      session = session->second.expires <= latestNow_ ? sessions_.erase(session) : std::next(session);
+    // Still full of live sessions: start afresh; they are all in the database.
+    if (sessions_.size() >= kSessionCacheLimit) sessions_.clear();
+  }
+  sessions_[std::move(tokenHash)] = KnownSession{playerId, expires};
 }
 
 void PostgresServerStore::SetDisplayName(std::int64_t playerId, std::string_view displayName) {

@@ -2,7 +2,8 @@
 // The store on a PostgreSQL database that several server processes share.
 // Writes of this process's request threads share commits (a group commit on
 // one writer connection, or one per lane): a batch's statistic adds go to the
-// database as one statement. Reads use a pool of connections.
+// database as one statement. Reads use a pool of connections; sessions,
+// once saved or found, are kept in memory until they expire.
 //
 // Positions around a player (and pages deep in a board) come from an
 // in-process rank index, never from a count over the board: each board is
@@ -28,6 +29,7 @@
 #include <set>
 #include <shared_mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "server/GroupCommit.h"
@@ -74,6 +76,8 @@ class PostgresServerStore final : public ServerStore {
     std::unique_ptr<GroupCommit> commit;
   };
 
+  // Keeps a session in the process's memory, making room when it is full.
+  void RememberSession(std::string tokenHash, std::int64_t playerId, std::int64_t expires);
   // Runs the write in the next group commit of its lane; key names what it
   // locks, picks the lane and orders the write within the batch. A statistic
   // add also gives add and applied, so the batch can run its adds as one
@@ -108,6 +112,18 @@ class PostgresServerStore final : public ServerStore {
   // The pool's size, and how many of its connections are open (idle or leased).
   int poolSize_;
   int opened_ = 0;
+
+  // A session's player and expiry as saved or found through this store.
+  struct KnownSession {
+    std::int64_t player;
+    std::int64_t expires;
+  };
+  // Sessions are never ended early and a token is saved only by the login
+  // that made it, so a session known here holds until its expiry with no query.
+  std::mutex sessionsMutex_;
+  std::unordered_map<std::string, KnownSession> sessions_;
+  // The latest time a session was looked up at: sessions expired by then make room.
+  std::int64_t latestNow_ = 0;
 
   RankIndex ranks_;
   // Held shared while the index is read, exclusive while a board is dropped.
