@@ -533,11 +533,21 @@ std::vector<BoardEntry> PostgresServerStore::Top(std::string_view statistic, std
   std::vector<BoardEntry> entries;
   if (start < 0 || max <= 0) return entries;
   if (start < kDeepPage) {
-    ReadLease lease(*this);
-    const PostgresResult rows =
-        lease->Run(kTop, {std::string(statistic), std::string(month), std::to_string(start), std::to_string(max)});
-    for (int row = 0; row < rows.Rows(); ++row) entries.push_back(EntryOf(rows, row, start + row));
-    return entries;
+    const std::vector<std::string> values{std::string(statistic), std::string(month), std::to_string(start),
+                                          std::to_string(max)};
+    // Everyone reads the same few pages: callers of one page at once share its query.
+    std::string page;
+    for (const std::string& value : values) {
+      page += value;
+      page += '\n';
+    }
+    return topPages_.Read(page, [&] {
+      ReadLease lease(*this);
+      const PostgresResult rows = lease->Run(kTop, values);
+      std::vector<BoardEntry> found;
+      for (int row = 0; row < rows.Rows(); ++row) found.push_back(EntryOf(rows, row, start + row));
+      return found;
+    });
   }
   // Deep in the board an OFFSET would walk every place before the page; the rank index jumps there.
   const std::string board = BoardName(statistic, month);

@@ -3,7 +3,8 @@
 // Writes of this process's request threads share commits (a group commit on
 // one writer connection, or one per lane): a batch's statistic adds go to the
 // database as one statement. Reads use a pool of connections; sessions,
-// once saved or found, are kept in memory until they expire.
+// once saved or found, are kept in memory until they expire; callers of one
+// page of a board at once share its query, one that began after their calls.
 //
 // Positions around a player (and pages deep in a board) come from an
 // in-process rank index, never from a count over the board: each board is
@@ -36,6 +37,7 @@
 #include "server/PostgresConnection.h"
 #include "server/RankIndex.h"
 #include "server/ServerStore.h"
+#include "server/SharedReads.h"
 
 namespace server {
 
@@ -124,6 +126,9 @@ class PostgresServerStore final : public ServerStore {
   std::unordered_map<std::string, KnownSession> sessions_;
   // The latest time a session was looked up at: sessions expired by then make room.
   std::int64_t latestNow_ = 0;
+
+  // The board's first pages, read through SQL.
+  SharedReads topPages_;
 
   RankIndex ranks_;
   // Held shared while the index is read, exclusive while a board is dropped.
