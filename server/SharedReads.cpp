@@ -19,10 +19,10 @@ std::vector<BoardEntry> SharedReads::Read(const std::string& key,
     flight->running = true;
     const std::int64_t run = ++flight->started;
     lock.unlock();
-    std::vector<BoardEntry> result;
+    std::shared_ptr<const std::vector<BoardEntry>> result;
     std::exception_ptr failure;
     try {
-      result = query();
+      result = std::make_shared<const std::vector<BoardEntry>>(query());
     } catch (...) {
       failure = std::current_exception();
     }
@@ -33,12 +33,12 @@ std::vector<BoardEntry> SharedReads::Read(const std::string& key,
     flight->running = false;
     flight->done.notify_all();
   }
-  std::vector<BoardEntry> result = flight->result;
+  const std::shared_ptr<const std::vector<BoardEntry>> result = flight->result;
   const std::exception_ptr failure = flight->failure;
   if (--flight->callers == 0) flights_.erase(key);
   lock.unlock();
   if (failure) std::rethrow_exception(failure);
-  return result;
+  return *result;
 }
 
 }  // namespace server

@@ -33,7 +33,8 @@ class SharedReads {
     bool running = false;
     std::int64_t started = 0;
     std::int64_t finished = 0;
-    std::vector<BoardEntry> result;
+    // Shared, so the many callers of one query copy it after the lock is let go.
+    std::shared_ptr<const std::vector<BoardEntry>> result;
     // The failure of the last finished query, if it failed.
     std::exception_ptr failure;
     int callers = 0;
