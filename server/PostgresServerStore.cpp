@@ -558,19 +558,31 @@ std::vector<BoardEntry> PostgresServerStore::Top(std::string_view statistic, std
     players = ranks_.PlayersFrom(board, start, max);
   }
   if (players.empty()) return entries;
-  ReadLease lease(*this);
-  entries = Entries(*lease, statistic, month, players);
+  entries = Entries(statistic, month, players);
   for (std::size_t i = 0; i < entries.size(); ++i) entries[i].position = start + static_cast<std::int64_t>(i);
   return entries;
 }
 
-std::vector<BoardEntry> PostgresServerStore::Entries(PostgresConnection& connection, std::string_view statistic,
-                                                     std::string_view month, const std::vector<std::int64_t>& players) {
+std::vector<BoardEntry> PostgresServerStore::Entries(std::string_view statistic, std::string_view month,
+                                                     const std::vector<std::int64_t>& players) {
   std::vector<std::string> ids;
   ids.reserve(players.size());
   for (const std::int64_t player : players) ids.push_back(std::to_string(player));
-  const PostgresResult rows =
-      connection.Run(kEntries, {std::string(statistic), std::string(month), PostgresTextArray(ids)});
+  const std::vector<std::string> values{std::string(statistic), std::string(month), PostgresTextArray(ids)};
+  // Many callers asking for the same places at once (the top players, a player on several devices) share a query.
+  std::string key;
+  for (const std::string& value : values) {
+    key += value;
+    key += '\n';
+  }
+  return entryReads_.Read(key, [&] {
+    ReadLease lease(*this);
+    return EntriesOf(lease->Run(kEntries, values), players);
+  });
+}
+
+std::vector<BoardEntry> PostgresServerStore::EntriesOf(const PostgresResult& rows,
+                                                       const std::vector<std::int64_t>& players) {
   std::map<std::int64_t, BoardEntry> byPlayer;
   for (int row = 0; row < rows.Rows(); ++row) {
     BoardEntry entry = EntryOf(rows, row, 0);
@@ -611,8 +623,7 @@ std::vector<BoardEntry> PostgresServerStore::AroundPlayer(std::string_view stati
     players.insert(players.begin(), playerId);
     if (static_cast<std::int64_t>(players.size()) > max) players.pop_back();
   }
-  ReadLease lease(*this);
-  std::vector<BoardEntry> entries = Entries(*lease, statistic, month, players);
+  std::vector<BoardEntry> entries = Entries(statistic, month, players);
   for (std::size_t i = 0; i < entries.size(); ++i) entries[i].position = position + static_cast<std::int64_t>(i);
   // The index is the judge of whether the player is on the board, so the answer agrees with itself.
   if (!onBoard) entries.front().value = 0;

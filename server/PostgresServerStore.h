@@ -46,7 +46,8 @@ class PostgresServerStore final : public ServerStore {
   // Enough readers that a process's request threads seldom wait for one, few
   // enough that two processes stay well inside PostgreSQL's 100 connections.
   static constexpr int kDefaultReadConnections = 32;
-  static constexpr int kDefaultWriteLanes = 1;
+  // Each lane's commits wait on the database in turn; a few lanes keep it busy.
+  static constexpr int kDefaultWriteLanes = 3;
 
   // Connects to a postgresql://user:password@host:port/db URL and makes the
   // schema when missing; throws StoreError (never showing the password) when
@@ -102,8 +103,10 @@ class PostgresServerStore final : public ServerStore {
   void PollFeed(PostgresConnection& connection);
   void LoadBoard(PostgresConnection& connection, const std::string& board);
   // The entries of these players on the board, in the order given.
-  std::vector<BoardEntry> Entries(PostgresConnection& connection, std::string_view statistic, std::string_view month,
+  std::vector<BoardEntry> Entries(std::string_view statistic, std::string_view month,
                                   const std::vector<std::int64_t>& players);
+  // The entries of the players from the rows of the entries' query.
+  static std::vector<BoardEntry> EntriesOf(const PostgresResult& rows, const std::vector<std::int64_t>& players);
 
   std::vector<std::unique_ptr<WriteLane>> lanes_;
 
@@ -129,6 +132,8 @@ class PostgresServerStore final : public ServerStore {
 
   // The board's first pages, read through SQL.
   SharedReads topPages_;
+  // The entries of listed players, for places read through the rank index.
+  SharedReads entryReads_;
 
   RankIndex ranks_;
   // Held shared while the index is read, exclusive while a board is dropped.
