@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "server/PostgresServerStore.h"
+#include "server/tests/NumberedText.h"
 #include "server/tests/PostgresTestDatabase.h"
 #include "server/tests/StoreContractTest.h"
 
@@ -116,7 +117,7 @@ TEST_F(PostgresServerStoreTest, ConcurrentLoginsOfOneDeviceFromTwoStoresMakeOneA
   OnThreads(kThreads, [&](int thread) {
     PostgresServerStore& store = thread % 2 ? *a : *b;
     for (int device = 0; device < kDevices; ++device)
-      outcomes[device * kThreads + thread] = *store.LoginDevice("device-" + std::to_string(device), true);
+      outcomes[device * kThreads + thread] = *store.LoginDevice(Numbered("device-", device), true);
   });
   for (int device = 0; device < kDevices; ++device) {
     int created = 0;
@@ -141,7 +142,7 @@ TEST_F(PostgresServerStoreTest, AddsFromTwoStoresTotalExactlyAndEachReportApplie
   OnThreads(kThreads, [&](int thread) {
     PostgresServerStore& store = thread % 2 ? *a : *b;
     for (int report = thread / 2; report < kReports; report += kThreads / 2)
-      applied += store.AddToStatistic(Add(1 + report % kPlayers, report + 1, "report-" + std::to_string(report)));
+      applied += store.AddToStatistic(Add(1 + report % kPlayers, report + 1, Numbered("report-", report)));
   });
   EXPECT_EQ(applied.load(), kReports);
   std::int64_t expected[kPlayers + 1] = {};
@@ -216,7 +217,7 @@ TEST_F(PostgresServerStoreTest, RanksAgreeWithTheBoardAfterConcurrentWritesOfBot
     std::mt19937 random(static_cast<unsigned>(thread));
     for (int i = 0; i < 40; ++i)
       store.AddToStatistic(Add(1 + static_cast<std::int64_t>(random() % kPlayers), 1 + random() % 4,
-                               "t" + std::to_string(thread) + "-" + std::to_string(i)));
+                               Numbered("t", thread) + Numbered("-", i)));
   });
   writing = false;
   reader.join();
@@ -256,7 +257,7 @@ TEST_F(PostgresServerStoreTest, AFailedWriteOfABatchChangesNothingAndSparesTheOt
   OnThreads(8, [&](int thread) {
     try {
       // Thread 0's add would pass the largest value and fails; the rest share its batches.
-      applied += store->AddToStatistic(Add(thread == 0 ? 1 : 2, thread == 0 ? 10 : 1, "t" + std::to_string(thread)));
+      applied += store->AddToStatistic(Add(thread == 0 ? 1 : 2, thread == 0 ? 10 : 1, Numbered("t", thread)));
     } catch (const StoreError&) {
       ++failures;
     }
@@ -286,7 +287,7 @@ TEST_F(PostgresServerStoreTest, ABatchOfAddsAppliesARepeatedReportOnceAndSumsEac
   OnThreads(kThreads, [&](int thread) {
     const bool repeated = thread < 6;
     const std::int64_t player = 1 + thread % 2;
-    const std::string report = repeated ? "same-" + std::to_string(player) : "own-" + std::to_string(thread);
+    const std::string report = repeated ? Numbered("same-", player) : Numbered("own-", thread);
     applied[thread] = store->AddToStatistic(Add(player, repeated ? 100 : thread, report));
   });
   release.join();
