@@ -144,9 +144,9 @@ constexpr int kAttempts = 4;
 bool WorthRetrying(const std::string& sqlState) { return sqlState == "40P01" || sqlState == "40001"; }
 
 // A write queued for the batch, with the key that orders it among the batch's
-// jobs (the rows it locks are named by the key).
-// A statistic add may instead join the batch's one statement of adds (add
-// and applied are set then; run does the same add alone).
+// jobs (the rows it locks are named by the key). A statistic add also gives
+// add and applied, so that it can join the batch's one statement of adds;
+// run does the same add alone.
 struct KeyedJob {
   std::string key;
   std::function<void()> run;
@@ -155,9 +155,9 @@ struct KeyedJob {
   void operator()() const { run(); }
 };
 
-// The players' lock order as text that sorts the same way.
-// Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) inside
-// libstdc++ on strings added to temporaries.
+// The players' lock order as text that sorts the same way. Appended piece by
+// piece: g++ 12 at -O3 warns falsely (-Wrestrict) inside libstdc++ on strings
+// added to temporaries.
 std::string PlayerKey(char kind, std::int64_t playerId) {
   const std::string number = std::to_string(playerId % 2147483647);
   std::string key(1, kind);
