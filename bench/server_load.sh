@@ -17,9 +17,11 @@
 # Not part of CI. Needs root only for scripts/postgres.sh (sections 3 and 4).
 # Usage: bench/server_load.sh [--duration S] [--out FILE] [--accounts N]
 #          [--board-players N] [--wrk-threads N] [--server-threads N]
-#          [--no-postgresql] [--no-loads] [--no-board] [--server BIN] [--ceiling BIN]
+#          [--no-postgresql] [--no-sqlite] [--no-loads] [--no-board] [--server BIN]
+#          [--ceiling BIN] [--postgresql-query Q]
 # --no-loads leaves out sections 2 and 3, --no-board section 4, --no-postgresql
-# every PostgreSQL part.
+# every PostgreSQL part, --no-sqlite every SQLite part. --postgresql-query
+# adds the server's settings to the PostgreSQL URL, e.g. "pool=16&write_lanes=2".
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,9 +38,11 @@ ACCOUNTS=1000
 BOARD_PLAYERS=1000000
 AMOUNT=7
 WITH_POSTGRESQL=1
+WITH_SQLITE=1
 WITH_BOARD=1
 WITH_LOADS=1
 STATISTIC=BronzeOne
+PG_QUERY=""
 # wrk leaves an answer slower than its timeout out of the percentiles (counting
 # it as a timeout): long enough that the tail stays in p99.
 WRK_TIMEOUT=30
@@ -55,10 +59,12 @@ while [ $# -gt 0 ]; do
     --wrk-threads) WRK_THREADS=${2:?}; shift 2 ;;
     --server-threads) SERVER_THREADS=${2:?}; shift 2 ;;
     --no-postgresql) WITH_POSTGRESQL=0; shift ;;
+    --no-sqlite) WITH_SQLITE=0; shift ;;
     --no-board) WITH_BOARD=0; shift ;;
     --no-loads) WITH_LOADS=0; shift ;;
     --server) SERVER=${2:?}; shift 2 ;;
     --ceiling) CEILING=${2:?}; shift 2 ;;
+    --postgresql-query) PG_QUERY=${2:?}; shift 2 ;;
     -h|--help) usage; exit 0 ;;
     *) usage >&2; exit 2 ;;
   esac
@@ -365,7 +371,7 @@ start_postgresql() {
   PG_DATABASE=callbreak_load_$$_$RANDOM
   PG_ROLE=$(sed 's|^postgresql://\([^:@/]*\).*|\1|' <<<"$base")
   as_postgres "createdb -p ${CALLBREAK_PG_PORT:-5432} -O $PG_ROLE $PG_DATABASE" || fail "could not make the database $PG_DATABASE"
-  PG_URL=${base%/*}/$PG_DATABASE
+  PG_URL=${base%/*}/$PG_DATABASE${PG_QUERY:+?$PG_QUERY}
 }
 
 # A fresh database for the big board (the loads' one is dropped).
@@ -406,13 +412,14 @@ db.close()
 PY
 }
 
-# The same board written into the PostgreSQL database by SQL alone, the
+# The same board written into the PostgreSQL database by SQL alone (the
+# device hash is the hex text of the SHA-256, kept as its bytes), the
 # sequences moved past it. Arguments: URL COUNT
 seed_postgresql_board() {
   as_postgres "psql -Xq -v ON_ERROR_STOP=1 -p ${CALLBREAK_PG_PORT:-5432} -d $PG_DATABASE" >/dev/null <<SQL
 BEGIN;
 INSERT INTO accounts (id, device_hash, display_name, contact_email)
-  SELECT n, encode(sha256(convert_to('bench-board-' || lpad(n::text, 8, '0'), 'UTF8')), 'hex'),
+  SELECT n, convert_to(encode(sha256(convert_to('bench-board-' || lpad(n::text, 8, '0'), 'UTF8')), 'hex'), 'UTF8'),
          'Player ' || n, (n % 40) || '|@players.callbreak.invalid'
   FROM generate_series(1, $2) AS n;
 SELECT setval(pg_get_serial_sequence('accounts', 'id'), $2);
@@ -478,7 +485,7 @@ CEILING_RPS=$(field "$RESULT" rps)
 stop_listener "$STARTED_PID"
 
 # 2. SQLite, one process.
-if [ "$WITH_LOADS" = 1 ]; then
+if [ "$WITH_SQLITE" = 1 ] && [ "$WITH_LOADS" = 1 ]; then
   start_server sqlite "sqlite:$WORK/load.sqlite"
   SERVING=$STARTED_PID
   store_loads sqlite "$STARTED_URL"
@@ -501,7 +508,7 @@ fi
 
 # 4. The big board on each store.
 if [ "$WITH_BOARD" = 1 ]; then
-  big_board sqlite "sqlite:$WORK/board.sqlite" seed_sqlite_board
+  [ "$WITH_SQLITE" = 1 ] && big_board sqlite "sqlite:$WORK/board.sqlite" seed_sqlite_board
   if [ "$WITH_POSTGRESQL" = 1 ]; then
     fresh_postgresql_database
     big_board postgresql "$PG_URL" seed_postgresql_board

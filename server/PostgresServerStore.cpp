@@ -53,8 +53,8 @@ constexpr PostgresStatement kSaveSession{
     "save_session",
     "INSERT INTO sessions (token_hash, player, expires) VALUES ($1, $2, $3) "
     "ON CONFLICT (token_hash) DO UPDATE SET player = EXCLUDED.player, expires = EXCLUDED.expires"};
-constexpr PostgresStatement kFindSession{"find_session",
-                                         "SELECT player FROM sessions WHERE token_hash = $1 AND expires > $2"};
+constexpr PostgresStatement kFindSession{
+    "find_session", "SELECT player, expires FROM sessions WHERE token_hash = $1 AND expires > $2"};
 constexpr PostgresStatement kSetDisplayName{"set_display_name", "UPDATE accounts SET display_name = $2 WHERE id = $1"};
 constexpr PostgresStatement kSetContactEmail{"set_contact_email",
                                              "UPDATE accounts SET contact_email = $2 WHERE id = $1"};
@@ -71,6 +71,29 @@ constexpr PostgresStatement kAddToStatistic{
     "SELECT $3, $4, player, $5, nextval('statistic_reached_order'), pg_current_xact_id() FROM applied "
     "ON CONFLICT (statistic, month, player) DO UPDATE SET value = statistics.value + EXCLUDED.value, "
     "reached_order = EXCLUDED.reached_order, changed_xid = EXCLUDED.changed_xid"};
+// The statistic adds of a whole batch in one statement (one round trip):
+// the players' locks in the order of their keys, then the report ids not
+// recorded before; of a report id repeated within the batch only its first
+// job counts. The values grow by the sum of each player's applied amounts, in
+// player order as well. Answers the numbers of the jobs that applied.
+constexpr PostgresStatement kAddBatchToStatistics{
+    "add_batch_to_statistics",
+    "WITH input AS MATERIALIZED (SELECT * FROM unnest($1::int[], $2::bigint[], $3::text[], $4::text[], $5::text[], "
+    "$6::bigint[]) AS i(job, player, report_id, statistic, month, amount)), "
+    "locked AS MATERIALIZED (SELECT count(*) AS players FROM (SELECT pg_advisory_xact_lock(1129, k.lock) "
+    "FROM (SELECT DISTINCT (player % 2147483647)::int AS lock FROM input ORDER BY 1) k) l), "
+    "fresh AS (INSERT INTO applied_reports (player, report_id) SELECT r.player, r.report_id "
+    "FROM (SELECT DISTINCT player, report_id FROM input ORDER BY player, report_id) r CROSS JOIN locked "
+    "ON CONFLICT DO NOTHING RETURNING player, report_id), "
+    "chosen AS (SELECT min(i.job) AS job FROM input i JOIN fresh f ON f.player = i.player AND f.report_id = i.report_id "
+    "GROUP BY i.player, i.report_id), "
+    "grown AS (INSERT INTO statistics (statistic, month, player, value, reached_order, changed_xid) "
+    "SELECT g.statistic, g.month, g.player, g.amount, nextval('statistic_reached_order'), pg_current_xact_id() "
+    "FROM (SELECT i.statistic, i.month, i.player, sum(i.amount)::bigint AS amount FROM input i "
+    "JOIN chosen c ON c.job = i.job GROUP BY i.player, i.statistic, i.month ORDER BY i.player, i.statistic, i.month) g "
+    "ON CONFLICT (statistic, month, player) DO UPDATE SET value = statistics.value + EXCLUDED.value, "
+    "reached_order = EXCLUDED.reached_order, changed_xid = EXCLUDED.changed_xid) "
+    "SELECT job FROM chosen"};
 constexpr PostgresStatement kTop{"top",
                                  "SELECT s.player, s.value, a.display_name, a.contact_email FROM statistics s "
                                  "LEFT JOIN accounts a ON a.id = s.player WHERE s.statistic = $1 AND s.month = $2 "
@@ -108,6 +131,9 @@ constexpr PostgresStatement kCountEvents{
 // every call, and planning a call anew costs about as much as running it.
 constexpr const char* kWriterSettings = "SET plan_cache_mode = force_generic_plan";
 
+// Sessions remembered in the process at most; about 150 bytes each.
+constexpr std::size_t kSessionCacheLimit = 100000;
+
 // From this start on a page of the board is read through the rank index.
 constexpr std::int64_t kDeepPage = 1000;
 
@@ -118,17 +144,33 @@ constexpr int kAttempts = 4;
 bool WorthRetrying(const std::string& sqlState) { return sqlState == "40P01" || sqlState == "40001"; }
 
 // A write queued for the batch, with the key that orders it among the batch's
-// jobs (the rows it locks are named by the key).
+// jobs (the rows it locks are named by the key). A statistic add also gives
+// add and applied, so that it can join the batch's one statement of adds;
+// run does the same add alone.
 struct KeyedJob {
   std::string key;
   std::function<void()> run;
+  const StatisticAdd* add = nullptr;
+  bool* applied = nullptr;
   void operator()() const { run(); }
 };
 
-// The players' lock order as text that sorts the same way.
+// The players' lock order as text that sorts the same way. Appended piece by
+// piece: g++ 12 at -O3 warns falsely (-Wrestrict) inside libstdc++ on strings
+// added to temporaries.
 std::string PlayerKey(char kind, std::int64_t playerId) {
-  std::string number = std::to_string(playerId % 2147483647);
-  return std::string(1, kind) + std::string(number.size() < 12 ? 12 - number.size() : 0, '0') + number;
+  const std::string number = std::to_string(playerId % 2147483647);
+  std::string key(1, kind);
+  key.append(number.size() < 12 ? 12 - number.size() : 0, '0');
+  key += number;
+  return key;
+}
+
+// A key of a kind and a text, built as PlayerKey is (for the same warning).
+std::string TextKey(char kind, const std::string& text) {
+  std::string key(1, kind);
+  key += text;
+  return key;
 }
 
 std::string BoardName(std::string_view statistic, std::string_view month) {
@@ -164,7 +206,21 @@ class PostgresServerStore::ReadLease {
  public:
   explicit ReadLease(PostgresServerStore& store) : store_(store) {
     std::unique_lock lock(store_.poolMutex_);
-    store_.poolFree_.wait(lock, [&] { return !store_.idle_.empty(); });
+    store_.poolFree_.wait(lock, [&] { return !store_.idle_.empty() || store_.opened_ < store_.poolSize_; });
+    if (store_.idle_.empty()) {
+      // The pool grows to its size only as the load asks for it.
+      ++store_.opened_;
+      lock.unlock();
+      try {
+        connection_ = std::make_unique<PostgresConnection>(store_.url_);
+      } catch (...) {
+        lock.lock();
+        --store_.opened_;
+        store_.poolFree_.notify_one();
+        throw;
+      }
+      return;
+    }
     connection_ = std::move(store_.idle_.back());
     store_.idle_.pop_back();
     lock.unlock();
@@ -194,7 +250,8 @@ class PostgresServerStore::ReadLease {
   std::unique_ptr<PostgresConnection> connection_;
 };
 
-PostgresServerStore::PostgresServerStore(const std::string& url, int readConnections, int writeLanes) {
+PostgresServerStore::PostgresServerStore(const std::string& url, int readConnections, int writeLanes)
+    : url_(url), poolSize_(std::max(readConnections, 1)) {
   for (int i = 0; i < std::max(writeLanes, 1); ++i) {
     auto lane = std::make_unique<WriteLane>();
     lane->writer = std::make_unique<PostgresConnection>(url, kWriterSettings);
@@ -206,17 +263,20 @@ PostgresServerStore::PostgresServerStore(const std::string& url, int readConnect
     if (i == 0) writer.Execute(kSchema);
     lanes_.push_back(std::move(lane));
   }
-  for (int i = 0; i < std::max(readConnections, 1); ++i) idle_.push_back(std::make_unique<PostgresConnection>(url));
+  // One reader from the start, so a database that refuses readers fails the start, not the first request.
+  idle_.push_back(std::make_unique<PostgresConnection>(url));
+  opened_ = 1;
 }
 
 PostgresServerStore::~PostgresServerStore() = default;
 
-void PostgresServerStore::Write(const std::string& key, const std::function<void(PostgresConnection& writer)>& job) {
+void PostgresServerStore::Write(const std::string& key, const std::function<void(PostgresConnection& writer)>& job,
+                                const StatisticAdd* add, bool* applied) {
   for (int attempt = 1;; ++attempt) {
     try {
       // One key always takes one lane, so its writes never race each other's batches.
       WriteLane& lane = *lanes_[std::hash<std::string>{}(key) % lanes_.size()];
-      lane.commit->Run(KeyedJob{key, [&] { job(*lane.writer); }});
+      lane.commit->Run(KeyedJob{key, [&] { job(*lane.writer); }, add, applied});
       return;
     } catch (const PostgresStatementError& error) {
       if (!WorthRetrying(error.sqlState) || attempt == kAttempts) throw;
@@ -264,13 +324,75 @@ void Commit(PostgresConnection& writer) {
 
 }  // namespace
 
+namespace {
+
+// The batch's statistic adds, in the batch's order; their keys sort together.
+std::vector<std::size_t> StatisticJobs(std::vector<GroupCommit::Job>& jobs, const std::vector<std::size_t>& order) {
+  std::vector<std::size_t> adds;
+  for (const std::size_t i : order) {
+    const KeyedJob* keyed = jobs[i].target<KeyedJob>();
+    if (keyed && keyed->add) adds.push_back(i);
+  }
+  return adds;
+}
+
+// Runs the adds as one statement and tells each job whether it applied.
+void RunAdds(PostgresConnection& writer, std::vector<GroupCommit::Job>& jobs, const std::vector<std::size_t>& adds) {
+  std::vector<std::string> numbers, players, reports, statistics, months, amounts;
+  for (const std::size_t i : adds) {
+    const StatisticAdd& add = *jobs[i].target<KeyedJob>()->add;
+    numbers.push_back(std::to_string(i));
+    players.push_back(std::to_string(add.playerId));
+    reports.push_back(add.reportId);
+    statistics.push_back(add.statistic);
+    months.push_back(add.month);
+    amounts.push_back(std::to_string(add.amount));
+  }
+  const PostgresResult rows = writer.Run(
+      kAddBatchToStatistics, {PostgresTextArray(numbers), PostgresTextArray(players), PostgresTextArray(reports),
+                              PostgresTextArray(statistics), PostgresTextArray(months), PostgresTextArray(amounts)});
+  std::vector<bool> applied(jobs.size(), false);
+  for (int row = 0; row < rows.Rows(); ++row) {
+    const std::int64_t job = rows.Int64(row, 0);
+    if (job < 0 || job >= static_cast<std::int64_t>(jobs.size()))
+      throw StoreError("PostgreSQL answered a job the batch does not have");
+    applied[static_cast<std::size_t>(job)] = true;
+  }
+  for (const std::size_t i : adds) *jobs[i].target<KeyedJob>()->applied = applied[i];
+}
+
+}  // namespace
+
 bool PostgresServerStore::RunAtOnce(PostgresConnection& writer, std::vector<GroupCommit::Job>& jobs,
                                     const std::vector<std::size_t>& order) {
+  const std::vector<std::size_t> adds = StatisticJobs(jobs, order);
+  if (adds.size() == jobs.size()) {
+    // One statement is a transaction of its own, committed (synchronously)
+    // before its answer: one round trip for the whole batch.
+    try {
+      RunAdds(writer, jobs, adds);
+      return true;
+    } catch (const PostgresStatementError&) {
+      // The statement failed and so changed nothing; any other error (a lost
+      // connection, an answer that makes no sense) fails the batch.
+      if (writer.Lost()) throw;
+      return false;
+    }
+  }
   try {
     writer.Execute("BEGIN");
+    bool addsDone = false;
     for (const std::size_t i : order) {
+      const bool isAdd = jobs[i].target<KeyedJob>() && jobs[i].target<KeyedJob>()->add;
+      // The adds run together where the first of them stands in the lock order.
+      if (isAdd && addsDone) continue;
       try {
-        jobs[i]();
+        if (isAdd) {
+          RunAdds(writer, jobs, adds);
+          addsDone = true;
+        } else {
+          jobs[i]();
+        }
       } catch (...) {
         if (writer.Lost()) throw;
         writer.Execute("ROLLBACK");
@@ -321,7 +443,7 @@ std::optional<LoginOutcome> PostgresServerStore::LoginDevice(std::string_view de
   }
   if (!create) return std::nullopt;
   LoginOutcome outcome;
-  Write("d" + hash, [&](PostgresConnection& writer) {
+  Write(TextKey('d', hash), [&](PostgresConnection& writer) {
     // Of logins racing for one device, in this or another process, exactly one inserts.
     const PostgresResult made = writer.Run(kCreateDevice, {hash});
     if (made.Rows() == 1) {
@@ -339,15 +461,36 @@ void PostgresServerStore::SaveSession(std::string_view tokenHash, std::int64_t p
                                       std::int64_t expiresUtcMilliseconds) {
   const std::vector<std::string> values{PostgresBytes(tokenHash), std::to_string(playerId),
                                         std::to_string(expiresUtcMilliseconds)};
-  Write("t" + values[0], [&](PostgresConnection& writer) { writer.Run(kSaveSession, values); });
+  Write(TextKey('t', values[0]), [&](PostgresConnection& writer) { writer.Run(kSaveSession, values); });
+  RememberSession(std::string(tokenHash), playerId, expiresUtcMilliseconds);
 }
 
 std::optional<std::int64_t> PostgresServerStore::FindSession(std::string_view tokenHash,
                                                              std::int64_t nowUtcMilliseconds) {
+  {
+    std::lock_guard lock(sessionsMutex_);
+    latestNow_ = std::max(latestNow_, nowUtcMilliseconds);
+    const auto known = sessions_.find(std::string(tokenHash));
+    // An expired one is asked of the database: another process may have saved it anew.
+    if (known != sessions_.end() && known->second.expires > nowUtcMilliseconds) return known->second.player;
+  }
   ReadLease lease(*this);
   const PostgresResult found = lease->Run(kFindSession, {PostgresBytes(tokenHash), std::to_string(nowUtcMilliseconds)});
   if (found.Rows() == 0) return std::nullopt;
-  return found.Int64(0, 0);
+  const std::int64_t player = found.Int64(0, 0);
+  RememberSession(std::string(tokenHash), player, found.Int64(0, 1));
+  return player;
+}
+
+void PostgresServerStore::RememberSession(std::string tokenHash, std::int64_t playerId, std::int64_t expires) {
+  std::lock_guard lock(sessionsMutex_);
+  if (sessions_.size() >= kSessionCacheLimit && !sessions_.count(tokenHash)) {
+    for (auto session = sessions_.begin(); session != sessions_.end();)
+      session = session->second.expires <= latestNow_ ? sessions_.erase(session) : std::next(session);
+    // Still full of live sessions: start afresh; they are all in the database.
+    if (sessions_.size() >= kSessionCacheLimit) sessions_.clear();
+  }
+  sessions_[std::move(tokenHash)] = KnownSession{playerId, expires};
 }
 
 void PostgresServerStore::SetDisplayName(std::int64_t playerId, std::string_view displayName) {
@@ -364,8 +507,10 @@ bool PostgresServerStore::AddToStatistic(const StatisticAdd& add) {
   const std::vector<std::string> values{std::to_string(add.playerId), add.reportId, add.statistic, add.month,
                                         std::to_string(add.amount)};
   bool applied = false;
-  Write(PlayerKey('s', add.playerId),
-        [&](PostgresConnection& writer) { applied = writer.Run(kAddToStatistic, values).Affected() == 1; });
+  Write(
+      PlayerKey('s', add.playerId),
+      [&](PostgresConnection& writer) { applied = writer.Run(kAddToStatistic, values).Affected() == 1; }, &add,
+      &applied);
   return applied;
 }
 
@@ -388,11 +533,21 @@ std::vector<BoardEntry> PostgresServerStore::Top(std::string_view statistic, std
   std::vector<BoardEntry> entries;
   if (start < 0 || max <= 0) return entries;
   if (start < kDeepPage) {
-    ReadLease lease(*this);
-    const PostgresResult rows =
-        lease->Run(kTop, {std::string(statistic), std::string(month), std::to_string(start), std::to_string(max)});
-    for (int row = 0; row < rows.Rows(); ++row) entries.push_back(EntryOf(rows, row, start + row));
-    return entries;
+    const std::vector<std::string> values{std::string(statistic), std::string(month), std::to_string(start),
+                                          std::to_string(max)};
+    // Everyone reads the same few pages: callers of one page at once share its query.
+    std::string page;
+    for (const std::string& value : values) {
+      page += value;
+      page += '\n';
+    }
+    return topPages_.Read(page, [&] {
+      ReadLease lease(*this);
+      const PostgresResult rows = lease->Run(kTop, values);
+      std::vector<BoardEntry> found;
+      for (int row = 0; row < rows.Rows(); ++row) found.push_back(EntryOf(rows, row, start + row));
+      return found;
+    });
   }
   // Deep in the board an OFFSET would walk every place before the page; the rank index jumps there.
   const std::string board = BoardName(statistic, month);
@@ -403,19 +558,31 @@ std::vector<BoardEntry> PostgresServerStore::Top(std::string_view statistic, std
     players = ranks_.PlayersFrom(board, start, max);
   }
   if (players.empty()) return entries;
-  ReadLease lease(*this);
-  entries = Entries(*lease, statistic, month, players);
+  entries = Entries(statistic, month, players);
   for (std::size_t i = 0; i < entries.size(); ++i) entries[i].position = start + static_cast<std::int64_t>(i);
   return entries;
 }
 
-std::vector<BoardEntry> PostgresServerStore::Entries(PostgresConnection& connection, std::string_view statistic,
-                                                     std::string_view month, const std::vector<std::int64_t>& players) {
+std::vector<BoardEntry> PostgresServerStore::Entries(std::string_view statistic, std::string_view month,
+                                                     const std::vector<std::int64_t>& players) {
   std::vector<std::string> ids;
   ids.reserve(players.size());
   for (const std::int64_t player : players) ids.push_back(std::to_string(player));
-  const PostgresResult rows =
-      connection.Run(kEntries, {std::string(statistic), std::string(month), PostgresTextArray(ids)});
+  const std::vector<std::string> values{std::string(statistic), std::string(month), PostgresTextArray(ids)};
+  // Many callers asking for the same places at once (the top players, a player on several devices) share a query.
+  std::string key;
+  for (const std::string& value : values) {
+    key += value;
+    key += '\n';
+  }
+  return entryReads_.Read(key, [&] {
+    ReadLease lease(*this);
+    return EntriesOf(lease->Run(kEntries, values), players);
+  });
+}
+
+std::vector<BoardEntry> PostgresServerStore::EntriesOf(const PostgresResult& rows,
+                                                       const std::vector<std::int64_t>& players) {
   std::map<std::int64_t, BoardEntry> byPlayer;
   for (int row = 0; row < rows.Rows(); ++row) {
     BoardEntry entry = EntryOf(rows, row, 0);
@@ -456,8 +623,7 @@ std::vector<BoardEntry> PostgresServerStore::AroundPlayer(std::string_view stati
     players.insert(players.begin(), playerId);
     if (static_cast<std::int64_t>(players.size()) > max) players.pop_back();
   }
-  ReadLease lease(*this);
-  std::vector<BoardEntry> entries = Entries(*lease, statistic, month, players);
+  std::vector<BoardEntry> entries = Entries(statistic, month, players);
   for (std::size_t i = 0; i < entries.size(); ++i) entries[i].position = position + static_cast<std::int64_t>(i);
   // The index is the judge of whether the player is on the board, so the answer agrees with itself.
   if (!onBoard) entries.front().value = 0;

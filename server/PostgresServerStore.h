@@ -1,7 +1,10 @@
 #pragma once
 // The store on a PostgreSQL database that several server processes share.
 // Writes of this process's request threads share commits (a group commit on
-// one writer connection, or one per lane); reads use a small pool of connections.
+// one writer connection, or one per lane): a batch's statistic adds go to the
+// database as one statement. Reads use a pool of connections; sessions,
+// once saved or found, are kept in memory until they expire; callers of one
+// page of a board at once share its query, one that began after their calls.
 //
 // Positions around a player (and pages deep in a board) come from an
 // in-process rank index, never from a count over the board: each board is
@@ -27,23 +30,33 @@
 #include <set>
 #include <shared_mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "server/GroupCommit.h"
 #include "server/PostgresConnection.h"
 #include "server/RankIndex.h"
 #include "server/ServerStore.h"
+#include "server/SharedReads.h"
 
 namespace server {
 
 class PostgresServerStore final : public ServerStore {
  public:
+  // Enough readers that a process's request threads seldom wait for one, few
+  // enough that two processes stay well inside PostgreSQL's 100 connections.
+  static constexpr int kDefaultReadConnections = 32;
+  // Each lane's commits wait on the database in turn; a few lanes keep it busy.
+  static constexpr int kDefaultWriteLanes = 3;
+
   // Connects to a postgresql://user:password@host:port/db URL and makes the
   // schema when missing; throws StoreError (never showing the password) when
   // it cannot. readConnections: the size of the read pool; writeLanes: how
   // many writer connections, each with its own group commit (a write goes to
   // the lane of its player or device).
-  explicit PostgresServerStore(const std::string& url, int readConnections = 4, int writeLanes = 1);
+  // Read connections are opened as the load needs them, up to readConnections.
+  explicit PostgresServerStore(const std::string& url, int readConnections = kDefaultReadConnections,
+                               int writeLanes = kDefaultWriteLanes);
   ~PostgresServerStore() override;
 
   std::optional<LoginOutcome> LoginDevice(std::string_view deviceHash, bool create) override;
@@ -66,9 +79,14 @@ class PostgresServerStore final : public ServerStore {
     std::unique_ptr<GroupCommit> commit;
   };
 
+  // Keeps a session in the process's memory, making room when it is full.
+  void RememberSession(std::string tokenHash, std::int64_t playerId, std::int64_t expires);
   // Runs the write in the next group commit of its lane; key names what it
-  // locks, picks the lane and orders the write within the batch.
-  void Write(const std::string& key, const std::function<void(PostgresConnection& writer)>& job);
+  // locks, picks the lane and orders the write within the batch. A statistic
+  // add also gives add and applied, so the batch can run its adds as one
+  // statement (job runs it alone when the batch must go job by job).
+  void Write(const std::string& key, const std::function<void(PostgresConnection& writer)>& job,
+             const StatisticAdd* add = nullptr, bool* applied = nullptr);
   // Runs a batch of writes in one transaction, in the order of their keys.
   void RunBatch(PostgresConnection& writer, std::vector<GroupCommit::Job>& jobs,
                 std::vector<std::exception_ptr>& outcomes);
@@ -85,14 +103,37 @@ class PostgresServerStore final : public ServerStore {
   void PollFeed(PostgresConnection& connection);
   void LoadBoard(PostgresConnection& connection, const std::string& board);
   // The entries of these players on the board, in the order given.
-  std::vector<BoardEntry> Entries(PostgresConnection& connection, std::string_view statistic, std::string_view month,
+  std::vector<BoardEntry> Entries(std::string_view statistic, std::string_view month,
                                   const std::vector<std::int64_t>& players);
+  // The entries of the players from the rows of the entries' query.
+  static std::vector<BoardEntry> EntriesOf(const PostgresResult& rows, const std::vector<std::int64_t>& players);
 
   std::vector<std::unique_ptr<WriteLane>> lanes_;
 
+  std::string url_;
   std::mutex poolMutex_;
   std::condition_variable poolFree_;
   std::vector<std::unique_ptr<PostgresConnection>> idle_;
+  // The pool's size, and how many of its connections are open (idle or leased).
+  int poolSize_;
+  int opened_ = 0;
+
+  // A session's player and expiry as saved or found through this store.
+  struct KnownSession {
+    std::int64_t player;
+    std::int64_t expires;
+  };
+  // Sessions are never ended early and a token is saved only by the login
+  // that made it, so a session known here holds until its expiry with no query.
+  std::mutex sessionsMutex_;
+  std::unordered_map<std::string, KnownSession> sessions_;
+  // The latest time a session was looked up at: sessions expired by then make room.
+  std::int64_t latestNow_ = 0;
+
+  // The board's first pages, read through SQL.
+  SharedReads topPages_;
+  // The entries of listed players, for places read through the rank index.
+  SharedReads entryReads_;
 
   RankIndex ranks_;
   // Held shared while the index is read, exclusive while a board is dropped.

@@ -103,7 +103,9 @@ std::optional<int> ParseServerOptions(int argc, const char* const* argv, ServerO
         int port = 0;
         return ParseListenAddress(text, host, port, error);
       }));
-  app.add_option("--store", options.store, "Where accounts and boards are kept: sqlite:PATH or postgresql://URL")
+  app.add_option("--store", options.store, "Where accounts and boards are kept: sqlite:PATH or postgresql://URL (the URL's query may add "
+                 "pool=N, read connections per process, 1-256, default 32, and write_lanes=N, writer "
+                 "connections, 1-16, default 3)")
       ->type_name("SPEC")
       ->capture_default_str();
   app.add_option("--threads", options.threads, "Request threads (0: four times the hardware threads, at least 128)")

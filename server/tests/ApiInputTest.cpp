@@ -2,6 +2,7 @@
 // boards' parameters, analytics batches. A refused request changes nothing.
 
 #include "server/tests/ApiTestSupport.h"
+#include "server/tests/NumberedText.h"
 
 namespace server::testing {
 namespace {
@@ -186,7 +187,7 @@ TEST_F(ApiInputTest, AnalyticsBatchesAreCheckedAndStoredOncePerId) {
                   json{{"events", {event("ok", "Start", "2026-12-25T03:00:00Z"), bad}}}.dump());
   ExpectRefused("/v1/analytics/events", json{{"events", json::array()}}.dump());
   json tooMany = json::array();
-  for (int i = 0; i < 501; ++i) tooMany.push_back(event("e" + std::to_string(i), "Start", "2026-12-25T03:00:00Z"));
+  for (int i = 0; i < 501; ++i) tooMany.push_back(event(Numbered("e", i), "Start", "2026-12-25T03:00:00Z"));
   ExpectRefused("/v1/analytics/events", json{{"events", tooMany}}.dump());
 
   tooMany.erase(tooMany.end() - 1);

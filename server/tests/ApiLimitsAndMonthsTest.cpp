@@ -1,6 +1,7 @@
 // Per-account limits on the fake clock, and boards that turn with the UTC month.
 
 #include "server/tests/ApiTestSupport.h"
+#include "server/tests/NumberedText.h"
 
 namespace server::testing {
 namespace {
@@ -11,7 +12,7 @@ TEST_F(ApiTest, TheThirtyFirstStatisticUpdateWithinTwoMinutesWaits) {
   const std::string token = Login("device-0123456789abcdef");
   const std::string other = Login("device-fedcba9876543210");
   for (int i = 0; i < 30; ++i) {
-    ASSERT_EQ(AddAmount(token, 1, "r" + std::to_string(i)).status, 200) << i;
+    ASSERT_EQ(AddAmount(token, 1, Numbered("r", i)).status, 200) << i;
     now_ += 1000;
   }
   // 30 s have passed since the first update: 90 s more until it leaves the window.

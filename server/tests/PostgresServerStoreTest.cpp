@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <limits>
 #include <random>
 #include <thread>
 
 #include "server/PostgresServerStore.h"
+#include "server/tests/NumberedText.h"
 #include "server/tests/PostgresTestDatabase.h"
 #include "server/tests/StoreContractTest.h"
 
@@ -115,7 +117,7 @@ TEST_F(PostgresServerStoreTest, ConcurrentLoginsOfOneDeviceFromTwoStoresMakeOneA
   OnThreads(kThreads, [&](int thread) {
     PostgresServerStore& store = thread % 2 ? *a : *b;
     for (int device = 0; device < kDevices; ++device)
-      outcomes[device * kThreads + thread] = *store.LoginDevice("device-" + std::to_string(device), true);
+      outcomes[device * kThreads + thread] = *store.LoginDevice(Numbered("device-", device), true);
   });
   for (int device = 0; device < kDevices; ++device) {
     int created = 0;
@@ -140,7 +142,7 @@ TEST_F(PostgresServerStoreTest, AddsFromTwoStoresTotalExactlyAndEachReportApplie
   OnThreads(kThreads, [&](int thread) {
     PostgresServerStore& store = thread % 2 ? *a : *b;
     for (int report = thread / 2; report < kReports; report += kThreads / 2)
-      applied += store.AddToStatistic(Add(1 + report % kPlayers, report + 1, "report-" + std::to_string(report)));
+      applied += store.AddToStatistic(Add(1 + report % kPlayers, report + 1, Numbered("report-", report)));
   });
   EXPECT_EQ(applied.load(), kReports);
   std::int64_t expected[kPlayers + 1] = {};
@@ -215,7 +217,7 @@ TEST_F(PostgresServerStoreTest, RanksAgreeWithTheBoardAfterConcurrentWritesOfBot
     std::mt19937 random(static_cast<unsigned>(thread));
     for (int i = 0; i < 40; ++i)
       store.AddToStatistic(Add(1 + static_cast<std::int64_t>(random() % kPlayers), 1 + random() % 4,
-                               "t" + std::to_string(thread) + "-" + std::to_string(i)));
+                               Numbered("t", thread) + Numbered("-", i)));
   });
   writing = false;
   reader.join();
@@ -255,7 +257,7 @@ TEST_F(PostgresServerStoreTest, AFailedWriteOfABatchChangesNothingAndSparesTheOt
   OnThreads(8, [&](int thread) {
     try {
       // Thread 0's add would pass the largest value and fails; the rest share its batches.
-      applied += store->AddToStatistic(Add(thread == 0 ? 1 : 2, thread == 0 ? 10 : 1, "t" + std::to_string(thread)));
+      applied += store->AddToStatistic(Add(thread == 0 ? 1 : 2, thread == 0 ? 10 : 1, Numbered("t", thread)));
     } catch (const StoreError&) {
       ++failures;
     }
@@ -268,11 +270,55 @@ TEST_F(PostgresServerStoreTest, AFailedWriteOfABatchChangesNothingAndSparesTheOt
   EXPECT_EQ(store->Top("GoldOne", kMonth, 0, 1).at(0).value, std::numeric_limits<std::int64_t>::max());
 }
 
+TEST_F(PostgresServerStoreTest, ABatchOfAddsAppliesARepeatedReportOnceAndSumsEachPlayersOthers) {
+  auto store = MakeStore();
+  // The lock of player 9 held from outside stalls the first batch in the
+  // database, so the adds sent meanwhile queue up and share the next one.
+  database.Admin().Execute("SELECT pg_advisory_lock(1129, 9)");
+  std::thread stalled([&] { EXPECT_TRUE(store->AddToStatistic(Add(9, 1, "stalled"))); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  constexpr int kThreads = 12;
+  std::atomic<int> applied[kThreads] = {};
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    database.Admin().Execute("SELECT pg_advisory_unlock(1129, 9)");
+  });
+  // Threads 0-5 send two reports three times each (players 1 and 2); the others one report of their own.
+  OnThreads(kThreads, [&](int thread) {
+    const bool repeated = thread < 6;
+    const std::int64_t player = 1 + thread % 2;
+    const std::string report = repeated ? Numbered("same-", player) : Numbered("own-", thread);
+    applied[thread] = store->AddToStatistic(Add(player, repeated ? 100 : thread, report));
+  });
+  release.join();
+  stalled.join();
+  int appliedRepeats[3] = {};
+  for (int thread = 0; thread < kThreads; ++thread) {
+    if (thread < 6)
+      appliedRepeats[1 + thread % 2] += applied[thread];
+    else
+      EXPECT_TRUE(applied[thread]) << "thread " << thread;
+  }
+  EXPECT_EQ(appliedRepeats[1], 1);
+  EXPECT_EQ(appliedRepeats[2], 1);
+  // Player 1: 100 + 6 + 8 + 10; player 2: 100 + 7 + 9 + 11.
+  const std::vector<BoardEntry> board = store->Top("GoldOne", kMonth, 0, 3);
+  ASSERT_EQ(board.size(), 3u);
+  EXPECT_EQ(board[0].playerId, 2);
+  EXPECT_EQ(board[0].value, 127);
+  EXPECT_EQ(board[1].playerId, 1);
+  EXPECT_EQ(board[1].value, 124);
+  EXPECT_EQ(board[2].value, 1);
+  // The repeats stay refused afterwards too.
+  EXPECT_FALSE(store->AddToStatistic(Add(1, 100, "same-1")));
+}
+
 TEST_F(PostgresServerStoreTest, ALostConnectionFailsOneCallAndTheNextReconnects) {
   auto store = MakeStore(1);
   const auto login = store->LoginDevice("device-a", true);
   ASSERT_TRUE(login);
-  store->SaveSession("token-a", login->playerId, 2000);
+  // Saved through another store, so this one has to read it from the database.
+  MakeStore()->SaveSession("token-a", login->playerId, 2000);
 
   CutConnections();
   EXPECT_THROW(store->FindSession("token-a", 1000), StoreError);

@@ -1,4 +1,5 @@
 #include "server/tests/StoreContractTest.h"
+#include "server/tests/NumberedText.h"
 
 #include <atomic>
 #include <cstdint>
@@ -14,7 +15,7 @@ namespace {
 
 // A new account of a device named after the number.
 std::int64_t NewPlayer(ServerStore& store, int n) {
-  const auto login = store.LoginDevice("device-hash-" + std::to_string(n), true);
+  const auto login = store.LoginDevice(Numbered("device-hash-", n), true);
   EXPECT_TRUE(login && login->created);
   return login ? login->playerId : 0;
 }
@@ -250,7 +251,7 @@ BoardOfFive MakeBoardOfFive(ServerStore& store) {
   for (int i = 0; i < 5; ++i) board.players.push_back(NewPlayer(store, i));
   // Added low to high so that the adding order and the player numbers differ from the board's order.
   for (int i = 4; i >= 0; --i)
-    EXPECT_TRUE(store.AddToStatistic(Add(board.players[i], (5 - i) * 100, "r" + std::to_string(i))));
+    EXPECT_TRUE(store.AddToStatistic(Add(board.players[i], (5 - i) * 100, Numbered("r", i))));
   board.elsewhere = NewPlayer(store, 9);
   EXPECT_TRUE(store.AddToStatistic(Add(board.elsewhere, 10'000, "r9", "BronzeTwo")));
   return board;
@@ -365,7 +366,7 @@ TEST_P(StoreContractTest, ConcurrentAddsWithDistinctReportsAllCount) {
       const std::int64_t player = players[t % kPlayers];
       for (int i = 0; i < kAddsPerThread; ++i) {
         try {
-          if (!Store().AddToStatistic(Add(player, i % 7 + 1, "t" + std::to_string(t) + "-" + std::to_string(i))))
+          if (!Store().AddToStatistic(Add(player, i % 7 + 1, Numbered("t", t) + Numbered("-", i))))
             ++failures;
           // Reads run beside the writes.
           if (i % 50 == 0 && Store().AroundPlayer("BronzeOne", kMonth, player, 2).at(0).playerId != player)
@@ -401,7 +402,7 @@ TEST_P(StoreContractTest, ConcurrentRepeatsOfAReportCountOnce) {
     threads.emplace_back([&] {
       for (int i = 0; i < kReports; ++i) {
         try {
-          if (Store().AddToStatistic(Add(player, 10, "shared-" + std::to_string(i)))) ++applied;
+          if (Store().AddToStatistic(Add(player, 10, Numbered("shared-", i)))) ++applied;
         } catch (const std::exception&) {
           ++failures;
         }

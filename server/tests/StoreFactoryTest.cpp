@@ -35,5 +35,29 @@ TEST(StoreFactory, OpensASqliteFileAndRefusesOtherForms) {
   fs::remove_all(folder);
 }
 
+TEST(StoreFactory, TakesTheServersOwnSettingsOutOfAPostgresqlUrl) {
+  struct Case {
+    const char* spec;
+    const char* reason;  // a part of the error
+  };
+  // Nothing listens on port 1: a URL that libpq accepted fails to connect.
+  const Case cases[] = {
+      {"postgresql://u:hidden@127.0.0.1:1/d?pool=0", "pool must be a whole number from 1 to 256"},
+      {"postgresql://u:hidden@127.0.0.1:1/d?pool=257", "pool must be"},
+      {"postgresql://u:hidden@127.0.0.1:1/d?pool=", "pool must be"},
+      {"postgresql://u:hidden@127.0.0.1:1/d?connect_timeout=2&write_lanes=x", "write_lanes must be"},
+      {"postgresql://u:hidden@127.0.0.1:1/d?write_lanes=17", "write_lanes must be a whole number from 1 to 16"},
+      {"postgresql://u:hidden@127.0.0.1:1/d?pool=8&connect_timeout=2&write_lanes=2", "cannot connect to PostgreSQL"},
+      {"postgresql://u:hidden@127.0.0.1:1/d?pool=8", "cannot connect to PostgreSQL"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(OpenServerStore(c.spec, error), nullptr) << c.spec;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.spec << ": " << error;
+    EXPECT_EQ(error.find("invalid URI query parameter"), std::string::npos) << c.spec << ": " << error;
+    EXPECT_EQ(error.find("hidden"), std::string::npos) << c.spec << ": " << error;
+  }
+}
+
 }  // namespace
 }  // namespace server
