@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/tests/NumberedText.h"
 #include "server/tests/StoreContractTest.h"
 
 namespace server {
@@ -290,7 +291,7 @@ TEST(SqliteServerStoreTest, ABoardLoadedWhileWritesGoOnMissesNoneOfThem) {
       for (int i = 0; i < 300 || !loaded.load(); ++i) {
         const std::int64_t player = 1 + (t * 5'003 + i * 211) % (kFilled + 500);
         try {
-          if (!store.AddToStatistic(AddSilver(player, 1 + i % 40'000, "w" + std::to_string(t) + "-" + std::to_string(i))))
+          if (!store.AddToStatistic(AddSilver(player, 1 + i % 40'000, testing::Numbered(testing::Numbered("w", t) + "-", i))))
             ++failures;
         } catch (const StoreError&) {
           ++failures;
