@@ -64,13 +64,19 @@ class LeaderboardScreenTest : public BackendTest {
   void AddOthers(const std::vector<Other>& others) {
     const RawApi api = Api(A());
     int report = 0;
+    // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on a literal added to a temporary.
+    const auto nextReport = [&report] {
+      std::string id = "r";
+      id += std::to_string(report++);
+      return id;
+    };
     for (const Other& other : others) {
       const RawAccount account = api.Login(DeviceId(other.device));
       ASSERT_EQ(api.SetName(account, other.name), 200);
       ASSERT_EQ(api.SetEmail(account, Common::BackendManager::AvatarAddress(other.avatar)), 200);
       // Two reports that add up, as two first prizes would.
-      ASSERT_EQ(api.Report(account, "BronzeOne", other.amount - 100, "r" + std::to_string(report++)), 200);
-      ASSERT_EQ(api.Report(account, "BronzeOne", 100, "r" + std::to_string(report++)), 200);
+      ASSERT_EQ(api.Report(account, "BronzeOne", other.amount - 100, nextReport()), 200);
+      ASSERT_EQ(api.Report(account, "BronzeOne", 100, nextReport()), 200);
     }
   }
   std::string Row(GameOnDevice& game, std::size_t index, const std::string& part) {
