@@ -3,6 +3,16 @@
 -- result line that the script reads back from wrk's output.
 local accounts = {}
 
+-- wrk's threads, numbered from 0 in the order they were made.
+accounts.threads = {}
+
+-- wrk's setup: gives each thread its number as "id", so each starts from its
+-- own place in the token list.
+function accounts.setup(thread)
+  thread:set("id", #accounts.threads)
+  accounts.threads[#accounts.threads + 1] = thread
+end
+
 -- The tokens of the file, in order; stops the run when there are none.
 function accounts.read(path)
   local tokens = {}

@@ -5,12 +5,7 @@
 local folder = debug.getinfo(1, "S").source:match("^@(.*/)") or "./"
 local accounts = dofile(folder .. "accounts.lua")
 
-local threads = {}
-
-function setup(thread)
-  thread:set("id", #threads)
-  threads[#threads + 1] = thread
-end
+setup = accounts.setup
 
 function init(args)
   local tokens = accounts.read(args[1])

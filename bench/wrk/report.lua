@@ -6,12 +6,7 @@
 local folder = debug.getinfo(1, "S").source:match("^@(.*/)") or "./"
 local accounts = dofile(folder .. "accounts.lua")
 
-local threads = {}
-
-function setup(thread)
-  thread:set("id", #threads)
-  threads[#threads + 1] = thread
-end
+setup = accounts.setup
 
 function init(args)
   tokens = accounts.read(args[1])
@@ -45,7 +40,7 @@ end
 
 function done(summary, latency)
   local sentAll, appliedAll, repeatedAll = 0, 0, 0
-  for _, thread in ipairs(threads) do
+  for _, thread in ipairs(accounts.threads) do
     sentAll = sentAll + thread:get("sent")
     appliedAll = appliedAll + thread:get("applied")
     repeatedAll = repeatedAll + thread:get("repeated")
