@@ -106,7 +106,7 @@ std::optional<int> ParseServerOptions(int argc, const char* const* argv, ServerO
   app.add_option("--store", options.store, "Where accounts and boards are kept: sqlite:PATH or postgresql://URL (the URL's query may add "
                  "pool=N, read connections per process, 1-256, default 32, and write_lanes=N, writer "
                  "connections, 1-16, default 3)")
-      ->type_name("SPEC")
+      ->type_name("STORE")
       ->capture_default_str();
   app.add_option("--threads", options.threads, "Request threads (0: four times the hardware threads, at least 128)")
       ->capture_default_str()

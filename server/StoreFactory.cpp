@@ -24,16 +24,16 @@ struct PostgresSettings {
 
 // Takes "pool=N" (read connections, 1 to 256) and "write_lanes=N" (1 to 16)
 // out of the URL's query; nullopt with the reason for a bad value.
-std::optional<PostgresSettings> ReadPostgresSettings(const std::string& spec, std::string& error) {
+std::optional<PostgresSettings> ReadPostgresSettings(const std::string& store, std::string& error) {
   PostgresSettings settings;
-  const auto mark = spec.find('?');
-  settings.url = spec.substr(0, mark);
+  const auto mark = store.find('?');
+  settings.url = store.substr(0, mark);
   if (mark == std::string::npos) return settings;
   std::string kept;
   std::size_t from = mark + 1;
-  while (from <= spec.size()) {
-    const auto end = std::min(spec.find('&', from), spec.size());
-    const std::string parameter = spec.substr(from, end - from);
+  while (from <= store.size()) {
+    const auto end = std::min(store.find('&', from), store.size());
+    const std::string parameter = store.substr(from, end - from);
     from = end + 1;
     const auto equals = parameter.find('=');
     const std::string name = parameter.substr(0, equals);
@@ -57,18 +57,18 @@ std::optional<PostgresSettings> ReadPostgresSettings(const std::string& spec, st
 
 }  // namespace
 
-std::unique_ptr<ServerStore> OpenServerStore(const std::string& spec, std::string& error, StoreLog log) {
+std::unique_ptr<ServerStore> OpenServerStore(const std::string& store, std::string& error, StoreLog log) {
   try {
-    if (StartsWith(spec, kSqlitePrefix)) {
-      const std::string path = spec.substr(kSqlitePrefix.size());
+    if (StartsWith(store, kSqlitePrefix)) {
+      const std::string path = store.substr(kSqlitePrefix.size());
       if (path.empty()) {
         error = "the sqlite: store needs a file path";
         return nullptr;
       }
       return std::make_unique<SqliteServerStore>(path, std::move(log));
     }
-    if (StartsWith(spec, "postgresql://") || StartsWith(spec, "postgres://")) {
-      const std::optional<PostgresSettings> settings = ReadPostgresSettings(spec, error);
+    if (StartsWith(store, "postgresql://") || StartsWith(store, "postgres://")) {
+      const std::optional<PostgresSettings> settings = ReadPostgresSettings(store, error);
       if (!settings) return nullptr;
       return std::make_unique<PostgresServerStore>(settings->url, settings->readConnections, settings->writeLanes);
     }

@@ -13,6 +13,6 @@ namespace server {
 // error for another form or a store that cannot be opened; the reason never
 // holds a PostgreSQL URL, which may carry a password.
 // The store's own lines go to log.
-std::unique_ptr<ServerStore> OpenServerStore(const std::string& spec, std::string& error, StoreLog log = {});
+std::unique_ptr<ServerStore> OpenServerStore(const std::string& store, std::string& error, StoreLog log = {});
 
 }  // namespace server

@@ -23,10 +23,10 @@ TEST(StoreFactory, OpensASqliteFileAndRefusesOtherForms) {
   EXPECT_TRUE(login->created);
   EXPECT_TRUE(fs::exists(folder + "/server.db"));
 
-  for (const char* spec : {"", "sqlite:", "mysql://u@h/d", "server.db", "SQLITE:server.db"}) {
+  for (const char* store : {"", "sqlite:", "mysql://u@h/d", "server.db", "SQLITE:server.db"}) {
     error.clear();
-    EXPECT_EQ(OpenServerStore(spec, error), nullptr) << spec;
-    EXPECT_FALSE(error.empty()) << spec;
+    EXPECT_EQ(OpenServerStore(store, error), nullptr) << store;
+    EXPECT_FALSE(error.empty()) << store;
   }
   // A file that cannot be made gives the store's reason, not a crash.
   error.clear();
@@ -37,7 +37,7 @@ TEST(StoreFactory, OpensASqliteFileAndRefusesOtherForms) {
 
 TEST(StoreFactory, TakesTheServersOwnSettingsOutOfAPostgresqlUrl) {
   struct Case {
-    const char* spec;
+    const char* store;
     const char* reason;  // a part of the error
   };
   // Nothing listens on port 1: a URL that libpq accepted fails to connect.
@@ -52,10 +52,10 @@ TEST(StoreFactory, TakesTheServersOwnSettingsOutOfAPostgresqlUrl) {
   };
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_EQ(OpenServerStore(c.spec, error), nullptr) << c.spec;
-    EXPECT_NE(error.find(c.reason), std::string::npos) << c.spec << ": " << error;
-    EXPECT_EQ(error.find("invalid URI query parameter"), std::string::npos) << c.spec << ": " << error;
-    EXPECT_EQ(error.find("hidden"), std::string::npos) << c.spec << ": " << error;
+    EXPECT_EQ(OpenServerStore(c.store, error), nullptr) << c.store;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.store << ": " << error;
+    EXPECT_EQ(error.find("invalid URI query parameter"), std::string::npos) << c.store << ": " << error;
+    EXPECT_EQ(error.find("hidden"), std::string::npos) << c.store << ": " << error;
   }
 }
 

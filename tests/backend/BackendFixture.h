@@ -69,7 +69,7 @@ class BackendTest : public ::testing::TestWithParam<StoreKind> {
   void DropSchema();
 
   std::filesystem::path folder_;
-  // The store spec given to every server of the test.
+  // The --store value given to every server of the test.
   std::string storeSpec_;
   // PostgreSQL: the database and the test's schema in it.
   std::string postgresUrl_;
