@@ -23,10 +23,10 @@ TEST(StoreFactory, OpensASqliteFileAndRefusesOtherForms) {
   EXPECT_TRUE(login->created);
   EXPECT_TRUE(fs::exists(folder + "/server.db"));
 
-  for (const char* store : {"", "sqlite:", "mysql://u@h/d", "server.db", "SQLITE:server.db"}) {
+  for (const char* given : {"", "sqlite:", "mysql://u@h/d", "server.db", "SQLITE:server.db"}) {
     error.clear();
-    EXPECT_EQ(OpenServerStore(store, error), nullptr) << store;
-    EXPECT_FALSE(error.empty()) << store;
+    EXPECT_EQ(OpenServerStore(given, error), nullptr) << given;
+    EXPECT_FALSE(error.empty()) << given;
   }
   // A file that cannot be made gives the store's reason, not a crash.
   error.clear();
