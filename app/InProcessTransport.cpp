@@ -15,6 +15,15 @@ std::unique_ptr<server::ServerStore> OpenStore(const std::filesystem::path& file
   });
 }
 
+// The built-in server serves this device alone: the per-account limits that
+// guard a shared server would only hold back a run in virtual time, whose
+// minutes pass in milliseconds (the simulator's uploads and reports).
+server::ApiConfig LocalConfig() {
+  server::ApiConfig config;
+  config.limits.fill(server::RateLimit{1'000'000, 1});
+  return config;
+}
+
 }  // namespace
 
 server::ApiRequest ToApiRequest(const Common::HttpCall& call) {
@@ -27,7 +36,7 @@ server::ApiRequest ToApiRequest(const Common::HttpCall& call) {
 }
 
 InProcessTransport::InProcessTransport(std::unique_ptr<server::ServerStore> store)
-    : store_(std::move(store)), api_(*store_, server::ApiConfig{}) {}
+    : store_(std::move(store)), api_(*store_, LocalConfig()) {}
 
 std::unique_ptr<InProcessTransport> InProcessTransport::Open(const std::filesystem::path& file, engine::Engine& engine) {
   engine::Log& log = engine.log;

@@ -54,6 +54,24 @@ TEST_F(BackendChoiceTest, TheServerInsideTheGameKeepsItsAccountsAcrossRuns) {
   EXPECT_EQ(LogIn({}), std::optional<bool>(false)) << "the account outlived its client";
 }
 
+// A shared server's per-account limits (30 reports in 120 s) would refuse a
+// simulator's wins, whose minutes pass in milliseconds; the built-in one has none.
+TEST_F(BackendChoiceTest, TheServerInsideTheGameTakesEveryReportOfAFastRun) {
+  auto client = MakeBackendClient(engine, dir, {});
+  client->LoginWithDeviceId({"device-of-the-choice-test", true}, nullptr, nullptr);
+  engine.mainThread.RunPosted();
+  int applied = 0;
+  for (int i = 0; i < 40; ++i) {
+    Common::FunctionRequest report{"SetPlayerWinningCoinAmountInLeaderboard",
+                                   {{"CurrentStatisticName", std::string("BronzeOne")},
+                                    {"WinningCoinAmount", std::int32_t{300}},
+                                    {"ReportId", "fast-" + std::to_string(i)}}};
+    client->ExecuteFunction(report, [&](const Common::FunctionResult&) { ++applied; }, nullptr);
+  }
+  engine.mainThread.RunPosted();
+  EXPECT_EQ(applied, 40);
+}
+
 TEST_F(BackendChoiceTest, AServerAddressAndTheOfflineSwitchAreRememberedUntilUndone) {
   auto& store = engine.Store();
   MakeBackendClient(engine, dir, {std::string("http://127.0.0.1:9"), std::nullopt});
