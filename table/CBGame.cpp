@@ -1,22 +1,18 @@
 #include "table/CBGame.h"
 
-#include <algorithm>
-
 #include "engine/Engine.h"
 #include "table/CBGameManager.h"
 #include "table/CBPlayer.h"
 #include "table/CBScoreboardUiManager.h"
 #include "table/CBUiManager.h"
 #include "table/Rules.h"
+#include "table/RulesCore.h"
 #include "table/TableWatch.h"
 
 namespace table {
-
 template <class Rules>
 CBGameT<Rules>::CBGameT(engine::Engine& e) : Component(e) {
   currentCardsOnBoard.reserve(kSeats);
-  for (auto* list : {&spadesPlayedCards, &diamondPlayedCards, &clubPlayedCards, &heartsPlayedCards})
-    list->reserve(kCardsPerHand);
 }
 
 template <class Rules>
@@ -40,51 +36,43 @@ void CBGameT<Rules>::RoundStart(int playerIndex, bool startOfRound) {
 
 template <class Rules>
 void CBGameT<Rules>::SetCurrentCardsOnBoard(Card& card, int playerIndex) {
+  const Trick before = CurrentTrick();
+  cannotHold[static_cast<std::size_t>(playerIndex & 3)] |= RulesCore<Rules>::RevealedAbsent(before, CardIndexOf(card));
   savingCardForWinnerDecider[static_cast<std::size_t>(playerIndex)] = &card;
   currentCardsOnBoard.push_back(&card);
 }
 
 template <class Rules>
-std::vector<float>& CBGameT<Rules>::PlayedList(int cardType) {
-  switch (cardType) {
-    case 0: return spadesPlayedCards;
-    case 1: return diamondPlayedCards;
-    case 2: return clubPlayedCards;
-    default: return heartsPlayedCards;
-  }
-}
-
-template <class Rules>
-const std::vector<float>& CBGameT<Rules>::PlayedList(int cardType) const {
-  return const_cast<CBGameT*>(this)->PlayedList(cardType);
-}
-
-template <class Rules>
 void CBGameT<Rules>::MemorizingPlayedCards(int cardType, float cardValue) {
-  if (cardType >= 0 && cardType <= 3) PlayedList(cardType).push_back(cardValue);
+  if (cardType >= 0 && cardType <= 3) memory.played |= Bit(CardIndex(cardType, static_cast<int>(cardValue)));
 }
 
 template <class Rules>
 bool CBGameT<Rules>::IsCardAlreadyPlayed(int cardType, float cardValue) const {
-  const auto& list = PlayedList(cardType);
-  return std::find(list.begin(), list.end(), cardValue) != list.end();
+  return cardType >= 0 && cardType <= 3 && memory.Played(CardIndex(cardType, static_cast<int>(cardValue)));
+}
+
+template <class Rules>
+Trick CBGameT<Rules>::CurrentTrick() const {
+  Trick trick;
+  for (int seat = 0; seat < kSeats; ++seat)
+    if (const Card* card = savingCardForWinnerDecider[static_cast<std::size_t>(seat)]) {
+      trick.cards |= Bit(CardIndexOf(*card));
+      trick.bySeat[static_cast<std::size_t>(seat)] = static_cast<std::int8_t>(CardIndexOf(*card));
+    }
+  trick.count = static_cast<std::int8_t>(currentCardsOnBoard.size());
+  for (int seat = 0; seat < kSeats; ++seat)
+    if (!currentCardsOnBoard.empty() && savingCardForWinnerDecider[static_cast<std::size_t>(seat)] == currentCardsOnBoard.front())
+      trick.leader = static_cast<std::int8_t>(seat);
+  trick.led = static_cast<std::int8_t>(currentCardsOnBoard.empty() ? -1 : currentCardsOnBoard.front()->cardType);
+  return trick;
 }
 
 template <class Rules>
 int CBGameT<Rules>::TrickWinner() const {
-  const auto& cards = savingCardForWinnerDecider;
-  const bool trumped = std::any_of(cards.begin(), cards.end(), [this](const Card* c) { return c && c->cardType == Trumph; });
-  const int suit = trumped ? Trumph : currentRoundPlayingCardType;
-  int best = 0;
-  float bestValue = 0;
-  for (int seat = 0; seat < static_cast<int>(currentCardsOnBoard.size()) && seat < kSeats; ++seat) {
-    const Card* card = cards[static_cast<std::size_t>(seat)];
-    if (card && card->cardType == suit && card->cardValue > bestValue) {
-      best = seat;
-      bestValue = card->cardValue;
-    }
-  }
-  return best;
+  Trick trick = CurrentTrick();
+  trick.led = static_cast<std::int8_t>(currentRoundPlayingCardType);
+  return RulesCore<Rules>::TrickWinner(trick);
 }
 
 template <class Rules>
@@ -108,8 +96,8 @@ template <class Rules>
 void CBGameT<Rules>::ResetForNewRound() {
   currentCardsOnBoard.clear();
   savingCardForWinnerDecider.fill(nullptr);
-  suitTrumphed.fill(false);
-  for (auto* list : {&spadesPlayedCards, &diamondPlayedCards, &clubPlayedCards, &heartsPlayedCards}) list->clear();
+  memory = BotMemory{};
+  cannotHold.fill(0);
   handCount = 0;
   currentRoundPlayingCardType = -1;
   roundCount = 0;

@@ -9,6 +9,7 @@
 #include "engine/Component.h"
 #include "engine/Instance.h"
 #include "table/CBPlayerCards.h"
+#include "table/DealState.h"
 
 namespace table {
 
@@ -25,11 +26,10 @@ class CBGameT : public engine::Component, public engine::ScreenInstance<CBGameT<
   int roundCount = 0;
   int dealerIndex = 0;
   int handCount = 0;
-  std::vector<float> spadesPlayedCards;
-  std::vector<float> diamondPlayedCards;
-  std::vector<float> clubPlayedCards;
-  std::vector<float> heartsPlayedCards;
-  std::array<bool, 4> suitTrumphed{};
+  // The cards played in the deal and the suits a bot trumped, which the bots keep in mind.
+  BotMemory memory;
+  // What each seat's plays have shown it cannot hold.
+  std::array<CardSet, 4> cannotHold{};
   Board currentCardsOnBoard;
   TrickCards savingCardForWinnerDecider{};
   int currentRoundPlayingCardType = -1;
@@ -41,17 +41,15 @@ class CBGameT : public engine::Component, public engine::ScreenInstance<CBGameT<
   void MemorizingPlayedCards(int cardType, float cardValue);
   void SetCurrentRoundCardType(int cardType) { currentRoundPlayingCardType = cardType; }
   bool IsCardAlreadyPlayed(int cardType, float cardValue) const;
-  bool IsCurrentSuitIsTrumphed(int cardType) const { return suitTrumphed[static_cast<std::size_t>(cardType & 3)]; }
-  void SetCurrentSuitTrumphed(int cardType) { suitTrumphed[static_cast<std::size_t>(cardType & 3)] = true; }
+  bool IsCurrentSuitIsTrumphed(int cardType) const { return memory.Trumped(cardType & 3); }
+  void SetCurrentSuitTrumphed(int cardType) { memory.MarkTrumped(cardType); }
+  // The current trick as the rules see it.
+  Trick CurrentTrick() const;
   // The winner's seat of the current trick (any trump beats the led suit).
   int TrickWinner() const;
   void FindWinner();
   void ResetForNewHand();
   void ResetForNewRound();
-
- private:
-  std::vector<float>& PlayedList(int cardType);
-  const std::vector<float>& PlayedList(int cardType) const;
 };
 
 }  // namespace table

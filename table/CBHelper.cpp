@@ -1,28 +1,16 @@
 #include "table/CBHelper.h"
 
+#include "table/CBPlayerCards.h"
 #include "table/Rules.h"
+#include "table/RulesCore.h"
 
 namespace table {
 
 template <class Rules>
 typename Rules::Number CBHelperT<Rules>::ReturnBidAmount(const std::vector<Common::IndivisualCardInfo*>& allCards) {
-  int honours = 0, trumpHonours = 0;
-  int perSuit[4] = {0, 0, 0, 0};
-  for (const auto* card : allCards) {
-    const bool honour = card->cardValue == 14 || card->cardValue == 13;
-    honours += honour;
-    trumpHonours += honour && card->cardType == kTrumpSuit;
-    if (card->cardType >= 0 && card->cardType < 4) ++perSuit[card->cardType];
-  }
-  int spare = perSuit[kTrumpSuit] - trumpHonours;
-  int estimate = honours;
-  for (int suit : {1, 2, 3}) {  // diamonds, clubs, hearts
-    if (perSuit[suit] < 3 && spare > 2) {
-      ++estimate;
-      --spare;
-    }
-  }
-  return static_cast<Number>(estimate <= 2 ? 2 : estimate);
+  CardSet hand = 0;
+  for (const auto* card : allCards) hand |= Bit(CardIndexOf(*card));
+  return static_cast<Number>(RulesCore<Rules>::BidEstimate(hand));
 }
 
 template struct CBHelperT<CallBreakRules>;

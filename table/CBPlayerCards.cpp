@@ -11,10 +11,23 @@
 #include "table/CBUiManager.h"
 #include "table/EmojiController.h"
 #include "table/Rules.h"
+#include "table/RulesCore.h"
 #include "table/TableSound.h"
 #include "table/TableWatch.h"
 
 namespace table {
+namespace {
+
+// The trick as the rules see it, from the cards on the board in playing order
+// (seats do not matter to what may be played).
+Trick TrickOf(int led, const Board& board) {
+  Trick trick;
+  for (std::size_t i = 0; i < board.size() && i < 4; ++i) trick.Add(static_cast<int>(i), CardIndexOf(*board[i]));
+  trick.led = static_cast<std::int8_t>(board.empty() ? -1 : led);
+  return trick;
+}
+
+}  // namespace
 
 template <class Rules>
 CBPlayerCardsT<Rules>::CBPlayerCardsT(engine::Engine& e, int seat, engine::Node& hand, engine::Node& container,
@@ -35,21 +48,6 @@ CBPlayerCardsT<Rules>::CBPlayerCardsT(engine::Engine& e, int seat, engine::Node&
 // ---- Hand model ----
 
 template <class Rules>
-std::vector<float>& CBPlayerCardsT<Rules>::SuitList(int cardType) {
-  switch (cardType) {
-    case 0: return spadeCards;
-    case 1: return diamondCards;
-    case 2: return clubCards;
-    default: return heartCards;
-  }
-}
-
-template <class Rules>
-const std::vector<float>& CBPlayerCardsT<Rules>::SuitList(int cardType) const {
-  return const_cast<CBPlayerCardsT*>(this)->SuitList(cardType);
-}
-
-template <class Rules>
 void CBPlayerCardsT<Rules>::InitializePlayerCards(Card& card) {
   if (allCards.size() >= kCardsPerHand) {
     allCards.clear();
@@ -58,7 +56,7 @@ void CBPlayerCardsT<Rules>::InitializePlayerCards(Card& card) {
   engine::Node& node = card.Node();
   allCards.push_back(&node);
   allCardsInfo.push_back(&card);
-  InsertingCardValueColorWise(card.cardType, card.cardValue);
+  cards |= Bit(CardIndexOf(card));
   card.OnClickEvent.clear();  // handlers of an earlier deal belong to another hand
   node.SetParent(hand_, true);
   if (playerIndex == 0) {
@@ -72,18 +70,8 @@ void CBPlayerCardsT<Rules>::InitializePlayerCards(Card& card) {
 }
 
 template <class Rules>
-void CBPlayerCardsT<Rules>::InsertingCardValueColorWise(int cardType, float cardValue) {
-  if (cardType >= 0 && cardType <= 3) SuitList(cardType).push_back(cardValue);
-}
-
-template <class Rules>
 int CBPlayerCardsT<Rules>::GetCurrentCardTypeCardsInHandCount(int cardType) const {
-  switch (cardType) {
-    case 3: return static_cast<int>(heartCards.size());
-    case 2: return static_cast<int>(clubCards.size());
-    case 1: return static_cast<int>(diamondCards.size());
-    default: return static_cast<int>(spadeCards.size());
-  }
+  return CountOf(cards & SuitCards(cardType & 3));
 }
 
 template <class Rules>
@@ -124,11 +112,7 @@ void CBPlayerCardsT<Rules>::RemovePlayedCardFromList(int playCardIndex) {
   game.MemorizingPlayedCards(info.cardType, info.cardValue);
   allCardsInfo.erase(allCardsInfo.begin() + playCardIndex);
   allCards.erase(allCards.begin() + playCardIndex);
-  if (info.cardType >= 0 && info.cardType <= 3) {
-    auto& list = SuitList(info.cardType);
-    const auto it = std::find(list.begin(), list.end(), info.cardValue);
-    if (it != list.end()) list.erase(it);
-  }
+  cards &= ~Bit(CardIndexOf(info));
   info.OnClickEvent.clear();  // on the board the card is no longer the hand's to play
 }
 
@@ -141,53 +125,18 @@ template <class Rules>
 void CBPlayerCardsT<Rules>::ResetEverythingForNextRound() {
   allCards.clear();
   allCardsInfo.clear();
-  spadeCards.clear();
-  diamondCards.clear();
-  clubCards.clear();
-  heartCards.clear();
+  cards = 0;
 }
 
 // ---- The human's legal plays ----
 
 template <class Rules>
-bool CBPlayerCardsT<Rules>::IfCurrentBoardHasTrumphCard(const Board& board) const {
-  return std::any_of(board.begin(), board.end(), [this](const Card* c) { return c->cardType == TrumphCard; });
-}
-
-template <class Rules>
-float CBPlayerCardsT<Rules>::FindBiggestTrumphInCurrentBorad(const Board& board) const {
-  return FindBiggestCardInCurrentBorad(board, TrumphCard);
-}
-
-template <class Rules>
-float CBPlayerCardsT<Rules>::FindBiggestCardInCurrentBorad(const Board& board, int currentRoundCardType) const {
-  float biggest = 0;
-  for (const Card* c : board)
-    if (c->cardType == currentRoundCardType) biggest = std::max(biggest, c->cardValue);
-  return biggest;
-}
-
-template <class Rules>
 std::vector<int> CBPlayerCardsT<Rules>::PlayableCards(int led, const Board& board) const {
-  std::vector<int> all(allCardsInfo.size());
-  for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
-  const auto ofSuitAbove = [&](int suit, float above) {
-    std::vector<int> picked;
-    for (std::size_t i = 0; i < allCardsInfo.size(); ++i)
-      if (allCardsInfo[i]->cardType == suit && allCardsInfo[i]->cardValue > above) picked.push_back(static_cast<int>(i));
-    return picked;
-  };
-  if (led == -1) return all;
-  if (GetCurrentCardTypeCardsInHandCount(led) > 0) {
-    if (!Rules::kFollowerMustBeat || (IfCurrentBoardHasTrumphCard(board) && led != TrumphCard))
-      return ofSuitAbove(led, 0);
-    auto beating = ofSuitAbove(led, FindBiggestCardInCurrentBorad(board, led));
-    return beating.empty() ? ofSuitAbove(led, 0) : beating;
-  }
-  if (GetCurrentCardTypeCardsInHandCount(TrumphCard) == 0) return all;
-  if (!IfCurrentBoardHasTrumphCard(board)) return ofSuitAbove(TrumphCard, 0);
-  auto overTrumps = ofSuitAbove(TrumphCard, FindBiggestTrumphInCurrentBorad(board));
-  return overTrumps.empty() ? all : overTrumps;
+  const CardSet playable = RulesCore<Rules>::LegalPlays(cards, TrickOf(led, board));
+  std::vector<int> positions;
+  for (std::size_t i = 0; i < allCardsInfo.size(); ++i)
+    if (playable & Bit(CardIndexOf(*allCardsInfo[i]))) positions.push_back(static_cast<int>(i));
+  return positions;
 }
 
 template <class Rules>
@@ -236,134 +185,20 @@ void CBPlayerCardsT<Rules>::MakeAllCardsActive() {
 // ---- The bots' choice ----
 
 template <class Rules>
-int CBPlayerCardsT<Rules>::FindMyBiggestCardIndexInSpecificCardType(int cardType) const {
-  int found = -1;
+int CBPlayerCardsT<Rules>::PositionOf(int card) const {
   for (std::size_t i = 0; i < allCardsInfo.size(); ++i)
-    if (allCardsInfo[i]->cardType == cardType && (found < 0 || allCardsInfo[i]->cardValue > allCardsInfo[found]->cardValue))
-      found = static_cast<int>(i);
-  return found;
-}
-
-template <class Rules>
-int CBPlayerCardsT<Rules>::FindMyLowestCardInSpecificCardType(int cardType) const {
-  int found = -1;
-  for (std::size_t i = 0; i < allCardsInfo.size(); ++i)
-    if (allCardsInfo[i]->cardType == cardType && (found < 0 || allCardsInfo[i]->cardValue < allCardsInfo[found]->cardValue))
-      found = static_cast<int>(i);
-  return found;
-}
-
-template <class Rules>
-int CBPlayerCardsT<Rules>::FindImediateBiggestCardInSpecificCardType(float highest, int cardType) const {
-  int found = -1;
-  for (std::size_t i = 0; i < allCardsInfo.size(); ++i) {
-    const Card* c = allCardsInfo[i];
-    if (c->cardType == cardType && c->cardValue > highest &&
-        (found < 0 || c->cardValue < allCardsInfo[found]->cardValue))
-      found = static_cast<int>(i);
-  }
-  return found < 0 ? 0 : found;
-}
-
-template <class Rules>
-bool CBPlayerCardsT<Rules>::IsSafeToPlayMyBigCard(const Board& board, float value, int cardType) const {
-  if (value == 14) return true;
-  const auto& game = *CBGameT<Rules>::instance;
-  for (float higher = value + 1; higher <= 14; ++higher)
-    if (!game.IsCardAlreadyPlayed(cardType, higher)) return false;
-  return IsSafeToPlayMyBigCardInCurrentBoard(board, value, cardType);
-}
-
-template <class Rules>
-bool CBPlayerCardsT<Rules>::IsSafeToPlayMyBigCardInCurrentBoard(const Board& board, float value, int cardType) const {
-  if (value == 14) return true;
-  return std::none_of(board.begin(), board.end(),
-                      [&](const Card* c) { return c->cardType == cardType && c->cardValue > value; });
-}
-
-template <class Rules>
-int CBPlayerCardsT<Rules>::LongestSuit(bool skipTrumps) const {
-  int best = 1, chosen = -1;
-  for (int suit = 0; suit < 4; ++suit) {
-    if (skipTrumps && suit == TrumphCard) continue;
-    const int count = static_cast<int>(SuitList(suit).size());
-    if (count >= best) {
-      best = count;
-      chosen = suit;
-    }
-  }
-  return chosen;
-}
-
-template <class Rules>
-int CBPlayerCardsT<Rules>::Lead() {
-  auto& game = *CBGameT<Rules>::instance;
-  const int first = engine_.random.Range(0, 4);
-  for (int k = 0; k < 4; ++k) {
-    const int suit = (first + k) % 4;
-    const int highest = FindMyBiggestCardIndexInSpecificCardType(suit);
-    if (highest < 0 || game.IsCurrentSuitIsTrumphed(suit)) continue;
-    if (IsSafeToPlayMyBigCard({}, allCardsInfo[highest]->cardValue, suit)) {
-      game.currentRoundPlayingCardType = suit;
-      return highest;
-    }
-  }
-  const int suit = LongestSuit(false);
-  game.currentRoundPlayingCardType = suit;
-  return FindMyLowestCardInSpecificCardType(suit);
-}
-
-template <class Rules>
-int CBPlayerCardsT<Rules>::NotSafe(int led, const Board& board) const {
-  if (!Rules::kBotMustBeatWhenNotSafe) return FindMyLowestCardInSpecificCardType(led);
-  if (IfCurrentBoardHasTrumphCard(board) && led != TrumphCard) return FindMyLowestCardInSpecificCardType(led);
-  const float highest = FindBiggestCardInCurrentBorad(board, led);
-  const int biggest = FindMyBiggestCardIndexInSpecificCardType(led);
-  return allCardsInfo[biggest]->cardValue > highest ? FindImediateBiggestCardInSpecificCardType(highest, led)
-                                                    : FindMyLowestCardInSpecificCardType(led);
-}
-
-template <class Rules>
-int CBPlayerCardsT<Rules>::Follow(int led, const Board& board) {
-  const auto& game = *CBGameT<Rules>::instance;
-  const int biggest = FindMyBiggestCardIndexInSpecificCardType(led);
-  const float b = allCardsInfo[biggest]->cardValue;
-  const bool trumped = game.IsCurrentSuitIsTrumphed(led);
-  if (board.size() < 3) {
-    if (IsSafeToPlayMyBigCard(board, b, led) && !trumped) return biggest;
-    return NotSafe(led, board);
-  }
-  if (IsSafeToPlayMyBigCardInCurrentBoard(board, b, led) && !trumped)
-    return FindImediateBiggestCardInSpecificCardType(FindBiggestCardInCurrentBorad(board, led), led);
-  return NotSafe(led, board);
-}
-
-template <class Rules>
-int CBPlayerCardsT<Rules>::Void(int led, const Board& board) {
-  auto& game = *CBGameT<Rules>::instance;
-  if (spadeCards.empty()) return FindMyLowestCardInSpecificCardType(LongestSuit(false));
-  if (!IfCurrentBoardHasTrumphCard(board)) {
-    game.SetCurrentSuitTrumphed(led);
-    return FindMyLowestCardInSpecificCardType(TrumphCard);
-  }
-  const float m = FindBiggestTrumphInCurrentBorad(board);
-  if (std::any_of(spadeCards.begin(), spadeCards.end(), [m](float v) { return v > m; })) {
-    game.SetCurrentSuitTrumphed(led);
-    return FindImediateBiggestCardInSpecificCardType(m, TrumphCard);
-  }
-  const int discard = LongestSuit(true);
-  if (discard >= 0) return FindMyLowestCardInSpecificCardType(discard);
-  game.SetCurrentSuitTrumphed(led);
-  return FindMyLowestCardInSpecificCardType(TrumphCard);
+    if (CardIndexOf(*allCardsInfo[i]) == card) return static_cast<int>(i);
+  return -1;
 }
 
 template <class Rules>
 int CBPlayerCardsT<Rules>::ChooseCard(int led, const Board& board) {
-  if (board.empty()) return Lead();
-  const int held = GetCurrentCardTypeCardsInHandCount(led);
-  if (held == 1) return FindMyBiggestCardIndexInSpecificCardType(led);
-  if (held >= 2) return Follow(led, board);
-  return Void(led, board);
+  auto& game = *CBGameT<Rules>::instance;
+  const BotPlay play = RulesCore<Rules>::NormalCard(cards, TrickOf(led, board), game.memory,
+                                                    [this] { return engine_.random.Range(0, 4); });
+  if (board.empty()) game.currentRoundPlayingCardType = SuitOfCard(play.card);
+  if (play.marksLedTrumped) game.SetCurrentSuitTrumphed(led);
+  return PositionOf(play.card);
 }
 
 template <class Rules>

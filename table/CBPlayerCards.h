@@ -11,6 +11,8 @@
 #include "engine/Instance.h"
 #include "engine/Math.h"
 #include "engine/Sequence.h"
+#include "table/CardSet.h"
+#include "table/DealState.h"
 
 namespace engine {
 class Node;
@@ -23,6 +25,9 @@ using Card = Common::IndivisualCardInfo;
 using Board = std::vector<Card*>;
 // The cards of a trick by the seat that played them (nullptr: not yet played).
 using TrickCards = std::array<Card*, 4>;
+
+// A card's index in the rules' card sets.
+inline int CardIndexOf(const Card& card) { return CardIndex(card.cardType & 3, static_cast<int>(card.cardValue)); }
 
 // Where a seat's cards wait, land and are swept to; laid out with the scene.
 struct SeatPlaces {
@@ -41,16 +46,13 @@ class CBPlayerCardsT : public engine::Component {
   int playerIndex;
   std::vector<engine::Node*> allCards;
   std::vector<Card*> allCardsInfo;
-  std::vector<float> spadeCards;
-  std::vector<float> diamondCards;
-  std::vector<float> clubCards;
-  std::vector<float> heartCards;
+  // The same cards as a set, for the rules.
+  CardSet cards = 0;
   float firstCardXPosition = -660;
   float twoCardXPositionDifference = 110;
   float fixedYPosition = -415;
   float cardScaleX = 1.25f;
   float cardScaleY = 1.3f;
-  int TrumphCard = 0;
   engine::Vec2 cardInititalPosition;
   engine::Vec2 cardPlayingPosition;
   engine::Vec2 cardPlayingScale;
@@ -61,7 +63,6 @@ class CBPlayerCardsT : public engine::Component {
 
   // Hand model.
   void InitializePlayerCards(Card& card);
-  void InsertingCardValueColorWise(int cardType, float cardValue);
   int GetCurrentCardTypeCardsInHandCount(int cardType) const;
   // Stable insertion sort into descending keys, then the layout.
   void Sort(std::vector<float> input, int startIndex, int endIndex);
@@ -75,9 +76,6 @@ class CBPlayerCardsT : public engine::Component {
   void MakeCardClickable(const std::vector<int>& indexes, bool makeAllClickable);
   void OnCardClicked(int index);
   void MakeAllCardsActive();
-  bool IfCurrentBoardHasTrumphCard(const Board& board) const;
-  float FindBiggestTrumphInCurrentBorad(const Board& board) const;
-  float FindBiggestCardInCurrentBorad(const Board& board, int currentRoundCardType) const;
   // Hand positions the human may play now (all cards when every card may be played).
   std::vector<int> PlayableCards(int currentRoundCardType, const Board& board) const;
 
@@ -85,11 +83,8 @@ class CBPlayerCardsT : public engine::Component {
   void PlayCards(int currentRoundCardType, const Board& currentRoundCardsInBoard);
   // The hand position the bot plays, without playing it (marks suits and sets the led suit).
   int ChooseCard(int currentRoundCardType, const Board& board);
-  int FindMyBiggestCardIndexInSpecificCardType(int cardType) const;
-  int FindMyLowestCardInSpecificCardType(int cardType) const;
-  int FindImediateBiggestCardInSpecificCardType(float currentBoardHighestValue, int cardType) const;
-  bool IsSafeToPlayMyBigCard(const Board& board, float myBiggestCardValue, int cardType) const;
-  bool IsSafeToPlayMyBigCardInCurrentBoard(const Board& board, float myBiggestCardValue, int cardType) const;
+  // The hand position of a card (-1 when the hand does not hold it).
+  int PositionOf(int card) const;
 
   // Card motion.
   engine::Sequence RoundStartCardAnim();
@@ -101,14 +96,6 @@ class CBPlayerCardsT : public engine::Component {
   static std::vector<int> MoveCardSequence(int winnerIndex);
 
  private:
-  std::vector<float>& SuitList(int cardType);
-  const std::vector<float>& SuitList(int cardType) const;
-  // The suit with the most cards (ties to the higher suit), or -1; optionally skipping trumps.
-  int LongestSuit(bool skipTrumps) const;
-  int Lead();
-  int Follow(int ledSuit, const Board& board);
-  int NotSafe(int ledSuit, const Board& board) const;
-  int Void(int ledSuit, const Board& board);
   void Landed(int playCardIndex);
 
   engine::Node& hand_;

@@ -1,18 +1,17 @@
 #include "table/CBScore.h"
 
 #include <string>
-#include <type_traits>
 
 #include "common/AnalyticsManager.h"
 #include "common/CoinSystem.h"
 #include "common/GameProfileSystem.h"
-#include "common/SaturatingAdd.h"
 #include "common/TrophySystem.h"
 #include "engine/Engine.h"
 #include "engine/TextLabel.h"
 #include "table/CBScoreboardUiManager.h"
 #include "table/CallBridgeSaveSystem.h"
 #include "table/Rules.h"
+#include "table/RulesCore.h"
 #include "table/TableWatch.h"
 
 namespace table {
@@ -40,29 +39,10 @@ void CBScoreT<Rules>::HandWin(int winnerIndex) {
 
 template <class Rules>
 void CBScoreT<Rules>::ScoreSeat(std::size_t i, int dealsFinished) {
-  const int t = currentRoundAchieveBidAmount[i];
-  const Number b = currentRoundBidCall[i];
-  if (static_cast<Number>(t) < b) {
-    AddToTotal(i, -b);
-    currentRoundBidCallSuccess[i] = false;
-    if constexpr (Rules::kLogsPlayDiagnostics) engine_.log.Error("Cant Achive Bid Call");
-    return;
-  }
-  currentRoundBidCallSuccess[i] = true;
-  if constexpr (std::is_integral_v<Number>) {
-    // Whole points add the same whatever the total: score onto 0, then add within int's range.
-    Number points = 0;
-    Rules::ScoreMadeBid(points, currentRoundBidCall[i], t, dealsFinished);
-    AddToTotal(i, points);
-  } else {
-    Rules::ScoreMadeBid(playerTotalScores[i], currentRoundBidCall[i], t, dealsFinished);
-  }
-}
-
-template <class Rules>
-void CBScoreT<Rules>::AddToTotal(std::size_t seat, Number points) {
-  if constexpr (std::is_integral_v<Number>) playerTotalScores[seat] = Common::SaturatingAdd(playerTotalScores[seat], points);
-  else playerTotalScores[seat] += points;
+  currentRoundBidCallSuccess[i] = RulesCore<Rules>::ScoreSeat(playerTotalScores[i], currentRoundBidCall[i],
+                                                              currentRoundAchieveBidAmount[i], dealsFinished);
+  if constexpr (Rules::kLogsPlayDiagnostics)
+    if (!currentRoundBidCallSuccess[i]) engine_.log.Error("Cant Achive Bid Call");
 }
 
 template <class Rules>

@@ -51,8 +51,6 @@ class CBScoreT : public engine::Component, public engine::ScreenInstance<CBScore
   // Seat with the highest total strictly above the running value, among the given seats; ties to the lower seat.
   int Leader(bool skipLeader, int leader) const;
   void ScoreSeat(std::size_t seat, int dealsFinished);
-  // Adds a deal's points to a seat's total; whole-number totals stop at int's limits instead of wrapping.
-  void AddToTotal(std::size_t seat, Number points);
   bool prizesPaid_ = false;
 };
 

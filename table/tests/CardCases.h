@@ -41,10 +41,8 @@ class CardCaseTest : public TableTest<Rules> {
     auto& game = this->TheGame();
     game.currentCardsOnBoard.clear();
     game.savingCardForWinnerDecider.fill(nullptr);
-    for (auto* list : {&game.spadesPlayedCards, &game.diamondPlayedCards, &game.clubPlayedCards,
-                       &game.heartsPlayedCards})
-      list->clear();
-    game.suitTrumphed.fill(false);
+    game.memory = BotMemory{};
+    game.cannotHold.fill(0);
     game.currentRoundPlayingCardType = -1;
     game.handCount = 0;
     game.roundCount = 0;

@@ -12,6 +12,7 @@
 #include "table/CBHelper.h"
 #include "table/CBPlayer.h"
 #include "table/tests/CardCases.h"
+#include "table/tests/RuleCases.h"
 
 namespace table::testing {
 namespace {
@@ -25,32 +26,6 @@ class EstimateTest : public CardCaseTest<Rules> {
 };
 using Games = ::testing::Types<CallBreakRules, CallBridgeRules>;
 TYPED_TEST_SUITE(EstimateTest, Games);
-
-struct EstimateCase {
-  const char* name;
-  Codes hand;
-  int estimate;
-};
-
-const EstimateCase kEstimates[] = {
-    {"honours 4, diamonds and clubs short while spare lasts",
-     {"S14", "S13", "S12", "S9", "S5", "S3", "H14", "H4", "H2", "D13", "D7", "C6", "C4"}, 6},
-    {"no ace, no king, two spades", {"S12", "S5", "H12", "H11", "H10", "H9", "D12", "D11", "D10", "C12", "C11", "C10", "C9"}, 2},
-    {"eight honours, one spare spade, clubs short",
-     {"S14", "S13", "S12", "H14", "H13", "H12", "H11", "D14", "D13", "D12", "D11", "C14", "C13"}, 8},
-    {"no honour, seven spare spades, three short suits",
-     {"S12", "S11", "S10", "S9", "S8", "S7", "S6", "D2", "D3", "C2", "C3", "H2", "H3"}, 3},
-    {"spare runs down to 2 after diamonds",
-     {"S14", "S13", "S9", "S8", "S7", "D5", "C5", "H14", "H12", "H11", "H10", "H9", "H8"}, 4},
-    {"estimate 1 raised to 2", {"S12", "S11", "S10", "S9", "S8", "D5", "C12", "C11", "C10", "C9", "H12", "H11", "H10"}, 2},
-    {"void side suits are short; the spade ace and king are no spare",
-     {"S14", "S13", "S2", "S3", "S4", "S5", "S6", "C14", "C2", "C3", "C4", "C5", "C6"}, 5},
-    {"three honours, no spare", {"S14", "S2", "S3", "D13", "D2", "D3", "C14", "C2", "C3", "H2", "H3", "H4", "H5"}, 3},
-    {"three spare spades cover one short suit only",
-     {"S2", "S3", "S4", "D2", "D3", "C14", "C2", "H14", "H13", "H2", "H3", "H4", "H5"}, 4},
-    {"three cards are not short", {"S14", "S13", "S2", "S3", "S4", "S5", "S6", "D14", "D2", "D3", "C13", "C2", "C3"}, 5},
-    {"kings count like aces", {"S13", "D13", "C13", "H13", "S2", "D2", "C2", "H2", "S3", "D3", "C3", "H3", "H4"}, 4},
-};
 
 TYPED_TEST(EstimateTest, TheWorkedHandsEstimateAsDescribed) {
   static_assert(std::is_same_v<decltype(CBHelperT<TypeParam>::ReturnBidAmount({})), typename TypeParam::Number>);

@@ -10,6 +10,7 @@
 #include "engine/Image.h"
 #include "table/CBUiManager.h"
 #include "table/tests/CardCases.h"
+#include "table/tests/RuleCases.h"
 
 namespace table::testing {
 namespace {
@@ -41,42 +42,6 @@ class LegalPlayTest : public CardCaseTest<Rules> {
 };
 using Games = ::testing::Types<CallBreakRules, CallBridgeRules>;
 TYPED_TEST_SUITE(LegalPlayTest, Games);
-
-struct LegalCase {
-  const char* name;
-  int led;        // -1: the human leads
-  Codes board;    // the current trick, in playing order
-  Codes hand;     // the human's hand, in hand order
-  Codes callBreak;   // the playable cards, in hand order
-  Codes callBridge;
-};
-
-const LegalCase kLegalCases[] = {
-    // Leading: anything, trumps included.
-    {"leading", -1, {}, {"H5", "S14", "D3", "S2"}, {"H5", "S14", "D3", "S2"}, {"H5", "S14", "D3", "S2"}},
-    // Following suit: Call Break must beat the highest card of the led suit when able.
-    {"hearts led, 7 and queen down; 5, 10, king held", 3, {"H7", "H12"}, {"H5", "H10", "H13", "C4"},
-     {"H13"}, {"H5", "H10", "H13"}},
-    {"hearts led, queen then 7 down: the highest counts, not the last", 3, {"H12", "H7"}, {"H10", "H13", "H5", "C4"},
-     {"H13"}, {"H10", "H13", "H5"}},
-    {"hearts led, nothing beats the queen", 3, {"H7", "H12"}, {"H5", "H10", "C4"}, {"H5", "H10"}, {"H5", "H10"}},
-    {"hearts led, queen down; 5 and king held", 3, {"H12"}, {"H5", "H13"}, {"H13"}, {"H5", "H13"}},
-    {"hearts led and trumped: any heart", 3, {"H9", "S4"}, {"H5", "H13", "S12"}, {"H5", "H13"}, {"H5", "H13"}},
-    {"clubs led, an off-suit ace does not raise the bar", 2, {"C5", "D14"}, {"C3", "C7", "D2"}, {"C7"}, {"C3", "C7"}},
-    {"spades led: trumps are the led suit, Call Break must beat", 0, {"S12"}, {"S3", "S14", "H5"}, {"S14"},
-     {"S3", "S14"}},
-    {"spades led, nothing beats the king", 0, {"S13", "S2"}, {"S3", "S12", "H14"}, {"S3", "S12"}, {"S3", "S12"}},
-    // Void in the led suit: trump, and over-trump a trump on the board.
-    {"void, no trump down: every trump", 3, {"H10"}, {"S3", "D5", "S9", "C14"}, {"S3", "S9"}, {"S3", "S9"}},
-    {"void, 6 of spades down: only the 9", 3, {"H10", "S6"}, {"S3", "S9", "D5"}, {"S9"}, {"S9"}},
-    {"void, jack of spades down: cannot over-trump, anything", 3, {"H10", "S11"}, {"S3", "S9", "D5"},
-     {"S3", "S9", "D5"}, {"S3", "S9", "D5"}},
-    {"void, two trumps down: over the higher one", 3, {"H10", "S11", "S6"}, {"S9", "S12", "D5", "S14"},
-     {"S12", "S14"}, {"S12", "S14"}},
-    {"void, no trump held: anything", 3, {"H10"}, {"D5", "C7", "D14"}, {"D5", "C7", "D14"}, {"D5", "C7", "D14"}},
-    {"spades led, no spade held: anything", 0, {"S5"}, {"H2", "D3", "C14"}, {"H2", "D3", "C14"}, {"H2", "D3", "C14"}},
-    {"void, a side-suit ace down is no trump: every trump", 1, {"D4", "H14"}, {"S2", "C9"}, {"S2"}, {"S2"}},
-};
 
 template <class Rules>
 const Codes& Expected(const LegalCase& c) {
@@ -163,7 +128,7 @@ TYPED_TEST(LegalPlayTest, ATapPlaysTheTappedPlayableCardOnlyOnce) {
   EXPECT_EQ(game.currentCardsOnBoard.back(), &this->CardOf("H13"));
   EXPECT_EQ(game.savingCardForWinnerDecider[0], &this->CardOf("H13"));
   EXPECT_EQ(this->HandCodes(0), (Codes{"H5", "C4", "D9"}));
-  EXPECT_EQ(hand.heartCards, (std::vector<float>{5}));
+  EXPECT_EQ(hand.cards & SuitCards(3), Bit(CardIndex(3, 5))) << "one heart left, the 5";
   EXPECT_TRUE(game.IsCardAlreadyPlayed(3, 13));
 
   // The king wins; the human leads the next trick: everything offered, no prompt.
