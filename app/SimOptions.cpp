@@ -1,5 +1,7 @@
 #include "app/SimOptions.h"
 
+#include <vector>
+
 #include "app/OptionValues.h"
 
 namespace app {
@@ -7,9 +9,37 @@ namespace {
 
 constexpr long long kMaxGames = 100000000;
 
+// "N=level": a seat 0 to 3 and easy, normal or hard (or autoplayer for seat 0); empty when it is right.
+std::string SeatProblem(const std::string& text) {
+  const auto equals = text.find('=');
+  if (equals != 1 || text[0] < '0' || text[0] > '3') return "takes N=level with a seat N from 0 to 3";
+  const std::string level = text.substr(2);
+  if (level == "autoplayer") return text[0] == '0' ? "" : "takes autoplayer for seat 0 only (it plays by tapping)";
+  return Common::ParseBotLevel(level) ? "" : "takes a level easy, normal, hard or autoplayer";
+}
+
+// Adds --seat, which may be given once for each seat.
+void AddSeats(CLI::App& cli, SimOptions& options) {
+  cli.add_option_function<std::vector<std::string>>(
+         "--seat",
+         [&options](const std::vector<std::string>& seats) {
+           for (const auto& text : seats) {
+             const auto seat = static_cast<std::size_t>(text[0] - '0');
+             options.seatLevels[seat] = Common::ParseBotLevel(text.substr(2));
+           }
+         },
+         "who plays a seat, as 0=hard or 1=normal: easy, normal, hard,\n"
+         "or for seat 0 autoplayer (its default: random playable cards);\n"
+         "seats 1-3 default to the stored bot level")
+      ->type_name("N=LEVEL")
+      ->check(CLI::Validator([](std::string& text) { return SeatProblem(text); }, ""))
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
 // The simulator's options, each bound to the field it fills.
 void Declare(CLI::App& cli, SimOptions& options) {
-  cli.description("Plays whole games headless, with an autoplayer in seat 0 that acts only by tapping.");
+  cli.description(
+      "Plays whole games headless; seat 0 acts only by tapping, as an autoplayer or at a bot level.");
   StartCommandLine(cli, options.help);
   AddGame(cli, options.callBreak, "the game played");
   cli.add_option("--games", options.games, "how many whole games are played (1 when not given)")
@@ -22,6 +52,7 @@ void Declare(CLI::App& cli, SimOptions& options) {
   cli.add_flag("--verbose", options.verbose, "echo the log");
   AddBackend(cli, options.backend);
   AddOffline(cli, options.offline);
+  AddSeats(cli, options);
 }
 
 }  // namespace
@@ -36,7 +67,14 @@ std::string SimUsage() {
 bool ParseSimOptions(int argc, char** argv, SimOptions& options, std::string& error) {
   CLI::App cli("", "callbreak-sim");
   Declare(cli, options);
-  return ParseCommandLine(cli, argc, argv, error);
+  if (!ParseCommandLine(cli, argc, argv, error)) return false;
+  std::array<int, 4> given{};
+  for (const auto& text : cli.get_option("--seat")->results())
+    if (!text.empty() && ++given[static_cast<std::size_t>(text[0] - '0')] > 1) {
+      error = "--seat names seat " + text.substr(0, 1) + " more than once";
+      return false;
+    }
+  return true;
 }
 
 }  // namespace app

@@ -1,9 +1,12 @@
 #pragma once
 // The simulator's command line.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "common/BotLevel.h"
 
 namespace app {
 
@@ -26,6 +29,9 @@ struct SimOptions {
   std::optional<std::string> backend;
   // Whether the run is kept offline (true) or may go online (false); nullopt when not given.
   std::optional<bool> offline;
+  // Who plays each seat (--seat N=level): a bot level, or nullopt for seat 0's
+  // autoplayer (random playable cards and the hint's bid) and for the bots' stored level.
+  std::array<std::optional<Common::BotLevel>, 4> seatLevels{};
   // Whether --help asked for the help instead of a run.
   bool help = false;
 };

@@ -39,6 +39,11 @@ struct RulesCore {
     return NormalFollow(hand, trick, memory);
   }
 
+  // Whether a bot's card marks the led suit as trumped: a trump from a hand void in the led suit.
+  static bool MarksTrumped(CardSet hand, const Trick& trick, int card) {
+    return trick.count > 0 && trick.led != kTrumpSuit && SuitOfCard(card) == kTrumpSuit &&
+           (hand & SuitCards(trick.led)) == 0;
+  }
   // The cards a seat shows it cannot hold by playing `card` on the trick.
   static CardSet RevealedAbsent(const Trick& trick, int card);
   // Plays the card of the seat whose turn it is; a full trick goes to its

@@ -40,7 +40,17 @@ void TraceWriter::GameStarted(const std::string& game, int table, int cost, int 
   deal_ = 0;
   Line("{\"type\":\"game_start\",\"game\":" + Quoted(game) + ",\"table\":" + std::to_string(table) +
        ",\"cost\":" + std::to_string(cost) + ",\"coins\":" + std::to_string(coins) +
-       ",\"trophies\":" + std::to_string(trophies) + "}");
+       ",\"trophies\":" + std::to_string(trophies) + SeatsField() + "}");
+}
+
+std::string TraceWriter::SeatsField() const {
+  if (seatNames_[0].empty()) return "";
+  std::string field = ",\"seats\":[";
+  for (std::size_t seat = 0; seat < seatNames_.size(); ++seat) {
+    if (seat) field += ',';
+    field += Quoted(seatNames_[seat]);
+  }
+  return field + "]";
 }
 
 void TraceWriter::Dealt(int dealer, int passes,

@@ -17,6 +17,8 @@ class TraceWriter : public TableObserver {
  public:
   // Writes to an open file; the caller closes it.
   explicit TraceWriter(std::FILE* out) : out_(out) {}
+  // Names who plays each seat ("autoplayer", "easy", "normal", "hard") in every game's start line.
+  void SetSeatNames(const std::array<std::string, 4>& names) { seatNames_ = names; }
 
   void GameStarted(const std::string& game, int table, int cost, int coins, int trophies) override;
   void Dealt(int dealer, int passes, const std::array<std::vector<const Common::IndivisualCardInfo*>, 4>& hands) override;
@@ -29,9 +31,12 @@ class TraceWriter : public TableObserver {
  private:
   // Writes one line and flushes it.
   void Line(const std::string& text);
+  // The game start's list of who plays each seat, when names were given.
+  std::string SeatsField() const;
   int deal_ = 0;
   int trick_ = 1;
   SeatNumbers bids_{};
+  std::array<std::string, 4> seatNames_{};
   std::FILE* out_;
 };
 

@@ -131,6 +131,14 @@ class Run {
     if (coins != coins_ - cost_) Fail("coins at game start are not the balance less the cost");
     if (trophies != trophies_) Fail("trophies changed between games");
     coins_ = coins;
+    if (e.contains("seats")) {
+      const auto& seats = e["seats"];
+      const std::set<std::string> known = {"autoplayer", "easy", "normal", "hard"};
+      if (!seats.is_array() || seats.size() != 4) Fail("seats does not name four seats");
+      else
+        for (const auto& name : seats)
+          if (!name.is_string() || !known.count(name.get<std::string>())) Fail("unknown seat player " + name.dump());
+    }
   }
 
   void Deal(const json& e) {

@@ -179,6 +179,28 @@ TYPED_TEST(RulesCoreTest, RandomLegalDealsKeepEveryCardAccountedFor) {
   }
 }
 
+// Four Normal bots: every card they choose is legal, and the suit they mark
+// trumped is exactly the one any bot marks, a trump from a hand void in the led suit.
+TYPED_TEST(RulesCoreTest, NormalBotsPlayLegallyAndMarkTrumpsAsAnyBotDoes) {
+  engine::Random random(5);
+  for (int deal = 0; deal < 300; ++deal) {
+    DealState state;
+    int order[52];
+    for (int i = 0; i < 52; ++i) order[i] = i;
+    for (int i = 51; i > 0; --i) std::swap(order[i], order[random.Range(0, i + 1)]);
+    for (int i = 0; i < 52; ++i) state.hands[static_cast<std::size_t>(i / 13)] |= Bit(order[i]);
+    while (!state.Over()) {
+      const CardSet hand = state.hands[static_cast<std::size_t>(state.Turn())];
+      const BotPlay play = TestFixture::Core::NormalCard(hand, state.trick, state.memory,
+                                                         [&random] { return random.Range(0, 4); });
+      ASSERT_NE(TestFixture::Core::LegalPlays(hand, state.trick) & Bit(play.card), 0u) << CodeOf(play.card);
+      ASSERT_EQ(play.marksLedTrumped, TestFixture::Core::MarksTrumped(hand, state.trick, play.card));
+      if (play.marksLedTrumped) state.memory.MarkTrumped(state.trick.led);
+      TestFixture::Core::Play(state, play.card);
+    }
+  }
+}
+
 TYPED_TEST(RulesCoreTest, ScoringOfAMadeAndAMissedBid) {
   using Number = typename TypeParam::Number;
   Number total = 0, bid = 3;

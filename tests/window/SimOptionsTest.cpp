@@ -37,6 +37,19 @@ TEST(SimOptionsTest, ReadsEveryOption) {
   EXPECT_FALSE(o.help);
 }
 
+TEST(SimOptionsTest, SeatsTakeTheirLevelsAndSeatZeroItsAutoplayer) {
+  SimOptions o;
+  std::string error;
+  ASSERT_TRUE(Parse({"--seat", "0=hard", "--seat", "3=easy", "--seat", "2=normal"}, o, error)) << error;
+  EXPECT_EQ(o.seatLevels[0], Common::BotLevel::Hard);
+  EXPECT_FALSE(o.seatLevels[1].has_value()) << "an unnamed bot keeps the stored level";
+  EXPECT_EQ(o.seatLevels[2], Common::BotLevel::Normal);
+  EXPECT_EQ(o.seatLevels[3], Common::BotLevel::Easy);
+  SimOptions autoplayer;
+  ASSERT_TRUE(Parse({"--seat", "0=autoplayer"}, autoplayer, error)) << error;
+  EXPECT_FALSE(autoplayer.seatLevels[0].has_value());
+}
+
 TEST(SimOptionsTest, WithoutOptionsPlaysOneGameOfCallBreak) {
   SimOptions o;
   std::string error;
@@ -90,6 +103,12 @@ TEST(SimOptionsTest, RefusesWhatItDoesNotKnowOrCannotRead) {
       {{"--offline", "1"}, "--offline takes on or off"},
       {{"--offline"}, "--offline needs a value"},
       {{"--snapshot", "s.png"}, "unknown option --snapshot"},
+      {{"--seat", "1=autoplayer"}, "--seat takes autoplayer for seat 0 only"},
+      {{"--seat", "4=hard"}, "--seat takes N=level with a seat N from 0 to 3"},
+      {{"--seat", "2"}, "--seat takes N=level"},
+      {{"--seat", "2=expert"}, "--seat takes a level easy, normal, hard or autoplayer"},
+      {{"--seat", "0=hard", "--seat", "0=easy"}, "--seat names seat 0 more than once"},
+      {{"--seat"}, "--seat needs a value"},
   };
   for (const auto& c : cases) {
     SimOptions o;
