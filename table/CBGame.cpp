@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "table/CBGameManager.h"
 #include "table/CBPlayer.h"
+#include "table/CBScore.h"
 #include "table/CBScoreboardUiManager.h"
 #include "table/CBUiManager.h"
 #include "table/Rules.h"
@@ -66,6 +67,29 @@ Trick CBGameT<Rules>::CurrentTrick() const {
       trick.leader = static_cast<std::int8_t>(seat);
   trick.led = static_cast<std::int8_t>(currentCardsOnBoard.empty() ? -1 : currentCardsOnBoard.front()->cardType);
   return trick;
+}
+
+template <class Rules>
+SeatView CBGameT<Rules>::ViewOf(int seat) const {
+  SeatView view;
+  view.seat = seat;
+  view.trick = CurrentTrick();
+  view.memory = memory;
+  view.cannotHold = cannotHold;
+  view.tricksDone = static_cast<std::int8_t>(roundCount);
+  for (std::size_t s = 0; s < players.size() && s < 4; ++s)
+    view.handSizes[s] = static_cast<std::int8_t>(players[s]->playerCards->allCardsInfo.size());
+  if (seat >= 0 && seat < static_cast<int>(players.size()))
+    view.hand = players[static_cast<std::size_t>(seat)]->playerCards->cards;
+  if (const auto* board = CBScoreboardUiManagerT<Rules>::instance.get()) view.dealsFinished = board->AllCardPlayCount;
+  view.withBids = !(Rules::kFirstDealWithoutBids && view.dealsFinished == 0);
+  if (const auto* score = CBScoreT<Rules>::instance.get())
+    for (std::size_t s = 0; s < 4; ++s) {
+      view.bids[s] = static_cast<std::int8_t>(score->currentRoundBidCall[s]);
+      view.tricksWon[s] = static_cast<std::int8_t>(score->currentRoundAchieveBidAmount[s]);
+      view.totals[s] = static_cast<float>(score->playerTotalScores[s]);
+    }
+  return view;
 }
 
 template <class Rules>

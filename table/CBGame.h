@@ -10,6 +10,7 @@
 #include "engine/Instance.h"
 #include "table/CBPlayerCards.h"
 #include "table/DealState.h"
+#include "table/SeatView.h"
 
 namespace table {
 
@@ -45,6 +46,8 @@ class CBGameT : public engine::Component, public engine::ScreenInstance<CBGameT<
   void SetCurrentSuitTrumphed(int cardType) { memory.MarkTrumped(cardType); }
   // The current trick as the rules see it.
   Trick CurrentTrick() const;
+  // What the seat can know of the deal now: its hand and what the table has shown.
+  SeatView ViewOf(int seat) const;
   // The winner's seat of the current trick (any trump beats the led suit).
   int TrickWinner() const;
   void FindWinner();
