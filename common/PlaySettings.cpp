@@ -54,6 +54,7 @@ void PlaySettings::LoadGameSpeed() {
 void PlaySettings::SetBotLevel(BotLevel level) {
   botLevel_ = level;
   engine_.Store().SetString(BotLevelKey, BotLevelName(level));
+  engine_.log.Info(std::string("settings: bots' level ") + BotLevelName(level));
 }
 
 bool PlaySettings::SetGameSpeed(double speed) {
@@ -64,6 +65,7 @@ bool PlaySettings::SetGameSpeed(double speed) {
   }
   gameSpeed_ = speed;
   engine_.Store().SetString(GameSpeedKey, GameSpeedName(speed));
+  engine_.log.Info(std::string("settings: game speed ") + GameSpeedName(speed));
   return true;
 }
 

@@ -59,7 +59,11 @@ template <class Rules>
 void CBUiManagerT<Rules>::SetGameSpeed() {
   const auto* play = Common::PlaySettings::instance.get();
   const double speed = play ? play->GetGameSpeed() : 1;
-  if (!engine_.clockRate.Set(speed)) engine_.log.Error("table: game speed " + std::to_string(speed) + " refused");
+  if (!engine_.clockRate.Set(speed)) {
+    engine_.log.Error("table: game speed " + std::to_string(speed) + " refused");
+    return;
+  }
+  engine_.log.Info(std::string("table: game speed ") + Common::PlaySettings::GameSpeedName(speed));
 }
 
 template <class Rules>

@@ -69,7 +69,9 @@ TEST_F(PlaySettingsTest, EachChoiceIsOneWriteUnderItsKeyAndHoldsForTheNextRun) {
     EXPECT_EQ(next.GetGameSpeed(), c.speed);
     EXPECT_EQ(next.LevelOfSeat(2), c.level);
   }
-  EXPECT_TRUE(engine.log.Lines().empty());
+  for (const auto& line : engine.log.Lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
+  EXPECT_TRUE(engine.log.Mentions("settings: bots' level hard"));
+  EXPECT_TRUE(engine.log.Mentions("settings: game speed 1.5"));
 }
 
 TEST_F(PlaySettingsTest, ASpeedNotOfferedIsRefusedAndNothingChanges) {
