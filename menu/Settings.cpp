@@ -28,6 +28,14 @@ double StoredSpeed() {
   return play ? play->GetGameSpeed() : 1;
 }
 
+// Shows a choice button selected or not: its picture, and a bold caption when selected.
+void ShowSelected(engine::Image* button, bool selected) {
+  if (!button) return;
+  button->SetPicture(selected ? Settings::kSelectedPicture : Settings::kUnselectedPicture);
+  if (engine::Node* caption = button->GetNode().Find("Caption"))
+    if (engine::TextLabel* text = caption->GetText()) text->SetBold(selected);
+}
+
 // A row of choice buttons under a caption, centred, each `width` wide with a gap between.
 template <std::size_t N>
 std::array<engine::Image*, N> AddChoiceRow(engine::Node& panel, const char* name, const char* caption, float y,
@@ -39,7 +47,7 @@ std::array<engine::Image*, N> AddChoiceRow(engine::Node& panel, const char* name
   for (std::size_t i = 0; i < N; ++i) {
     const float x = (static_cast<float>(i) - static_cast<float>(N - 1) / 2) * (width + kGap);
     engine::Node& button =
-        layout::ButtonBox(row, captions[i], {x, 0}, {width, 80}, Settings::kUnselectedPicture, captions[i], nullptr, 36);
+        layout::ButtonBox(row, captions[i], {x, 0}, {width, 80}, Settings::kUnselectedPicture, captions[i], nullptr, 32);
     images[i] = button.GetImage();
   }
   return images;
@@ -59,13 +67,10 @@ void Settings::Start() {
 
 void Settings::ShowChoices() {
   const Common::BotLevel level = StoredLevel();
-  for (std::size_t i = 0; i < kLevels.size(); ++i)
-    if (choices_.levels[i]) choices_.levels[i]->SetPicture(kLevels[i] == level ? kSelectedPicture : kUnselectedPicture);
+  for (std::size_t i = 0; i < kLevels.size(); ++i) ShowSelected(choices_.levels[i], kLevels[i] == level);
   const double speed = StoredSpeed();
   for (std::size_t i = 0; i < Common::PlaySettings::kGameSpeeds.size(); ++i)
-    if (choices_.speeds[i])
-      choices_.speeds[i]->SetPicture(Common::PlaySettings::kGameSpeeds[i] == speed ? kSelectedPicture
-                                                                                    : kUnselectedPicture);
+    ShowSelected(choices_.speeds[i], Common::PlaySettings::kGameSpeeds[i] == speed);
 }
 
 void Settings::ShowSwitch(bool on) {

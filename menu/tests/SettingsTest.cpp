@@ -40,8 +40,10 @@ class SettingsTest : public MenuFixture {
     const engine::Node& buttons = At(panel + "/" + row);
     for (std::size_t i = 0; i < buttons.ChildCount(); ++i) {
       const engine::Node& button = buttons.Child(i);
-      if (button.GetImage()->Picture() == Settings::kSelectedPicture) selected.push_back(button.Name());
+      const bool shown = button.GetImage()->Picture() == Settings::kSelectedPicture;
+      if (shown) selected.push_back(button.Name());
       else EXPECT_EQ(button.GetImage()->Picture(), Settings::kUnselectedPicture) << button.Path();
+      EXPECT_EQ(button.Find("Caption")->GetText()->Bold(), shown) << "the selected caption is bold: " << button.Path();
     }
     return selected;
   }
