@@ -138,4 +138,22 @@ bool FrameLoop::RunUntil(const std::function<bool()>& done, double limitSeconds)
   return done();
 }
 
+bool FrameLoop::RunUntilTime(const std::function<bool()>& done, double time) {
+  TakeRate();
+  if (done()) return true;
+  if (mode_ == ClockMode::FixedStep) {
+    while (engine_.queue.Now() < time - step_ * rate_ * 1e-6) {
+      Frame();
+      if (done()) return true;
+    }
+    return false;
+  }
+  while (FastStep(time)) {
+    if (done()) return true;
+    TakeRate();
+  }
+  engine_.queue.SetNow(time);
+  return done();
+}
+
 }  // namespace engine

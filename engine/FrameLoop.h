@@ -49,6 +49,9 @@ class FrameLoop {
   // Runs until done() holds (checked after every frame, or every event in the
   // fast mode) or the limit has passed; returns whether done() held.
   bool RunUntil(const std::function<bool()>& done, double limitSeconds);
+  // Runs until done() holds (checked as in RunUntil) or the clock has reached
+  // the time, whatever the rate does meanwhile; returns whether done() held.
+  bool RunUntilTime(const std::function<bool()>& done, double time);
 
  private:
   // One step of the fast mode towards the time; false when nothing is left before it.

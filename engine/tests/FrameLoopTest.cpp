@@ -166,6 +166,12 @@ TEST(FrameLoopTest, AtRateTwoAWaitOfOneSecondEndsAfterHalfASecondOfFrames) {
     if (mode == ClockMode::FixedStep) {
       EXPECT_EQ(loop.FrameCount(), 30u);
     }
+    // Running to a time of the clock ends there, whatever the rate does on the way.
+    p.RegisterTimedCall("Faster", [&] { engine.clockRate.Set(3); });
+    p.Invoke("Faster", 1);
+    EXPECT_FALSE(loop.RunUntilTime([] { return false; }, 5));
+    EXPECT_NEAR(engine.queue.Now(), 5, 1e-9);
+    EXPECT_NEAR(loop.Elapsed(), 0.5 + 0.5 + 1, 1e-6) << "a second at rate 2, then three at rate 3";
   }
 }
 
