@@ -16,24 +16,25 @@ constexpr double kRetry = 0.1;
 // More taps than this at one instant means a tap that changes nothing.
 constexpr int kTapsAtOneInstant = 50;
 
-// Runs the clock to a time, letting the autoplayer play while it is on.
+// Runs the clock to a time, letting the autoplayer play while it is on. The
+// time is the clock's, however fast the game speed runs it against the frames.
 template <class Rules>
 void RunTo(engine::Engine& engine, engine::FrameLoop& loop, table::AutoplayerT<Rules>& player, bool autoplay,
            double until) {
+  const auto never = [] { return false; };
   int tapsNow = 0;
   double tappedAt = -1;
   while (engine.queue.Now() < until) {
-    const double left = until - engine.queue.Now();
     if (!autoplay) {
-      loop.Advance(left);
+      loop.RunUntilTime(never, until);
       return;
     }
-    if (!loop.RunUntil([&] { return player.CanAct() || player.GameOver(); }, left)) return;
+    if (!loop.RunUntilTime([&] { return player.CanAct() || player.GameOver(); }, until)) return;
     const double now = engine.queue.Now();
     tapsNow = now == tappedAt ? tapsNow + 1 : 0;
     tappedAt = now;
     const bool acted = tapsNow < kTapsAtOneInstant && (player.GameOver() ? player.StartNewGame() : player.Act());
-    if (!acted) loop.Advance(std::min(kRetry, left));
+    if (!acted) loop.RunUntilTime(never, std::min(now + kRetry, until));
   }
 }
 

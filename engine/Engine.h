@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ClockRate.h"
 #include "engine/ComponentList.h"
 #include "engine/EventQueue.h"
 #include "engine/FrameUpdates.h"
@@ -43,6 +44,8 @@ class Engine {
 
   Log log;
   EventQueue queue;
+  // How fast the virtual clock runs against the frames (the game speed).
+  ClockRate clockRate;
   SequenceRunner sequences{queue};
   TimedCalls timedCalls{queue};
   TweenSystem tweens{queue};

@@ -12,6 +12,7 @@
 #include "common/HouseAdService.h"
 #include "common/NotificationController.h"
 #include "common/NotificationSchedule.h"
+#include "common/PlaySettings.h"
 #include "common/QueuedAnalyticsService.h"
 #include "common/ReminderList.h"
 #include "common/TrophySystem.h"
@@ -57,6 +58,7 @@ void AddAppServices(engine::Engine& engine, OutsideServices outside) {
   services.Add<Common::TrophySystem>();
   services.Add<Common::GameProfileSystem>();
   services.Add<Common::AvatarProfileSystem>();
+  services.Add<Common::PlaySettings>();
   services.Add<Common::BackendManager>(std::move(outside.backend));
   services.Add<Common::AnalyticsManager>(std::move(outside.analytics));
   services.Add<Common::AnalyticsUploader>();

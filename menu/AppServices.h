@@ -29,7 +29,7 @@ OutsideServices DeviceServices(engine::Engine& engine, std::unique_ptr<Common::B
                                std::unique_ptr<Common::AudioOutput> audio);
 
 // Adds and starts CoinSystem, TrophySystem, GameProfileSystem,
-// AvatarProfileSystem, BackendManager, AnalyticsManager, AnalyticsUploader,
+// AvatarProfileSystem, PlaySettings, BackendManager, AnalyticsManager, AnalyticsUploader,
 // AdManager, AudioManager, NotificationController and SceneOpener.
 void AddAppServices(engine::Engine& engine, OutsideServices outside);
 

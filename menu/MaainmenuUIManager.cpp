@@ -19,6 +19,8 @@ MaainmenuUIManager::MaainmenuUIManager(engine::Engine& e, const MenuNodes& nodes
 }
 
 void MaainmenuUIManager::Start() {
+  // The game speed is the tables' alone: the menu's own animations run at their pace.
+  engine_.clockRate.Set(1);
   LoadCoinInUi();
   LoadTrophyInUi();
   Common::AdManager::instance->DestroyBannerAd();

@@ -6,6 +6,7 @@
 #include "common/AnalyticsManager.h"
 #include "common/CoinSystem.h"
 #include "common/GameProfileSystem.h"
+#include "common/PlaySettings.h"
 #include "common/TrophySystem.h"
 #include "engine/Engine.h"
 #include "table/BiddingSystem.h"
@@ -63,6 +64,12 @@ engine::Sequence CBGameManagerT<Rules>::_RoundStartWaitTime() {
 template <class Rules>
 void CBGameManagerT<Rules>::RoundStart() {
   if constexpr (!Rules::kCountsDealAtCountDown) ++numberOfShuffleCount;
+  // Every seat plays the whole deal at the level chosen when it starts.
+  const auto* play = Common::PlaySettings::instance.get();
+  for (auto* player : allPlayers) {
+    player->botLevel = play ? play->LevelOfSeat(player->playerIndex) : Common::BotLevel::Normal;
+    CBUiManagerT<Rules>::instance->ShowBotLevel(player->playerIndex, player->botLevel);
+  }
   deck->ShuffleCard();
   DistributeCardSToPlayers();
   if (Rules::kDealsPerGame > 0 && numberOfShuffleCount == Rules::kDealsPerGame)

@@ -1,6 +1,8 @@
 #pragma once
-// A seat: its index, its bid in the current deal, and its hand.
+// A seat: its index, its bid in the current deal, the level it plays the deal
+// at, and its hand.
 
+#include "common/BotLevel.h"
 #include "engine/Component.h"
 
 namespace table {
@@ -17,6 +19,8 @@ class CBPlayerT : public engine::Component {
 
   int playerIndex;
   Number playerBidAmount{};
+  // The level this seat plays the current deal at, taken when the deal starts.
+  Common::BotLevel botLevel = Common::BotLevel::Normal;
   CBPlayerCardsT<Rules>* playerCards;
 
   // The hand's estimate, at least 2, stored as this seat's bid.

@@ -2,6 +2,7 @@
 
 #include "common/AdManager.h"
 #include "common/GameProfileSystem.h"
+#include "common/PlaySettings.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
@@ -15,15 +16,20 @@ namespace table {
 
 template <class Rules>
 CBUiManagerT<Rules>::CBUiManagerT(engine::Engine& e, engine::Node& note, engine::TextLabel& noteText,
-                                  std::array<engine::Node*, 4> glows, engine::Image& background)
+                                  std::array<engine::Node*, 4> glows, engine::Image& background,
+                                  std::array<engine::TextLabel*, 4> levelLabels)
     : Component(e), notification(&note), notificationText(&noteText), playerGlowParticles(glows),
-      gameBackground(&background) {}
+      gameBackground(&background), botLevelTexts(levelLabels) {}
 
 template <class Rules>
 void CBUiManagerT<Rules>::Start() {
   if (auto* circle = Mainmenu::BigCircle::instance.get()) circle->BigCircleShrink(nullptr);
   Common::AdManager::instance->RequestBannerAd();
   SetBackground();
+  SetGameSpeed();
+  // Until the first deal takes its levels, the labels show the levels chosen.
+  const auto* play = Common::PlaySettings::instance.get();
+  for (int seat = 1; seat < 4; ++seat) ShowBotLevel(seat, play ? play->LevelOfSeat(seat) : Common::BotLevel::Normal);
   backKey_ = engine_.input.backKey.Connect([this] { ShowBackPanel(); });
 }
 
@@ -47,6 +53,29 @@ template <class Rules>
 void CBUiManagerT<Rules>::SetBackground() {
   if (const auto* profile = Common::GameProfileSystem::instance->GetCurrentGameProfile())
     gameBackground->SetPicture(profile->background);
+}
+
+template <class Rules>
+void CBUiManagerT<Rules>::SetGameSpeed() {
+  const auto* play = Common::PlaySettings::instance.get();
+  const double speed = play ? play->GetGameSpeed() : 1;
+  if (!engine_.clockRate.Set(speed)) {
+    engine_.log.Error("table: game speed " + std::to_string(speed) + " refused");
+    return;
+  }
+  engine_.log.Info(std::string("table: game speed ") + Common::PlaySettings::GameSpeedName(speed));
+}
+
+template <class Rules>
+void CBUiManagerT<Rules>::ShowBotLevel(int seat, Common::BotLevel level) {
+  if (seat < 0 || seat >= 4) return;
+  engine::TextLabel* label = botLevelTexts[static_cast<std::size_t>(seat)];
+  if (!label) return;
+  switch (level) {
+    case Common::BotLevel::Easy: label->SetText("Easy"); break;
+    case Common::BotLevel::Hard: label->SetText("Hard"); break;
+    default: label->SetText("Normal"); break;
+  }
 }
 
 template <class Rules>

@@ -1,11 +1,12 @@
 #pragma once
 // The table screen around the cards: the status line, the seat glows, the
-// table's background, and the way back to the main menu (the back key, or the
-// on-screen back button).
+// bots' level labels, the table's background and pace, and the way back to
+// the main menu (the back key, or the on-screen back button).
 
 #include <array>
 #include <string>
 
+#include "common/BotLevel.h"
 #include "engine/Component.h"
 #include "engine/Instance.h"
 #include "engine/Signal.h"
@@ -22,9 +23,11 @@ template <class Rules>
 class CBUiManagerT : public engine::Component, public engine::ScreenInstance<CBUiManagerT<Rules>> {
  public:
   CBUiManagerT(engine::Engine& e, engine::Node& notification, engine::TextLabel& notificationText,
-               std::array<engine::Node*, 4> glows, engine::Image& background);
+               std::array<engine::Node*, 4> glows, engine::Image& background,
+               std::array<engine::TextLabel*, 4> levelLabels = {});
   void Awake() override { this->ClaimInstance(this); }
-  // The table starts: uncover it, ask for the banner, set the background.
+  // The table starts: uncover it, ask for the banner, set the background, run
+  // the clock at the chosen game speed and show the bots' levels as chosen.
   void Start() override;
 
   engine::Node* notification;
@@ -37,6 +40,12 @@ class CBUiManagerT : public engine::Component, public engine::ScreenInstance<CBU
   // allOff: every glow off; otherwise glow i on exactly when i == playerIndex.
   void ShowPlayerGlowParticle(int playerIndex, bool allOff);
   void SetBackground();
+  // Runs the table's clock at the game speed chosen in the settings (1 without them).
+  void SetGameSpeed();
+  // Shows a bot's level by its seat ("Easy", "Normal" or "Hard"); the human's seat has no label.
+  void ShowBotLevel(int seat, Common::BotLevel level);
+  // The level labels by seat; none for seat 0.
+  std::array<engine::TextLabel*, 4> botLevelTexts;
   void ShowBackPanel();
   void GoBackToMainMenu();
 

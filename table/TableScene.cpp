@@ -48,6 +48,10 @@ const std::array<Vec2, 4> kWaiting{Vec2{0, -640}, Vec2{820, 100}, Vec2{0, 360}, 
 const std::array<Vec2, 4> kGlowAt{Vec2{0, -420}, Vec2{820, 100}, Vec2{0, 360}, Vec2{-820, 100}};
 const std::array<Vec2, 4> kGlowSize{Vec2{1600, 300}, Vec2{260, 260}, Vec2{260, 260}, Vec2{260, 260}};
 const std::array<Vec2, 4> kLabelAt{Vec2{-830, -250}, Vec2{820, -10}, Vec2{160, 360}, Vec2{-820, -10}};
+// The bots' level labels: under the side bots' score plates, beside the top bot's
+// (above it is the ad banner, to its left its emoji); the human has none.
+const std::array<Vec2, 4> kLevelAt{Vec2{0, 0}, Vec2{820, -72}, Vec2{335, 360}, Vec2{-820, -72}};
+constexpr Vec2 kLevelSize{150, 44};
 const std::array<Vec2, 4> kEmojiAt{Vec2{-560, -180}, Vec2{640, 250}, Vec2{-230, 360}, Vec2{-640, 250}};
 constexpr int kEmojiCount = 16;
 constexpr int kBotPictures = 10;
@@ -57,6 +61,7 @@ struct Built {
   std::array<CBPlayerCardsT<Rules>*, 4> hands{};
   std::array<CBPlayerT<Rules>*, 4> players{};
   std::array<engine::TextLabel*, 4> seatLabels{};
+  std::array<engine::TextLabel*, 4> levelLabels{};
   std::array<Node*, 4> glows{};
   std::vector<engine::Image*> botImages;
 };
@@ -80,6 +85,11 @@ void AddSeats(engine::Scene& scene, Node& root, Built<Rules>& built) {
     const auto s = static_cast<std::size_t>(seat);
     Node& plate = layout::Box(root, "Score" + std::to_string(seat), kLabelAt[s], {170, 64}, "ui/plate");
     built.seatLabels[s] = &layout::Label(plate, "Text", "0/0", {0, 0}, {170, 64}, 38);
+  }
+  for (int seat = 1; seat < 4; ++seat) {
+    const auto s = static_cast<std::size_t>(seat);
+    Node& plate = layout::Box(root, "Level" + std::to_string(seat), kLevelAt[s], kLevelSize, "ui/plate");
+    built.levelLabels[s] = &layout::Label(plate, "Text", "Normal", {0, 0}, kLevelSize, 30, Color::Hex(0xffd54a));
   }
   for (int seat = 0; seat < 4; ++seat) {
     const auto s = static_cast<std::size_t>(seat);
@@ -290,7 +300,7 @@ void BuildTableScene(engine::Scene& scene) {
   auto& statusText = layout::Label(status, "Text", "", {0, 0}, {880, 90}, 44);
   status.SetActive(false);
 
-  auto& ui = scene.Add<CBUiManagerT<Rules>>(status, statusText, built.glows, background);
+  auto& ui = scene.Add<CBUiManagerT<Rules>>(status, statusText, built.glows, background, built.levelLabels);
   scene.Add<RandomBotProfile>(BotPictures(), built.botImages);
   auto& game = scene.Add<CBGameT<Rules>>();
   auto& manager = scene.Add<CBGameManagerT<Rules>>(deck);

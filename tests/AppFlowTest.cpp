@@ -1,7 +1,8 @@
 // The whole app tap by tap, as a person goes through it: the first start, the
 // daily bonus, the profile, the table selection, a whole game at a table, home,
 // the winnings counted and collected, the league panel, settings, rules and
-// rate, and the back key over every panel.
+// rate, the bots' level and the game speed chosen in the settings and played at
+// a table, and the back key over every panel.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "common/BackendManager.h"
 #include "common/CoinSystem.h"
 #include "common/GameProfileSystem.h"
+#include "common/PlaySettings.h"
 #include "common/RecordingAudioOutput.h"
 #include "common/ScriptedBackendClient.h"
 #include "common/TrophySystem.h"
@@ -25,6 +27,7 @@
 #include "engine/testing/EngineTest.h"
 #include "menu/AppServices.h"
 #include "menu/MenuScene.h"
+#include "menu/Settings.h"
 #include "table/Autoplayer.h"
 #include "table/TableScene.h"
 #include "table/TableWatch.h"
@@ -239,6 +242,46 @@ TEST_F(AppFlowTest, AWholeGameThenHomeCountsTheWinningsDownAndTheLeagueFollows) 
   Advance(1);
   EXPECT_TRUE(Shown("Settings/Panel/Sound/Off")) << "the switch shows sound off after the table";
   EXPECT_FALSE(Shown("Settings/Panel/Sound/On"));
+}
+
+TEST_F(AppFlowTest, HardBotsAtTwiceTheSpeedPlayAtTheTableWhileTheMenuKeepsItsOwnPace) {
+  PastTheStartScreen();
+  CollectTheDailyBonus();
+  ASSERT_TRUE(TapMenu("SettingsButton"));
+  Advance(1);
+  ASSERT_TRUE(TapMenu("Settings/Panel/BotLevel/Hard"));
+  ASSERT_TRUE(TapMenu("Settings/Panel/GameSpeed/2x"));
+  EXPECT_EQ(engine.Store().GetString("BotLevelKey"), "hard");
+  EXPECT_EQ(engine.Store().GetString("GameSpeedKey"), "2");
+  EXPECT_EQ(Picture("Settings/Panel/BotLevel/Hard"), Mainmenu::Settings::kSelectedPicture);
+  EXPECT_EQ(Picture("Settings/Panel/GameSpeed/2x"), Mainmenu::Settings::kSelectedPicture);
+  ASSERT_TRUE(TapMenu("Settings/Panel/Close"));
+  Advance(0.5);
+  EXPECT_EQ(loop.Rate(), 1) << "the menu runs at its own pace";
+
+  ASSERT_TRUE(TapMenu("CallBreak"));
+  Advance(1.2);
+  ASSERT_TRUE(TapMenu("GameAmount/Body/Play"));
+  Advance(1);
+  ASSERT_EQ(engine.scenes.ActiveSceneName(), "CallBreakGameplay");
+  EXPECT_EQ(loop.Rate(), 2);
+  const std::string table = "Scene/CallBreakGameplay/";
+  for (int seat = 1; seat < 4; ++seat)
+    EXPECT_EQ(engine.ui.Find(table + "Level" + std::to_string(seat) + "/Text")->GetText()->Text(), "Hard");
+  const double clock = engine.queue.Now();
+  Advance(0.5);
+  EXPECT_NEAR(engine.queue.Now() - clock, 1.0, 1e-9) << "half a second of frames is a second at the table";
+
+  engine.input.PressBack();  // the entry panel covers the back button
+  Advance(1);
+  ASSERT_TRUE(engine.ui.TapCentreOf(*engine.ui.Find(table + "BackPanel/Body/Yes")));
+  Advance(2);
+  ASSERT_EQ(engine.scenes.ActiveSceneName(), "Mainmenu");
+  EXPECT_EQ(loop.Rate(), 1) << "back at the menu's own pace";
+  ASSERT_TRUE(TapMenu("SettingsButton"));
+  Advance(1);
+  EXPECT_EQ(Picture("Settings/Panel/BotLevel/Hard"), Mainmenu::Settings::kSelectedPicture) << "the choices hold";
+  EXPECT_EQ(Picture("Settings/Panel/GameSpeed/2x"), Mainmenu::Settings::kSelectedPicture);
 }
 
 TEST_F(AppFlowTest, TheLeaderboardButtonSaysWhenItCannotOpenAndShowsTheLeagueWhenItCan) {

@@ -18,7 +18,7 @@ double WindowLoop::RealNow() const { return std::chrono::duration<double>(Clock:
 
 void WindowLoop::Run() {
   started_ = Clock::now();
-  virtualStart_ = engine_.queue.Now();
+  elapsedStart_ = frames_.Elapsed();
   SDL_StopTextInput();  // until a text field has the focus
   engine_.log.Info("window: " + window_.Description() + ", display " + std::to_string(window_.RefreshRate()) + " Hz");
   while (!engine_.input.QuitRequested()) {
@@ -63,8 +63,9 @@ void WindowLoop::HandleEvent(const SDL_Event& event) {
 }
 
 void WindowLoop::CatchUp() {
-  const double target = virtualStart_ + RealNow() - skipped_;
-  double behind = target - engine_.queue.Now();
+  // Frames follow the real clock; the game speed scales the clock, not the frames.
+  const double target = elapsedStart_ + RealNow() - skipped_;
+  double behind = target - frames_.Elapsed();
   if (behind <= 0) return;
   // Only a pass that was busy can fall far behind by surprise (a stall, a
   // dragged window); an idle one slept on purpose and nothing happened meanwhile.
@@ -137,8 +138,8 @@ void WindowLoop::Wait(double passStartedAt) {
     until = passStartedAt + 1.0 / window_.RefreshRate();
   } else {
     // Idle: the next due event, the next particle frame, or a short nap.
-    const double virtualNow = virtualStart_ + now - skipped_;
-    const double due = engine_.queue.NextDue() - virtualNow;
+    const double elapsedNow = elapsedStart_ + now - skipped_;
+    const double due = frames_.ElapsedAt(engine_.queue.NextDue()) - elapsedNow;
     until = now + std::clamp(std::isfinite(due) ? due : kIdleWake, 0.0, kIdleWake);
     if (renderer_.MovingStep() > 0 && !hidden_)
       until = std::min(until, now + policy_.UntilParticles(now, renderer_.MovingStep()));

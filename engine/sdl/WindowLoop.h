@@ -63,7 +63,7 @@ class WindowLoop {
   RedrawPolicy policy_;
   PhaseFrames phases_;
   Clock::time_point started_;
-  double virtualStart_ = 0;
+  double elapsedStart_ = 0;  // the frame loop's elapsed seconds when the window opened
   double skipped_ = 0;  // real seconds dropped in stalls
   bool busy_ = false;
   bool frameLost_ = false;

@@ -1,10 +1,14 @@
 // The two clock modes tell the same story: the same events, in the same order,
 // at the same virtual times, with the same end state, on a scene that mixes
-// sequences, timed calls, tween completions, random waits and a scene load.
+// sequences, timed calls, tween completions, random waits and a scene load;
+// and so they do at every clock rate, which only changes how many frames the
+// story takes.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <thread>
 
 #include "engine/FadeGroup.h"
@@ -62,22 +66,37 @@ class Blinker : public Probe {
   }
 };
 
+// Sets the clock rate when its scene starts, as a table does with the game speed.
+class Pace : public Component {
+ public:
+  Pace(Engine& e, double rate) : Component(e), rate_(rate) {}
+  void Start() override { engine_.clockRate.Set(rate_); }
+
+ private:
+  double rate_;
+};
+
 struct Story {
   std::vector<Mark> marks;
   std::vector<std::string> finalState;
   std::uint64_t frames;
 };
 
-Story Play(ClockMode mode) {
+// The story of a table played at the given rate, then a menu at rate 1.
+Story Play(ClockMode mode, double tableRate = 1) {
   Engine engine(42);
   FrameLoop loop(engine);
   loop.SetMode(mode);
   Story story;
   engine.scenes.Register("table", [&](Scene& s) {
+    s.Add<Pace>(tableRate);
     s.Add<Dealer>(&story.marks, "table");
     s.Add<Blinker>(&story.marks);
   });
-  engine.scenes.Register("menu", [&](Scene& s) { s.Add<Dealer>(&story.marks, "menu"); });
+  engine.scenes.Register("menu", [&](Scene& s) {
+    s.Add<Pace>(1);
+    s.Add<Dealer>(&story.marks, "menu");
+  });
   engine.scenes.LoadNow("table");
   loop.Advance(40);
   engine.tweens.Sample(engine.queue.Now());
@@ -104,6 +123,66 @@ TEST(FrameLoopTest, FastModeTellsTheSameStoryAsTheFixedStep) {
   EXPECT_EQ(fixed.finalState.back(), "menu");
   EXPECT_EQ(fixed.frames, 2400u);
   EXPECT_LT(fast.frames, 10u) << "the fast mode jumps instead of stepping";
+}
+
+TEST(FrameLoopTest, EveryClockRateTellsTheSameStoryInBothModes) {
+  const Story plain = Play(ClockMode::FixedStep);
+  for (double rate : {1.5, 2.0, 3.0}) {
+    SCOPED_TRACE(rate);
+    const Story fixed = Play(ClockMode::FixedStep, rate);
+    const Story fast = Play(ClockMode::Fast, rate);
+    ASSERT_EQ(fixed.marks.size(), plain.marks.size()) << "the whole story, however fast";
+    ASSERT_EQ(fast.marks.size(), fixed.marks.size());
+    for (std::size_t i = 0; i < fixed.marks.size(); ++i) {
+      EXPECT_EQ(fixed.marks[i].what, plain.marks[i].what) << "event " << i;
+      EXPECT_EQ(fast.marks[i].what, fixed.marks[i].what) << "event " << i;
+      EXPECT_DOUBLE_EQ(fast.marks[i].time, fixed.marks[i].time) << fixed.marks[i].what;
+    }
+    EXPECT_EQ(fast.finalState, fixed.finalState);
+    EXPECT_EQ(fixed.finalState.back(), "menu");
+    EXPECT_EQ(fixed.frames, 2400u) << "frames follow the seconds of frames asked for, not the clock";
+  }
+}
+
+TEST(FrameLoopTest, AtRateTwoAWaitOfOneSecondEndsAfterHalfASecondOfFrames) {
+  for (ClockMode mode : {ClockMode::FixedStep, ClockMode::Fast}) {
+    SCOPED_TRACE(mode == ClockMode::Fast ? "fast" : "fixed step");
+    Engine engine;
+    FrameLoop loop(engine);
+    loop.SetMode(mode);
+    engine.clockRate.Set(2);
+    Probe p(engine);
+    p.StartSequence([](Probe& probe) -> Sequence {
+      co_await Wait(1);
+      probe.Note("waited");
+    }(p));
+    loop.Advance(0.5 - 2.0 / 60);
+    EXPECT_TRUE(p.Marks().empty());
+    loop.Advance(2.0 / 60);
+    ASSERT_EQ(p.Marks().size(), 1u);
+    EXPECT_DOUBLE_EQ(p.Marks()[0].time, 1.0) << "the clock itself says a second has passed";
+    EXPECT_NEAR(loop.Elapsed(), 0.5, 1e-9);
+    EXPECT_NEAR(engine.queue.Now(), 1.0, 1e-9);
+    if (mode == ClockMode::FixedStep) {
+      EXPECT_EQ(loop.FrameCount(), 30u);
+    }
+    // Running to a time of the clock ends there, whatever the rate does on the way.
+    p.RegisterTimedCall("Faster", [&] { engine.clockRate.Set(3); });
+    p.Invoke("Faster", 1);
+    EXPECT_FALSE(loop.RunUntilTime([] { return false; }, 5));
+    EXPECT_NEAR(engine.queue.Now(), 5, 1e-9);
+    EXPECT_NEAR(loop.Elapsed(), 0.5 + 0.5 + 1, 1e-6) << "a second at rate 2, then three at rate 3";
+  }
+}
+
+TEST(FrameLoopTest, ARateThatIsNotAPositiveNumberIsRefused) {
+  ClockRate rate;
+  for (double bad : {0.0, -1.0, std::numeric_limits<double>::infinity(), std::nan("")}) {
+    EXPECT_FALSE(rate.Set(bad)) << bad;
+    EXPECT_EQ(rate.Get(), 1);
+  }
+  EXPECT_TRUE(rate.Set(1.5));
+  EXPECT_EQ(rate.Get(), 1.5);
 }
 
 TEST(FrameLoopTest, RunUntilStopsWhenTheConditionHolds) {
@@ -142,6 +221,21 @@ TEST(FrameLoopTest, FastModeStepsFramesWhileAnUpdaterNeedsThem) {
   loop.Advance(2);
   EXPECT_NEAR(spinner.turned, 180, 1.0);
   EXPECT_GE(loop.FrameCount(), 119u);
+}
+
+TEST(FrameLoopTest, PerFrameUpdatesGetTheScaledLengthOfAFrame) {
+  for (ClockMode mode : {ClockMode::FixedStep, ClockMode::Fast}) {
+    Engine engine;
+    FrameLoop loop(engine);
+    loop.SetMode(mode);
+    Spinner spinner(engine);
+    spinner.spinning = true;
+    engine.clockRate.Set(3);
+    loop.Advance(1);
+    EXPECT_NEAR(loop.Delta(), 3.0 / 60, 1e-12);
+    EXPECT_NEAR(spinner.turned, 270, 1e-6) << "a second of frames is three seconds of clock";
+    EXPECT_EQ(loop.FrameCount(), 60u);
+  }
 }
 
 }  // namespace

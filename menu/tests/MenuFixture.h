@@ -1,6 +1,6 @@
 #pragma once
 // A headless app for the shared dialogs: the audio service on a recording
-// output, a scene opener, and a main menu and a table scene holding the
+// output, the play settings, a scene opener, and a main menu and a table scene holding the
 // shared parts (without the circle, which would cover them, unless asked).
 
 #include <string>
@@ -8,6 +8,7 @@
 
 #include "common/AudioManager.h"
 #include "common/GeneratedSounds.h"
+#include "common/PlaySettings.h"
 #include "common/RecordingAudioOutput.h"
 #include "engine/Button.h"
 #include "engine/Layout.h"
@@ -44,6 +45,7 @@ class MenuFixture : public engine::testing::EngineTest {
     auto recording = std::make_unique<Common::RecordingAudioOutput>();
     output = recording.get();
     engine.services.Add<Common::AudioManager>(std::move(recording), Common::GeneratedSounds());
+    engine.services.Add<Common::PlaySettings>();
     engine.services.Add<SceneOpener>();
     engine.services.StartAll();
     engine.scenes.Register(SceneNames::MainmenuSceneName, [this](engine::Scene& scene) { BuildMenu(scene); });
