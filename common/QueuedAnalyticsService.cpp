@@ -6,6 +6,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <random>
 
 namespace Common {
@@ -25,6 +26,25 @@ bool IsValidName(std::string_view name) {
   if (!std::isalpha(static_cast<unsigned char>(name.front()))) return false;
   return std::all_of(name.begin(), name.end(),
                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+
+// A generator seeded with 256 bits from std::random_device.
+std::mt19937_64 SeededSource() {
+  std::uint32_t words[8] = {};
+  try {
+    std::random_device device;
+    for (auto& word : words) word = device();
+  } catch (const std::exception&) {
+    // No entropy source: the clock and the address of a local still differ
+    // between runs and devices far more than a fixed seed would.
+    const auto wall = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    const auto steady = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&words));
+    const std::uint64_t parts[3] = {wall, steady, address};
+    for (std::size_t i = 0; i < 6; ++i) words[i] = static_cast<std::uint32_t>(parts[i / 2] >> (32 * (i % 2)));
+  }
+  std::seed_seq seed(std::begin(words), std::end(words));
+  return std::mt19937_64(seed);
 }
 
 }  // namespace
@@ -193,19 +213,10 @@ void QueuedAnalyticsService::RemoveEvents(const std::vector<std::string>& ids) {
 }
 
 std::string QueuedAnalyticsService::NewEventId() {
-  std::uint64_t halves[2] = {0, 0};
-  try {
-    std::random_device device;
-    for (auto& half : halves) half = (std::uint64_t{device()} << 32) ^ device();
-  } catch (const std::exception&) {
-    // No entropy source: the clock and the address of a local still differ
-    // between runs and devices far more than a fixed seed would.
-    std::seed_seq seed{static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()),
-                       static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()),
-                       static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&halves))};
-    std::mt19937_64 fallback(seed);
-    for (auto& half : halves) half = fallback();
-  }
+  // One source per thread, seeded once: opening the entropy device for every
+  // event cost more than the rest of logging it.
+  thread_local std::mt19937_64 source = SeededSource();
+  std::uint64_t halves[2] = {source(), source()};
   char text[33];
   std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(halves[0]),
                 static_cast<unsigned long long>(halves[1]));

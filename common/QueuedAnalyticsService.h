@@ -47,7 +47,7 @@ class QueuedAnalyticsService final : public AnalyticsService {
   // Removes the events with these ids (those an upload has delivered); ids no
   // longer queued (dropped beyond the cap meanwhile) are skipped.
   void RemoveEvents(const std::vector<std::string>& ids);
-  // A fresh event id: 128 bits from std::random_device, as 32 hex digits.
+  // A fresh event id: 128 random bits (from a source seeded by std::random_device), as 32 hex digits.
   static std::string NewEventId();
   // Whether the queue outlives the run.
   bool IsDurable() const { return durable_; }
