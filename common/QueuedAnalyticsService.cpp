@@ -69,7 +69,7 @@ bool QueuedAnalyticsService::PrepareTable(engine::SqliteDatabase& database) {
     deleteBeyondCap_ = database.Prepare(
         "DELETE FROM analytics_events WHERE id <= (SELECT max(id) FROM analytics_events) - ?1");
     if (insert_.IsValid() && selectOldest_.IsValid() && deleteById_.IsValid() && deleteBeyondCap_.IsValid() &&
-        GiveIdsToOldRows())
+        GiveIdsToOldRows() && CountRows())
       return true;
   }
   engine_.log.Error("analytics: cannot keep the event queue in the database (" + database.ErrorText() +
@@ -130,6 +130,7 @@ void QueuedAnalyticsService::AdoptOldQueue(const std::filesystem::path& storeFil
     engine_.log.Error("analytics: cannot move the old queue out of the store: " + error);
     return;
   }
+  if (!CountRows()) rows_ = maxQueued_ + 1;  // unknown: let the cap look
   DropBeyondCap();
   // Only after the events are safe in their own file.
   if (!store.Exec("DROP TABLE analytics_events"))
@@ -162,17 +163,26 @@ bool QueuedAnalyticsService::Insert(const QueuedEvent& event) {
   const std::string error = ok ? std::string() : insert_.ErrorText();
   insert_.Reset();
   if (!ok) FallBackToMemory("cannot queue '" + event.name + "': " + error);
-  if (ok) DropBeyondCap();
+  // The cap is looked at only when it may have been passed: one write per event, not two.
+  if (ok && ++rows_ > maxQueued_) DropBeyondCap();
   return ok;
 }
 
 void QueuedAnalyticsService::DropBeyondCap() {
   const bool ok = deleteBeyondCap_.BindInt64(1, maxQueued_) && deleteBeyondCap_.Run();
   deleteBeyondCap_.Reset();
+  if (ok) rows_ -= sqlite3_changes(database_.Handle());
   if (!ok || sqlite3_changes(database_.Handle()) == 0 || capLogged_) return;
   capLogged_ = true;
   engine_.log.Info("analytics: " + std::to_string(maxQueued_) +
                    " events wait to be delivered; the oldest are dropped as new ones come");
+}
+
+bool QueuedAnalyticsService::CountRows() {
+  const auto count = database_.QueryText("SELECT count(*) FROM analytics_events");
+  if (!count) return false;
+  rows_ = std::stoll(*count);
+  return true;
 }
 
 void QueuedAnalyticsService::FallBackToMemory(const std::string& why) {
@@ -200,6 +210,7 @@ void QueuedAnalyticsService::RemoveEvents(const std::vector<std::string>& ids) {
     bool ok = true;
     for (const auto& id : ids) {
       ok = deleteById_.BindText(1, id) && deleteById_.Run();
+      if (ok) rows_ -= sqlite3_changes(database_.Handle());
       if (!ok) engine_.log.Error("analytics: cannot remove delivered events: " + deleteById_.ErrorText());
       deleteById_.Reset();
       if (!ok) break;
