@@ -41,7 +41,7 @@ void BM_Deal(benchmark::State& state) {
       auto* board = table::CBScoreboardUiManagerT<Rules>::instance.get();
       int before = board->AllCardPlayCount;
       while (board->AllCardPlayCount == before) {
-        loop.RunUntil([&] { return player.CanAct() || player.GameOver() || board->AllCardPlayCount > before; }, 600);
+        loop.RunUntil([&] { return player.Cued() || player.GameOver() || board->AllCardPlayCount > before; }, 600);
         if (board->AllCardPlayCount > before) break;
         if (player.GameOver()) {
           // A new game reloads the table scene: not part of a deal.
