@@ -86,7 +86,7 @@ int Play(const app::SimOptions& options, engine::Engine& engine, Tally& tally) {
   table::AutoplayerT<Rules> player(engine, options.seed ^ 0x5eed);
   while (tally.games < options.games) {
     const long played = tally.games;
-    if (!loop.RunUntil([&] { return player.CanAct() || player.GameOver() || tally.games > played; }, 3600)) {
+    if (!loop.RunUntil([&] { return player.Cued() || player.GameOver() || tally.games > played; }, 3600)) {
       std::fprintf(stderr, "callbreak-sim: the table stalled at %.2f s of virtual time\n", engine.queue.Now());
       return 1;
     }

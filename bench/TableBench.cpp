@@ -36,11 +36,12 @@ void BM_Deal(benchmark::State& state) {
     table::AutoplayerT<Rules> player(engine, 5);
     player.resumeSavedGames = false;
     long deals = 0;
+    const auto reparentsBefore = engine.ui.Reparents(), movesBefore = engine.ui.SiblingMoves();
     for (auto _ : state) {
       auto* board = table::CBScoreboardUiManagerT<Rules>::instance.get();
       int before = board->AllCardPlayCount;
       while (board->AllCardPlayCount == before) {
-        loop.RunUntil([&] { return player.CanAct() || player.GameOver() || board->AllCardPlayCount > before; }, 600);
+        loop.RunUntil([&] { return player.Cued() || player.GameOver() || board->AllCardPlayCount > before; }, 600);
         if (board->AllCardPlayCount > before) break;
         if (player.GameOver()) {
           // A new game reloads the table scene: not part of a deal.
@@ -60,6 +61,10 @@ void BM_Deal(benchmark::State& state) {
       ++deals;
     }
     state.counters["deals/s"] = benchmark::Counter(static_cast<double>(deals), benchmark::Counter::kIsRate);
+    // Moves in the node tree per deal (those of the untimed new-game reloads included).
+    const double perDeal = deals > 0 ? 1.0 / static_cast<double>(deals) : 0.0;
+    state.counters["reparents/deal"] = static_cast<double>(engine.ui.Reparents() - reparentsBefore) * perDeal;
+    state.counters["siblingMoves/deal"] = static_cast<double>(engine.ui.SiblingMoves() - movesBefore) * perDeal;
   }
   engine::ResetAllInstances();
 }

@@ -60,6 +60,7 @@ void HouseInterstitial::Show() {
   close.SetAnchoredPosition({-85, -85});
   close.AddImage("ui/close");
   close.AddButton().AddListener([this] { Close(); });
+  engine_.ui.CueTap();
 }
 
 void HouseInterstitial::Close() {

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <random>
 
 namespace Common {
@@ -25,6 +26,25 @@ bool IsValidName(std::string_view name) {
   if (!std::isalpha(static_cast<unsigned char>(name.front()))) return false;
   return std::all_of(name.begin(), name.end(),
                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+
+// A generator seeded with 256 bits from std::random_device.
+std::mt19937_64 SeededSource() {
+  std::uint32_t words[8] = {};
+  try {
+    std::random_device device;
+    for (auto& word : words) word = device();
+  } catch (const std::exception&) {
+    // No entropy source: the clock and the address of a local still differ
+    // between runs and devices far more than a fixed seed would.
+    const auto wall = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    const auto steady = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&words));
+    const std::uint64_t parts[3] = {wall, steady, address};
+    for (std::size_t i = 0; i < 6; ++i) words[i] = static_cast<std::uint32_t>(parts[i / 2] >> (32 * (i % 2)));
+  }
+  std::seed_seq seed(std::begin(words), std::end(words));
+  return std::mt19937_64(seed);
 }
 
 }  // namespace
@@ -49,7 +69,7 @@ bool QueuedAnalyticsService::PrepareTable(engine::SqliteDatabase& database) {
     deleteBeyondCap_ = database.Prepare(
         "DELETE FROM analytics_events WHERE id <= (SELECT max(id) FROM analytics_events) - ?1");
     if (insert_.IsValid() && selectOldest_.IsValid() && deleteById_.IsValid() && deleteBeyondCap_.IsValid() &&
-        GiveIdsToOldRows())
+        GiveIdsToOldRows() && CountRows())
       return true;
   }
   engine_.log.Error("analytics: cannot keep the event queue in the database (" + database.ErrorText() +
@@ -110,6 +130,7 @@ void QueuedAnalyticsService::AdoptOldQueue(const std::filesystem::path& storeFil
     engine_.log.Error("analytics: cannot move the old queue out of the store: " + error);
     return;
   }
+  if (!CountRows()) rows_ = maxQueued_ + 1;  // unknown: let the cap look
   DropBeyondCap();
   // Only after the events are safe in their own file.
   if (!store.Exec("DROP TABLE analytics_events"))
@@ -142,17 +163,26 @@ bool QueuedAnalyticsService::Insert(const QueuedEvent& event) {
   const std::string error = ok ? std::string() : insert_.ErrorText();
   insert_.Reset();
   if (!ok) FallBackToMemory("cannot queue '" + event.name + "': " + error);
-  if (ok) DropBeyondCap();
+  // The cap is looked at only when it may have been passed: one write per event, not two.
+  if (ok && ++rows_ > maxQueued_) DropBeyondCap();
   return ok;
 }
 
 void QueuedAnalyticsService::DropBeyondCap() {
   const bool ok = deleteBeyondCap_.BindInt64(1, maxQueued_) && deleteBeyondCap_.Run();
   deleteBeyondCap_.Reset();
+  if (ok) rows_ -= sqlite3_changes(database_.Handle());
   if (!ok || sqlite3_changes(database_.Handle()) == 0 || capLogged_) return;
   capLogged_ = true;
   engine_.log.Info("analytics: " + std::to_string(maxQueued_) +
                    " events wait to be delivered; the oldest are dropped as new ones come");
+}
+
+bool QueuedAnalyticsService::CountRows() {
+  const auto count = database_.QueryText("SELECT count(*) FROM analytics_events");
+  if (!count) return false;
+  rows_ = std::stoll(*count);
+  return true;
 }
 
 void QueuedAnalyticsService::FallBackToMemory(const std::string& why) {
@@ -180,6 +210,7 @@ void QueuedAnalyticsService::RemoveEvents(const std::vector<std::string>& ids) {
     bool ok = true;
     for (const auto& id : ids) {
       ok = deleteById_.BindText(1, id) && deleteById_.Run();
+      if (ok) rows_ -= sqlite3_changes(database_.Handle());
       if (!ok) engine_.log.Error("analytics: cannot remove delivered events: " + deleteById_.ErrorText());
       deleteById_.Reset();
       if (!ok) break;
@@ -193,19 +224,10 @@ void QueuedAnalyticsService::RemoveEvents(const std::vector<std::string>& ids) {
 }
 
 std::string QueuedAnalyticsService::NewEventId() {
-  std::uint64_t halves[2] = {0, 0};
-  try {
-    std::random_device device;
-    for (auto& half : halves) half = (std::uint64_t{device()} << 32) ^ device();
-  } catch (const std::exception&) {
-    // No entropy source: the clock and the address of a local still differ
-    // between runs and devices far more than a fixed seed would.
-    std::seed_seq seed{static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()),
-                       static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()),
-                       static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&halves))};
-    std::mt19937_64 fallback(seed);
-    for (auto& half : halves) half = fallback();
-  }
+  // One source per thread, seeded once: opening the entropy device for every
+  // event cost more than the rest of logging it.
+  thread_local std::mt19937_64 source = SeededSource();
+  std::uint64_t halves[2] = {source(), source()};
   char text[33];
   std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(halves[0]),
                 static_cast<unsigned long long>(halves[1]));

@@ -47,7 +47,7 @@ class QueuedAnalyticsService final : public AnalyticsService {
   // Removes the events with these ids (those an upload has delivered); ids no
   // longer queued (dropped beyond the cap meanwhile) are skipped.
   void RemoveEvents(const std::vector<std::string>& ids);
-  // A fresh event id: 128 bits from std::random_device, as 32 hex digits.
+  // A fresh event id: 128 random bits (from a source seeded by std::random_device), as 32 hex digits.
   static std::string NewEventId();
   // Whether the queue outlives the run.
   bool IsDurable() const { return durable_; }
@@ -65,6 +65,8 @@ class QueuedAnalyticsService final : public AnalyticsService {
   bool GiveIdsToOldRows();
   // Appends to the table; false (logged) when the write failed.
   bool Insert(const QueuedEvent& event);
+  // Counts the table's rows into rows_; false when the count failed.
+  bool CountRows();
   // Drops the oldest events beyond maxQueued_ (logged once a run).
   void DropBeyondCap();
   // Stops using the table: later events stay in memory.
@@ -83,6 +85,8 @@ class QueuedAnalyticsService final : public AnalyticsService {
   engine::SqliteStatement deleteBeyondCap_;
   // The most events kept waiting.
   std::int64_t maxQueued_;
+  // Rows in the table, kept as they are written and removed.
+  std::int64_t rows_ = 0;
   // Whether dropping beyond the cap was logged this run.
   bool capLogged_ = false;
   // Events of this run that the table could not take, after the table's.

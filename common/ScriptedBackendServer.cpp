@@ -138,9 +138,7 @@ ServerOutcome<AnalyticsBatchResult> ScriptedBackendServer::StoreAnalyticsEvents(
     if (event.id.empty() || event.name.empty())
       return Refused(BackendErrorCode::InvalidRequest, "Every event needs an id and a name");
   for (const auto& event : request.events) {
-    const bool known = std::any_of(account->analyticsEvents.begin(), account->analyticsEvents.end(),
-                                   [&](const AnalyticsEvent& kept) { return kept.id == event.id; });
-    if (known) ++repeatedEvents_;
+    if (!account->analyticsEventIds.insert(event.id).second) ++repeatedEvents_;
     else account->analyticsEvents.push_back(event);
   }
   return AnalyticsBatchResult{static_cast<int>(request.events.size())};

@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -39,6 +40,8 @@ class ScriptedBackendServer {
     std::set<std::string, std::less<>> appliedReportIds;
     // Analytics events received, each once, in order of arrival.
     std::vector<AnalyticsEvent> analyticsEvents;
+    // The ids of analyticsEvents, so a repeat is found without a walk of them all.
+    std::unordered_set<std::string> analyticsEventIds;
   };
 
   // Finds or (when asked) creates the device's account.

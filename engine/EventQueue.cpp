@@ -7,12 +7,11 @@ namespace engine {
 
 void EventQueue::Schedule(double due, DueEventSink* sink, std::uint32_t slot, std::uint32_t stamp) {
   if (!(due >= now_)) due = now_;  // also catches NaN
-  heap_.push_back({due, nextOrder_++, sink, slot, stamp});
-  SiftUp(heap_.size() - 1);
+  heap_.emplace_back();
+  SiftUp(heap_.size() - 1, {due, nextOrder_++, sink, slot, stamp});
 }
 
-void EventQueue::SiftUp(std::size_t i) {
-  const Entry moving = heap_[i];
+void EventQueue::SiftUp(std::size_t i, const Entry moving) {
   while (i > 0) {
     const std::size_t parent = (i - 1) / 4;
     if (!Earlier(moving, heap_[parent])) break;
@@ -22,9 +21,8 @@ void EventQueue::SiftUp(std::size_t i) {
   heap_[i] = moving;
 }
 
-void EventQueue::SiftDown(std::size_t i) {
+void EventQueue::SiftDown(std::size_t i, const Entry moving) {
   const std::size_t n = heap_.size();
-  const Entry moving = heap_[i];
   for (;;) {
     const std::size_t first = 4 * i + 1;
     if (first >= n) break;
@@ -45,9 +43,9 @@ double EventQueue::NextDue() const {
 
 void EventQueue::RunNext() {
   const Entry entry = heap_.front();
-  heap_.front() = heap_.back();
+  const Entry last = heap_.back();
   heap_.pop_back();
-  if (!heap_.empty()) SiftDown(0);
+  if (!heap_.empty()) SiftDown(0, last);
   SetNow(entry.due);
   entry.sink->OnDue(entry.slot, entry.stamp);
 }

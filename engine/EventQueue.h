@@ -50,8 +50,10 @@ class EventQueue {
     return l.due < r.due || (l.due == r.due && l.order < r.order);
   }
   // A four-way heap: half as deep as a binary one, so fewer entries move per event.
-  void SiftUp(std::size_t i);
-  void SiftDown(std::size_t i);
+  // The moving entry is passed in and written once, at its final place (reading
+  // back an entry just written stalls the processor).
+  void SiftUp(std::size_t i, Entry moving);
+  void SiftDown(std::size_t i, Entry moving);
   std::vector<Entry> heap_;
   std::uint64_t nextOrder_ = 0;
   double now_ = 0;

@@ -9,6 +9,7 @@
 // snapshots) then sees each outside answer at the same virtual moment, however
 // long it took. A window's real-time loop turns settling off.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -27,17 +28,20 @@ class MainThreadQueue {
   void Post(std::function<void()> work) {
     std::lock_guard<std::mutex> lock(mutex_);
     posted_.push_back(std::move(work));
+    waiting_.fetch_add(1, std::memory_order_release);
     arrived_.notify_all();
   }
   // Announces work that a later PostAnnounced (or DropAnnounced) brings.
   void Announce() {
     std::lock_guard<std::mutex> lock(mutex_);
     ++announced_;
+    waiting_.fetch_add(1, std::memory_order_release);
   }
   // Posts announced work.
   void PostAnnounced(std::function<void()> work) {
     std::lock_guard<std::mutex> lock(mutex_);
     posted_.push_back(std::move(work));
+    waiting_.fetch_add(1, std::memory_order_release);
     Settle();
   }
   // Withdraws an announcement whose work will never come.
@@ -52,17 +56,21 @@ class MainThreadQueue {
   }
   // Whether there is work to run, or announced work to wait for.
   bool Pending() const {
+    if (waiting_.load(std::memory_order_acquire) == 0) return false;  // the usual case, without the lock
     std::lock_guard<std::mutex> lock(mutex_);
     return !posted_.empty() || (settling_ && announced_ > 0);
   }
   // Runs everything posted so far, after waiting for announced work while
   // settling (work posted meanwhile runs next time).
   void RunPosted() {
+    if (waiting_.load(std::memory_order_acquire) == 0) return;  // runs after every event: keep it cheap
     std::vector<std::function<void()>> batch;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      if (settling_) arrived_.wait_for(lock, kSettleLimit, [this] { return announced_ == 0; });
+      // Only a wait reads the real clock.
+      if (settling_ && announced_ > 0) arrived_.wait_for(lock, kSettleLimit, [this] { return announced_ == 0; });
       batch.swap(posted_);
+      waiting_.fetch_sub(batch.size(), std::memory_order_relaxed);
     }
     for (auto& work : batch) work();
   }
@@ -70,7 +78,10 @@ class MainThreadQueue {
  private:
   // One announced post arrived or was withdrawn; the mutex is held.
   void Settle() {
-    if (announced_ > 0) --announced_;
+    if (announced_ > 0) {
+      --announced_;
+      waiting_.fetch_sub(1, std::memory_order_relaxed);
+    }
     arrived_.notify_all();
   }
 
@@ -78,6 +89,8 @@ class MainThreadQueue {
   std::condition_variable arrived_;
   std::vector<std::function<void()>> posted_;
   std::size_t announced_ = 0;
+  // Posted plus announced work, readable without the lock.
+  std::atomic<std::size_t> waiting_{0};
   bool settling_ = true;
 };
 

@@ -14,6 +14,7 @@ void MemoryStore::Put(std::string_view key, Value value) {
     log_.Error(RefusedWriteMessage(key));
     return;
   }
+  NoteBeforeChange(key);
   auto it = values_.find(key);
   if (it == values_.end())
     values_.emplace(std::string(key), std::move(value));
@@ -50,12 +51,19 @@ void MemoryStore::DeleteKey(std::string_view key) {
     log_.Error(RefusedWriteMessage(key));
     return;
   }
+  NoteBeforeChange(key);
   auto it = values_.find(key);
   if (it != values_.end()) values_.erase(it);
 }
 
+void MemoryStore::NoteBeforeChange(std::string_view key) {
+  if (!beforeBatch_ || beforeBatch_->find(key) != beforeBatch_->end()) return;
+  const Value* value = Find(key);
+  beforeBatch_->emplace(std::string(key), value ? std::optional<Value>(*value) : std::nullopt);
+}
+
 bool MemoryStore::BeginBatch() {
-  beforeBatch_ = values_;
+  beforeBatch_.emplace();
   return true;
 }
 
@@ -65,7 +73,12 @@ bool MemoryStore::CommitBatch() {
 }
 
 void MemoryStore::RollbackBatch() {
-  if (beforeBatch_) values_ = std::move(*beforeBatch_);
+  if (beforeBatch_) {
+    for (auto& [key, value] : *beforeBatch_) {
+      if (value) values_.insert_or_assign(key, std::move(*value));
+      else if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+    }
+  }
   beforeBatch_.reset();
 }
 

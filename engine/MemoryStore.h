@@ -34,11 +34,11 @@ class MemoryStore : public KeyValueStore {
   void DeleteKey(std::string_view key) override;
 
  protected:
-  // Keeps a copy of the values, to go back to if the batch is undone.
+  // Starts noting the values the batch changes, to go back to if it is undone.
   bool BeginBatch() override;
-  // Forgets the copy.
+  // Forgets the noted values.
   bool CommitBatch() override;
-  // Goes back to the copy.
+  // Puts the noted values back.
   void RollbackBatch() override;
   // Writes to the store's log.
   void LogError(std::string_view text) const override { log_.Error(text); }
@@ -49,10 +49,13 @@ class MemoryStore : public KeyValueStore {
   const Value* Find(std::string_view key) const;
   // Inserts or replaces the value under the key.
   void Put(std::string_view key, Value value);
+  // Notes the key's value before the open batch first changes it.
+  void NoteBeforeChange(std::string_view key);
 
   std::map<std::string, Value, std::less<>> values_;
-  // The values when the open batch began.
-  std::optional<std::map<std::string, Value, std::less<>>> beforeBatch_;
+  // While a batch is open: the value each key it changed had when it began
+  // (nullopt: absent). Only what changes is copied, not the whole store.
+  std::optional<std::map<std::string, std::optional<Value>, std::less<>>> beforeBatch_;
   Log& log_;
 };
 

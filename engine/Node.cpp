@@ -10,6 +10,7 @@
 #include "engine/ScrollView.h"
 #include "engine/TextInput.h"
 #include "engine/TextLabel.h"
+#include "engine/UiTree.h"
 #include "engine/Tween.h"
 #include "engine/UiTree.h"
 
@@ -47,9 +48,10 @@ void Node::SetSiblingIndex(int index) {
   const int from = SiblingIndex();
   const int to = std::clamp(index, 0, static_cast<int>(siblings.size()) - 1);
   if (from == to) return;
-  auto self = std::move(siblings[from]);
-  siblings.erase(siblings.begin() + from);
-  siblings.insert(siblings.begin() + to, std::move(self));
+  // One pass over the nodes between the two places, not an erase and an insert.
+  if (from < to) std::rotate(siblings.begin() + from, siblings.begin() + from + 1, siblings.begin() + to + 1);
+  else std::rotate(siblings.begin() + to, siblings.begin() + from, siblings.begin() + from + 1);
+  if (tree_) tree_->CountSiblingMove();
   MarkChanged();
 }
 
@@ -91,6 +93,7 @@ void Node::SetParent(Node& newParent, bool keepWorldPlace) {
   const Node* common = a;
   const Affine from = TransformTo(common);
   const Affine to = common == &newParent ? Affine{} : newParent.TransformTo(common) * newParent.LocalTransform();
+  if (tree_) tree_->CountReparent();
   auto self = DetachFromParent();
   newParent.children_.push_back(std::move(self));
   parent_ = &newParent;

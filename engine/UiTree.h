@@ -45,6 +45,21 @@ class UiTree {
   std::uint64_t Revision() const { return revision_; }
   void MarkChanged() { ++revision_; }
 
+  // Moments at which a tap became expected: a component whose button is now
+  // ready (the hand's playable cards, a panel that came in, an advertisement's
+  // close) raises a cue, so that an autoplayer waits for the count to move
+  // instead of looking for something to tap after every event.
+  std::uint64_t TapCues() const { return tapCues_; }
+  void CueTap() { ++tapCues_; }
+
+  // How often nodes of the tree changed parent, or place among their siblings
+  // (for benchmarks: each one costs a search of the siblings).
+  std::uint64_t Reparents() const { return reparents_; }
+  std::uint64_t SiblingMoves() const { return siblingMoves_; }
+  // Called by nodes.
+  void CountReparent() { ++reparents_; }
+  void CountSiblingMove() { ++siblingMoves_; }
+
   // The node a tap at the canvas point would reach: the topmost active
   // interactable button or text field under it, unless something that blocks
   // taps lies above it. Non-interactable buttons, and subtrees faded to
@@ -96,6 +111,9 @@ class UiTree {
   TextInput* focused_ = nullptr;
   Node* cover_ = nullptr;
   std::uint64_t revision_ = 0;
+  std::uint64_t tapCues_ = 0;
+  std::uint64_t reparents_ = 0;
+  std::uint64_t siblingMoves_ = 0;
   Probe probe_;
 };
 

@@ -67,6 +67,14 @@ engine::Node* AutoplayerT<Rules>::EntryButtonNow() {
 
 template <class Rules>
 bool AutoplayerT<Rules>::Act() {
+  const bool acted = ActNow();
+  // Something else may be waiting too (or the tap did not land): keep looking.
+  looking_ = !acted || CanAct();
+  return acted;
+}
+
+template <class Rules>
+bool AutoplayerT<Rules>::ActNow() {
   const Table& t = Look();
   if (!t.hand) return false;
   if (engine::Node* close = Advertisement()) return TapNode(close);

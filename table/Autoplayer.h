@@ -42,6 +42,19 @@ class AutoplayerT {
     const Table& t = Look();
     return t.hand && (CardTurn(t) || BidTurn(t) || t.board->AwaitingNextHand() || Advertisement() || EntryButton(t));
   }
+  // Whether seat 0 may act and can: what a run waits on between taps. Between a
+  // tap and the table's next cue that seat 0 may act (or the next scene) it is
+  // one compare; after a cue it looks (as CanAct) until the autoplayer acts.
+  bool Cued() {
+    const auto cues = engine_.ui.TapCues();
+    const auto load = engine_.scenes.LoadCount();
+    if (cues != seenCues_ || load != cuedLoad_) {
+      seenCues_ = cues;
+      cuedLoad_ = load;
+      looking_ = true;
+    }
+    return looking_ && CanAct();
+  }
   // Taps it; false when there was nothing to do.
   bool Act();
   // The game is over and the scoreboard offers a new game.
@@ -74,6 +87,8 @@ class AutoplayerT {
   void LookAgain(std::uint64_t load);
   engine::Node* Find(const char* path) const;
   bool TapNode(engine::Node* node);
+  // Act without the bookkeeping of Cued.
+  bool ActNow();
   bool PlayCard(const Table& t);
   // The close button of an advertisement on screen, if one is: the last of the overlay's nodes.
   engine::Node* Advertisement() const {
@@ -91,6 +106,10 @@ class AutoplayerT {
 
   engine::Engine& engine_;
   Table table_;
+  // The cues and the scene last seen by Cued, and whether it looks after every event.
+  std::uint64_t seenCues_ = 0;
+  std::uint64_t cuedLoad_ = ~std::uint64_t{0};
+  bool looking_ = true;
   engine::Random random_;
   std::uint64_t taps_ = 0;
 };

@@ -55,7 +55,10 @@ void BiddingSystemT<Rules>::OnBidButtonClick() {
 template <class Rules>
 void BiddingSystemT<Rules>::ShowBidPanel() {
   OnBidNumberButtonClick(Rules::kLowestBid);
-  engine_.tweens.MoveAnchoredY(*elements, 10, 1).OnComplete([this] { panelIn_ = true; });
+  engine_.tweens.MoveAnchoredY(*elements, 10, 1).OnComplete([this] {
+    panelIn_ = true;
+    engine_.ui.CueTap();
+  });
   awaitingBid_ = true;
 }
 

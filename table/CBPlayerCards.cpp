@@ -164,6 +164,7 @@ void CBPlayerCardsT<Rules>::MakeCardClickable(const std::vector<int>& indexes, b
     for (int i : indexes) bind(i);
   }
   clickDone = false;
+  if (playerIndex == 0) engine_.ui.CueTap();
 }
 
 template <class Rules>

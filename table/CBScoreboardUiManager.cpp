@@ -109,6 +109,7 @@ void CBScoreboardUiManagerT<Rules>::_ShowScoreboard() {
     CBScoreT<Rules>::instance->ResetEveryThing();
     if (auto* next = nextHandButton->GetButton()) next->SetInteractable(true);
     dealViewIn_ = true;
+    engine_.ui.CueTap();  // the next-hand or new-game button waits for a tap
   });
   // The next deal may start only once this deal's view has come in (and the deal has been cleared).
   if (auto* next = nextHandButton->GetButton()) next->SetInteractable(false);

@@ -113,6 +113,25 @@ TYPED_TEST(StoreTransactionTest, AnUncommittedBatchLeavesNothing) {
   }
 }
 
+// An undone batch puts back exactly what it changed: a key it added goes, a
+// key it deleted comes back, a key written twice has its first value again.
+TYPED_TEST(StoreTransactionTest, AnUndoneBatchPutsBackEveryKeyItTouched) {
+  KeyValueStore& store = *this->store_;
+  store.SetString("name", "Asha");
+  {
+    auto batch = store.BeginTransaction();
+    store.DeleteKey("coins");
+    store.SetInt("trophies", 8);
+    store.SetInt("trophies", 9);
+    store.SetInt("level", 3);
+    store.DeleteKey("name");
+    store.SetString("name", "Ravi");
+  }
+  EXPECT_EQ(this->Progress(), std::make_pair(std::string("100"), std::string("7")));
+  EXPECT_FALSE(store.HasKey("level"));
+  EXPECT_EQ(store.GetString("name"), "Asha");
+}
+
 TYPED_TEST(StoreTransactionTest, InnerCommitWaitsForTheOuter) {
   KeyValueStore& store = *this->store_;
   auto outer = store.BeginTransaction();
