@@ -25,7 +25,9 @@ CardSet SetOf(const Codes& codes) {
 }
 std::string CodeOf(int card) {
   if (card == kNoCard) return "-";
-  return std::string(1, "SDCH"[SuitOfCard(card)]) + std::to_string(ValueOfCard(card));
+  std::string code(1, "SDCH"[SuitOfCard(card)]);
+  code += std::to_string(ValueOfCard(card));
+  return code;
 }
 // The trick laid from `leader` on, in playing order.
 Trick TrickOf(int leader, const Codes& codes) {
@@ -92,7 +94,10 @@ TYPED_TEST(RulesCoreTest, AFollowingNormalBotPlaysByTheTables) {
 TYPED_TEST(RulesCoreTest, ALeadingNormalBotPlaysByTheTablesWhateverTheFirstSuit) {
   for (const auto& c : kLeadCases) {
     for (int first = 0; first < 4; ++first) {
-      SCOPED_TRACE(std::string(c.name) + ", first suit " + std::to_string(first));
+      std::string scope = c.name;
+      scope += ", first suit ";
+      scope += std::to_string(first);
+      SCOPED_TRACE(scope);
       const BotPlay play = TestFixture::Core::NormalLead(SetOf(c.hand), MemoryOf(c.remembered, c.trumped, {}), first);
       EXPECT_EQ(CodeOf(play.card), c.leads);
       EXPECT_FALSE(play.marksLedTrumped);
