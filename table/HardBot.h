@@ -1,0 +1,79 @@
+#pragma once
+// The Hard bot: a search from one seat's view alone. For each legal card it
+// samples many worlds of the hidden hands consistent with the view, plays the
+// rest of the deal out on the rules core with the Normal bots' choice for
+// every seat, and keeps the card whose outcomes score best for winning the
+// game. It bids by the same means: the bid with the best expected deal score
+// over the trick counts its sampled deals give.
+
+#include <cstdint>
+
+#include "table/BotRandom.h"
+#include "table/CardSet.h"
+#include "table/DealState.h"
+#include "table/Rules.h"
+#include "table/SeatView.h"
+#include "table/WorldSampler.h"
+
+namespace table {
+
+// How long a decision may think: a wall-clock cap and a playout count, whichever ends first.
+struct HardBudget {
+  // Playouts for a decision at the default; the first card of a deal, the dearest
+  // point, takes about 10 ms of one core on the reference machine at this count.
+  static constexpr int kDefaultPlayouts = 12000;
+
+  // Seconds a decision may take (0: no clock, the playout count alone decides).
+  double seconds = 0.05;
+  int maxPlayouts = kDefaultPlayouts;
+
+  // A budget of playouts alone: the same view and seed choose the same card on any machine under any load.
+  static HardBudget Playouts(int playouts) { return HardBudget{0.0, playouts}; }
+};
+
+// What the last decision cost.
+struct HardStats {
+  int worlds = 0;
+  int playouts = 0;
+  double seconds = 0;
+};
+
+// How an outcome of the deal is valued: the seat's own deal points, its lead
+// over the best other seat after the deal, and on the game's last deal a
+// bonus for finishing first.
+struct HardWeights {
+  double own = 1.0;
+  double lead = 0.5;
+  double win = 10.0;
+};
+
+template <class Rules>
+class HardBot {
+ public:
+  explicit HardBot(HardBudget budget = {}, HardWeights weights = {});
+
+  // The card to play from the view, on its trick; kNoCard for an empty hand.
+  int Card(const SeatView& view, std::uint64_t seed);
+  // The bid for the view's hand, from the lowest bid of the game to 13.
+  int Bid(const SeatView& view, std::uint64_t seed);
+  const HardStats& LastStats() const { return stats_; }
+
+  // The world a decision with this seed draws n-th (from 0): exposed so that
+  // one can check it depends on the view alone.
+  static WorldSampler::Hands WorldOf(const SeatView& view, std::uint64_t seed, int n);
+  // The value of a finished deal for the view's seat.
+  static double Value(const SeatView& view, const DealState& deal, const HardWeights& weights);
+
+ private:
+  // The deal as the world has it, at the view's point.
+  static DealState DealOf(const SeatView& view, const WorldSampler::Hands& hands);
+  // Plays the deal to its end with the Normal bots' choice for every seat.
+  static void PlayOut(DealState& deal, BotRandom& random);
+  bool OutOfTime(double started) const;
+
+  HardBudget budget_;
+  HardWeights weights_;
+  HardStats stats_;
+};
+
+}  // namespace table
