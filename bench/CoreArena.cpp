@@ -3,7 +3,7 @@
 // rate at which that seat finishes first. Call Break games are five deals;
 // Call Bridge games run until a total reaches 30.
 //
-//   callbreak-core-arena callbreak|callbridge GAMES [SEED] [PLAYOUTS] [OWN LEAD WIN] [--normal]
+//   callbreak-core-arena callbreak|callbridge GAMES [SEED] [PLAYOUTS] [OWN LEAD WIN [EXTRA]] [--normal]
 
 #include <cstdio>
 #include <cstdlib>
@@ -135,7 +135,7 @@ Tally Run(const Options& options) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s callbreak|callbridge GAMES [SEED] [PLAYOUTS] [OWN LEAD WIN] [--normal]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s callbreak|callbridge GAMES [SEED] [PLAYOUTS] [OWN LEAD WIN [EXTRA]] [--normal]\n", argv[0]);
     return 2;
   }
   Options options;
@@ -153,6 +153,7 @@ int main(int argc, char** argv) {
       case 2: options.weights.own = std::atof(argv[i]); break;
       case 3: options.weights.lead = std::atof(argv[i]); break;
       case 4: options.weights.win = std::atof(argv[i]); break;
+      case 5: options.weights.bidExtraTricks = std::atof(argv[i]); break;
       default: break;
     }
   }

@@ -38,6 +38,12 @@ int LeaderOf(const std::array<double, 4>& totals) {
   return best;
 }
 
+// Whether every card strictly between two cards of one suit is among the known ones.
+bool BetweenKnown(int low, int high, CardSet known) {
+  const CardSet between = (Bit(high) - 1) & ~((Bit(low) << 1) - 1);
+  return (between & ~known) == 0;
+}
+
 }  // namespace
 
 template <class Rules>
@@ -74,17 +80,20 @@ void HardBot<Rules>::PlayOut(DealState& deal, BotRandom& random) {
 }
 
 template <class Rules>
-double HardBot<Rules>::Value(const SeatView& view, const DealState& deal, const HardWeights& weights) {
-  std::array<double, 4> points{}, after{};
+double HardBot<Rules>::PointsOf(int bid, int tricks, int dealsFinished) {
+  typename Rules::Number total = 0;
+  auto bidCall = static_cast<typename Rules::Number>(bid);
+  RulesCore<Rules>::ScoreSeat(total, bidCall, tricks, dealsFinished);
+  return static_cast<double>(total);
+}
+
+template <class Rules>
+double HardBot<Rules>::Value(const SeatView& view, const std::array<double, 4>& points, const HardWeights& weights) {
+  std::array<double, 4> after{};
   bool reachesEnd = false;
-  for (int s = 0; s < kSeats; ++s) {
-    const auto i = static_cast<std::size_t>(s);
-    typename Rules::Number total = 0;
-    auto bid = static_cast<typename Rules::Number>(deal.bids[i]);
-    RulesCore<Rules>::ScoreSeat(total, bid, deal.tricksWon[i], view.dealsFinished);
-    points[i] = static_cast<double>(total);
-    after[i] = static_cast<double>(view.totals[i]) + points[i];
-    if (Rules::kGameEndingTotal > 0 && after[i] >= Rules::kGameEndingTotal) reachesEnd = true;
+  for (std::size_t s = 0; s < 4; ++s) {
+    after[s] = static_cast<double>(view.totals[s]) + points[s];
+    if (Rules::kGameEndingTotal > 0 && after[s] >= Rules::kGameEndingTotal) reachesEnd = true;
   }
   const auto me = static_cast<std::size_t>(view.seat & 3);
   double best = -1e9;
@@ -94,6 +103,14 @@ double HardBot<Rules>::Value(const SeatView& view, const DealState& deal, const 
   const bool lastDeal = reachesEnd || (Rules::kDealsPerGame > 0 && view.dealsFinished + 1 >= Rules::kDealsPerGame);
   if (lastDeal && LeaderOf(after) == static_cast<int>(me)) value += weights.win;
   return value;
+}
+
+template <class Rules>
+int HardBot<Rules>::ExtraTricks(BotRandom& random) const {
+  const double extra = std::max(0.0, weights_.bidExtraTricks);
+  const int whole = static_cast<int>(extra);
+  const double part = extra - whole;
+  return whole + (part > 0 && static_cast<double>(random.Next() >> 11) * 0x1.0p-53 < part ? 1 : 0);
 }
 
 template <class Rules>
@@ -116,7 +133,16 @@ int HardBot<Rules>::Card(const SeatView& view, std::uint64_t seed) {
   std::array<int, 13> candidates{};
   std::array<double, 13> sums{};
   int k = 0;
-  for (CardSet rest = legal; rest && k < 13; rest &= rest - 1) candidates[static_cast<std::size_t>(k++)] = LowestOf(rest);
+  // A card next to a lower candidate of its suit, with only the seat's own or played cards between
+  // them, wins and loses the same tricks: only the lowest of such a run is tried.
+  const CardSet known = view.hand | view.memory.played;
+  for (CardSet rest = legal; rest && k < 13; rest &= rest - 1) {
+    const int card = LowestOf(rest);
+    const int previous = k > 0 ? candidates[static_cast<std::size_t>(k - 1)] : kNoCard;
+    if (previous != kNoCard && SuitOfCard(previous) == SuitOfCard(card) && BetweenKnown(previous, card, known)) continue;
+    candidates[static_cast<std::size_t>(k++)] = card;
+  }
+  if (k == 1) return candidates[0];
   do {
     BotRandom random(WorldSeed(seed, stats_.worlds));
     const DealState world = DealOf(view, sampler.Sample(random));
@@ -128,7 +154,9 @@ int HardBot<Rules>::Card(const SeatView& view, std::uint64_t seed) {
       if (MarksLedTrumped(deal.trick, card)) deal.memory.MarkTrumped(deal.trick.led);
       RulesCore<Rules>::Play(deal, card);
       PlayOut(deal, draws);
-      sums[static_cast<std::size_t>(i)] += Value(view, deal, weights_);
+      std::array<double, 4> points{};
+      for (std::size_t s = 0; s < 4; ++s) points[s] = PointsOf(deal.bids[s], deal.tricksWon[s], view.dealsFinished);
+      sums[static_cast<std::size_t>(i)] += Value(view, points, weights_);
     }
     ++stats_.worlds;
     stats_.playouts += k;
@@ -166,9 +194,13 @@ int HardBot<Rules>::Bid(const SeatView& view, std::uint64_t seed) {
       for (std::size_t s = 0; s < 4; ++s)
         if (s != me && deal.bids[s] == 0) deal.bids[s] = static_cast<std::int8_t>(RulesCore<Rules>::BidEstimate(deal.hands[s]));
       PlayOut(deal, random);
+      std::array<double, 4> points{};
+      for (std::size_t s = 0; s < 4; ++s)
+        if (s != me) points[s] = PointsOf(deal.bids[s], deal.tricksWon[s], before.dealsFinished);
+      const int tricks = std::min(kCardsPerHand, deal.tricksWon[me] + ExtraTricks(random));
       for (int bid = Rules::kLowestBid; bid < kBids; ++bid) {
-        deal.bids[me] = static_cast<std::int8_t>(bid);
-        sums[static_cast<std::size_t>(bid)] += Value(before, deal, weights_);
+        points[me] = PointsOf(bid, tricks, before.dealsFinished);
+        sums[static_cast<std::size_t>(bid)] += Value(before, points, weights_);
       }
       ++stats_.worlds;
       ++stats_.playouts;

@@ -6,6 +6,7 @@
 // game. It bids by the same means: the bid with the best expected deal score
 // over the trick counts its sampled deals give.
 
+#include <array>
 #include <cstdint>
 
 #include "table/BotRandom.h"
@@ -45,6 +46,9 @@ struct HardWeights {
   double own = 1.0;
   double lead = 0.5;
   double win = 10.0;
+  // Tricks the search's own play takes above what a Normal playout of the
+  // whole deal gives it, added to the bid's playouts (a fraction as a chance of one more).
+  double bidExtraTricks = 0.0;
 };
 
 template <class Rules>
@@ -61,8 +65,10 @@ class HardBot {
   // The world a decision with this seed draws n-th (from 0): exposed so that
   // one can check it depends on the view alone.
   static WorldSampler::Hands WorldOf(const SeatView& view, std::uint64_t seed, int n);
-  // The value of a finished deal for the view's seat.
-  static double Value(const SeatView& view, const DealState& deal, const HardWeights& weights);
+  // A seat's points for the deal: its bid against its tricks, by the game's scoring.
+  static double PointsOf(int bid, int tricks, int dealsFinished);
+  // The value for the view's seat of a deal that ends with these points.
+  static double Value(const SeatView& view, const std::array<double, 4>& points, const HardWeights& weights);
 
  private:
   // The deal as the world has it, at the view's point.
@@ -70,6 +76,8 @@ class HardBot {
   // Plays the deal to its end with the Normal bots' choice for every seat.
   static void PlayOut(DealState& deal, BotRandom& random);
   bool OutOfTime(double started) const;
+  // The extra tricks of one bid playout, as the weights ask.
+  int ExtraTricks(BotRandom& random) const;
 
   HardBudget budget_;
   HardWeights weights_;

@@ -129,12 +129,14 @@ TYPED_TEST(HardBotTest, TheSameSeedChoosesTheSameCardWithinThePlayoutBudget) {
     EXPECT_EQ(second.Card(view, seed), card);
     EXPECT_EQ(first.Card(view, seed), card);
     const HardStats stats = first.LastStats();
-    if (legal > 1) {
+    if (legal == 1) {
+      EXPECT_EQ(stats.playouts, 0) << "a forced card needs no search";
+    }
+    if (stats.worlds > 0) {
       EXPECT_LE(stats.playouts, 300);
       EXPECT_GT(stats.playouts, 300 - legal);
-      EXPECT_EQ(stats.playouts, stats.worlds * legal);
-    } else {
-      EXPECT_EQ(stats.playouts, 0) << "a forced card needs no search";
+      EXPECT_EQ(stats.playouts % stats.worlds, 0) << "every world tries the same cards";
+      EXPECT_LE(stats.playouts / stats.worlds, legal);
     }
   }
   // A clock of no time at all still decides, after a single world.
