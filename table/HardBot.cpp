@@ -125,8 +125,9 @@ int HardBot<Rules>::Card(const SeatView& view, std::uint64_t seed) {
   const CardSet legal = RulesCore<Rules>::LegalPlays(view.hand, view.trick);
   if (CountOf(legal) <= 1) return legal ? LowestOf(legal) : kNoCard;
   const WorldSampler sampler(view);
-  if (!sampler.Consistent()) {
-    // The counts do not add up (not a view of a real deal): the Normal choice, which needs no worlds.
+  if (!sampler.Consistent() || view.trick.Turn() != (view.seat & 3)) {
+    // Not a view of a real deal at this seat's turn (the counts do not add
+    // up): the Normal choice, which needs no worlds.
     const int card = RulesCore<Rules>::NormalCard(view.hand, view.trick, view.memory, [] { return 0; }).card;
     return (legal & Bit(card)) ? card : LowestOf(legal);
   }
@@ -184,6 +185,10 @@ int HardBot<Rules>::Bid(const SeatView& view, std::uint64_t seed) {
     before.handSizes[static_cast<std::size_t>(s)] = static_cast<std::int8_t>(s == before.seat ? CountOf(view.hand) : kCardsPerHand);
   const WorldSampler sampler(before);
   constexpr int kBids = 14;
+  // A bid's playout deals all 39 hidden cards and plays the whole deal: it
+  // counts as this many of the budget's; a few thousand deals fix the trick
+  // counts' distribution well enough.
+  constexpr int kBidPlayoutCost = 4;
   std::array<double, kBids> sums{};
   const auto me = static_cast<std::size_t>(before.seat);
   if (sampler.Consistent()) {
@@ -204,7 +209,7 @@ int HardBot<Rules>::Bid(const SeatView& view, std::uint64_t seed) {
       }
       ++stats_.worlds;
       ++stats_.playouts;
-    } while (stats_.playouts < budget_.maxPlayouts && !OutOfTime(started));
+    } while (stats_.playouts < std::max(1, budget_.maxPlayouts / kBidPlayoutCost) && !OutOfTime(started));
   }
   stats_.seconds = Now() - started;
   if (stats_.worlds == 0) return std::max(Rules::kLowestBid, RulesCore<Rules>::BidEstimate(view.hand));

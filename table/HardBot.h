@@ -58,7 +58,8 @@ class HardBot {
 
   // The card to play from the view, on its trick; kNoCard for an empty hand.
   int Card(const SeatView& view, std::uint64_t seed);
-  // The bid for the view's hand, from the lowest bid of the game to 13.
+  // The bid for the view's hand, from the lowest bid of the game to 13. Each
+  // of its playouts is a whole deal and counts for four of the budget's.
   int Bid(const SeatView& view, std::uint64_t seed);
   const HardStats& LastStats() const { return stats_; }
 

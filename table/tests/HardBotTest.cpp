@@ -62,6 +62,25 @@ TYPED_TEST(HardBotTest, PlaysOnlyLegalCardsThroughWholeDeals) {
   }
 }
 
+TYPED_TEST(HardBotTest, AViewNotFromARealDealStillGetsALegalCardWithoutASearch) {
+  BotRandom random(4);
+  const DealState deal = RandomDealAt<TypeParam>(random, 21);
+  typename TestFixture::Bot bot(HardBudget::Playouts(500));
+  SeatView miscounted = ViewOfDeal(deal, deal.Turn());
+  miscounted.handSizes = {13, 13, 13, 13};
+  miscounted.tricksDone = 2;
+  SeatView notItsTurn = ViewOfDeal(deal, (deal.Turn() + 1) % 4);
+  SeatView contradictory = ViewOfDeal(deal, deal.Turn());
+  contradictory.cannotHold.fill(kWholeDeck);
+  for (const SeatView* view : {&miscounted, &notItsTurn, &contradictory}) {
+    const int card = bot.Card(*view, 1);
+    EXPECT_TRUE(TestFixture::Core::LegalPlays(view->hand, view->trick) & Bit(card));
+    if (view != &contradictory) {
+      EXPECT_EQ(bot.LastStats().worlds, 0);
+    }
+  }
+}
+
 TYPED_TEST(HardBotTest, SampledWorldsKeepToTheViewAndDrawAllItAllows) {
   BotRandom random(8);
   for (int n = 0; n < 60; ++n) {
@@ -201,7 +220,7 @@ TYPED_TEST(HardBotTest, BidsWithinTheGamesRangeAndByTheHandsStrength) {
     const int bid = bot.Bid(view, random.Next());
     EXPECT_GE(bid, TypeParam::kLowestBid);
     EXPECT_LE(bid, 13);
-    EXPECT_EQ(bot.LastStats().playouts, 300);
+    EXPECT_EQ(bot.LastStats().playouts, 300 / 4) << "a bid's playout is a whole deal, worth four";
   }
   SeatView view;
   view.seat = 2;
