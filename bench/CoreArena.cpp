@@ -4,6 +4,8 @@
 // Call Bridge games run until a total reaches 30.
 //
 //   callbreak-core-arena callbreak|callbridge GAMES [SEED] [PLAYOUTS] [OWN LEAD WIN [EXTRA]] [--normal]
+//
+// OWN LEAD WIN EXTRA are the evaluation's weights (HardWeights); without them the bot's defaults for the game.
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +28,8 @@ struct Options {
   int games = 200;
   std::uint64_t seed = 1;
   int playouts = table::HardBudget::kDefaultPlayouts;
-  table::HardWeights weights;
+  // Left at a negative own weight: the bot's defaults for the game.
+  table::HardWeights weights{-1.0, 0, 0, 0};
   bool normal = false;
 };
 
@@ -50,7 +53,8 @@ template <class Rules>
 void PlayGame(const Options& options, std::uint64_t seed, Tally& tally) {
   using Core = table::RulesCore<Rules>;
   BotRandom random(seed);
-  table::HardBot<Rules> hard(table::HardBudget::Playouts(options.playouts), options.weights);
+  const table::HardWeights weights = options.weights.own < 0 ? table::HardBot<Rules>::DefaultWeights() : options.weights;
+  table::HardBot<Rules> hard(table::HardBudget::Playouts(options.playouts), weights);
   std::array<typename Rules::Number, 4> totals{};
   int dealer = random.Below(4);
   int dealsFinished = 0;
@@ -79,8 +83,7 @@ void PlayGame(const Options& options, std::uint64_t seed, Tally& tally) {
       int card;
       if (s == 0 && !options.normal) {
         card = hard.Card(viewOf(deal, withBids), random.Next());
-        if (deal.trick.count > 0 && deal.trick.led != table::kTrumpSuit && table::SuitOfCard(card) == table::kTrumpSuit)
-          deal.memory.MarkTrumped(deal.trick.led);
+        if (table::HardBot<Rules>::MarksLedTrumped(deal.trick, card)) deal.memory.MarkTrumped(deal.trick.led);
       } else {
         const table::BotPlay play = Core::NormalCard(deal.hands[static_cast<std::size_t>(s)], deal.trick, deal.memory,
                                                      [&] { return random.Below(4); });
@@ -150,7 +153,10 @@ int main(int argc, char** argv) {
     switch (positional++) {
       case 0: options.seed = std::strtoull(argv[i], nullptr, 10); break;
       case 1: options.playouts = std::atoi(argv[i]); break;
-      case 2: options.weights.own = std::atof(argv[i]); break;
+      case 2:
+        options.weights = table::HardWeights{};
+        options.weights.own = std::atof(argv[i]);
+        break;
       case 3: options.weights.lead = std::atof(argv[i]); break;
       case 4: options.weights.win = std::atof(argv[i]); break;
       case 5: options.weights.bidExtraTricks = std::atof(argv[i]); break;

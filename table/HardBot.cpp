@@ -20,11 +20,6 @@ std::uint64_t WorldSeed(std::uint64_t seed, int n) {
   return mix.Next();
 }
 
-// Whether playing the card marks the led suit as trumped, as a Normal bot's trump on another suit does.
-bool MarksLedTrumped(const Trick& trick, int card) {
-  return trick.count > 0 && trick.led != kTrumpSuit && SuitOfCard(card) == kTrumpSuit;
-}
-
 // The seat the table names the leader of these totals: the highest, ties to the lower seat, seat 0 when none is above 0.
 int LeaderOf(const std::array<double, 4>& totals) {
   int best = 0;
@@ -45,6 +40,18 @@ bool BetweenKnown(int low, int high, CardSet known) {
 }
 
 }  // namespace
+
+template <class Rules>
+bool HardBot<Rules>::MarksLedTrumped(const Trick& trick, int card) {
+  return trick.count > 0 && trick.led != kTrumpSuit && SuitOfCard(card) == kTrumpSuit;
+}
+
+template <class Rules>
+HardWeights HardBot<Rules>::DefaultWeights() {
+  HardWeights weights;
+  weights.bidExtraTricks = Rules::kIsCallBreak ? 0.6 : 0.4;
+  return weights;
+}
 
 template <class Rules>
 HardBot<Rules>::HardBot(HardBudget budget, HardWeights weights) : budget_(budget), weights_(weights) {}

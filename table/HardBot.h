@@ -44,7 +44,7 @@ struct HardStats {
 // bonus for finishing first.
 struct HardWeights {
   double own = 1.0;
-  double lead = 0.5;
+  double lead = 1.0;
   double win = 10.0;
   // Tricks the search's own play takes above what a Normal playout of the
   // whole deal gives it, added to the bid's playouts (a fraction as a chance of one more).
@@ -54,7 +54,12 @@ struct HardWeights {
 template <class Rules>
 class HardBot {
  public:
-  explicit HardBot(HardBudget budget = {}, HardWeights weights = {});
+  explicit HardBot(HardBudget budget = {}, HardWeights weights = DefaultWeights());
+
+  // The weights that placed first most often against Normal bots: the bid
+  // counts on some of the tricks the search wins over a Normal playout, less
+  // in Call Bridge, where overtricks are worth nothing.
+  static HardWeights DefaultWeights();
 
   // The card to play from the view, on its trick; kNoCard for an empty hand.
   int Card(const SeatView& view, std::uint64_t seed);
@@ -63,6 +68,9 @@ class HardBot {
   int Bid(const SeatView& view, std::uint64_t seed);
   const HardStats& LastStats() const { return stats_; }
 
+  // Whether the bot's card marks the led suit as trumped in the bots' memory:
+  // a trump on another suit, as with the Normal bots (the table applies it; the playouts assume it).
+  static bool MarksLedTrumped(const Trick& trick, int card);
   // The world a decision with this seed draws n-th (from 0): exposed so that
   // one can check it depends on the view alone.
   static WorldSampler::Hands WorldOf(const SeatView& view, std::uint64_t seed, int n);
