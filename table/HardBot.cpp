@@ -141,9 +141,10 @@ int HardBot<Rules>::Card(const SeatView& view, std::uint64_t seed) {
   std::array<int, 13> candidates{};
   std::array<double, 13> sums{};
   int k = 0;
-  // A card next to a lower candidate of its suit, with only the seat's own or played cards between
-  // them, wins and loses the same tricks: only the lowest of such a run is tried.
-  const CardSet known = view.hand | view.memory.played;
+  // A card next to a lower candidate of its suit, with only the seat's own cards or cards of
+  // finished tricks between them, wins and loses the same tricks: only the lowest of such a run
+  // is tried. The board's cards still compete.
+  const CardSet known = view.hand | (view.memory.played & ~view.trick.cards);
   for (CardSet rest = legal; rest && k < 13; rest &= rest - 1) {
     const int card = LowestOf(rest);
     const int previous = k > 0 ? candidates[static_cast<std::size_t>(k - 1)] : kNoCard;

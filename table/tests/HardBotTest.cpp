@@ -184,6 +184,8 @@ TYPED_TEST(HardBotTest, TakesTheTrickItNeedsAndKeepsItsMasterCard) {
       {"cashes its ace before it loses the lead", 0, {}, {"H14", "D2"}, {"C3", "C4", "C5", "C6", "C7", "D3"}, {"S", "H"}, "H14"},
       // Clubs led and not its suit: the ace thrown now is lost; kept, it takes the hearts led to the last trick.
       {"discards the small heart, not the ace", 2, {"C5", "C9"}, {"H14", "H2"}, {"H3", "H4", "H5", "H6"}, {"S", "C"}, "H2"},
+      // Last on the ten of hearts (Call Bridge need not beat it): under it, the ace never wins, since no heart is left to lead.
+      {"takes the trick last to play", 1, {"H10", "H5", "H7"}, {"H14", "H3"}, {"C3", "C4", "D3"}, {"S", "H"}, "H14"},
   };
   for (const auto& f : fixtures) {
     SCOPED_TRACE(f.name);
