@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "app/SimOptions.h"
 #include "common/CoinSystem.h"
 #include "common/GameProfileSystem.h"
+#include "common/PlaySettings.h"
 #include "common/SilentAudioOutput.h"
 #include "common/TrophySystem.h"
 #include "engine/DataDir.h"
@@ -33,16 +35,37 @@
 
 namespace {
 
-// Counts games, deals and seat 0's places as the tables tell them.
+// Counts games and deals, seat 0's prize places as the table awards them, and
+// every seat's place by the game's totals (highest first, ties to the lower seat).
 class Tally : public table::TableObserver {
  public:
   void Dealt(int, int, const std::array<std::vector<const Common::IndivisualCardInfo*>, 4>&) override { ++deals; }
-  void GameEnded(const table::SeatNumbers&, int, const std::string& place, int, int) override {
+  void GameEnded(const table::SeatNumbers& totals, int, const std::string& place, int, int) override {
     ++games;
     (place == "first" ? first : place == "second" ? second : lower)++;
+    for (int seat = 0; seat < 4; ++seat) {
+      int ahead = 0;
+      for (int other = 0; other < 4; ++other)
+        ahead += totals[static_cast<std::size_t>(other)] > totals[static_cast<std::size_t>(seat)] ||
+                 (totals[static_cast<std::size_t>(other)] == totals[static_cast<std::size_t>(seat)] && other < seat);
+      ++places[static_cast<std::size_t>(seat)][static_cast<std::size_t>(ahead < 2 ? ahead : 2)];
+    }
   }
   long games = 0, deals = 0, first = 0, second = 0, lower = 0;
+  // By seat: games in first place, second, and lower.
+  std::array<std::array<long, 3>, 4> places{};
 };
+
+// "37.5% [35.4, 39.6]": a share of the games with its 95 % Wilson interval.
+std::string ShareText(long count, long games) {
+  if (games <= 0) return "-";
+  const double n = static_cast<double>(games), p = static_cast<double>(count) / n, z = 1.96;
+  const double centre = (p + z * z / (2 * n)) / (1 + z * z / n);
+  const double half = z * std::sqrt(p * (1 - p) / n + z * z / (4 * n * n)) / (1 + z * z / n);
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1f%% [%.1f, %.1f]", 100 * p, 100 * (centre - half), 100 * (centre + half));
+  return text;
+}
 
 // A fresh folder for a run that names none; removed at the end. Without a
 // TMPDIR it is made in memory (/dev/shm) where there is one: a throwaway store
@@ -75,6 +98,18 @@ std::string StoreSummary(engine::Engine& engine) {
   return sqlite ? sqlite->File().string() : "in memory";
 }
 
+// Gives the bots their levels for the run and names who plays each seat.
+std::array<std::string, 4> SeatPlayers(const app::SimOptions& options) {
+  auto& settings = *Common::PlaySettings::instance;
+  std::array<std::string, 4> names{"autoplayer"};
+  if (options.seatLevels[0]) names[0] = Common::BotLevelName(*options.seatLevels[0]);
+  for (int seat = 1; seat < 4; ++seat) {
+    if (const auto level = options.seatLevels[static_cast<std::size_t>(seat)]) settings.SetSeatLevel(seat, *level);
+    names[static_cast<std::size_t>(seat)] = Common::BotLevelName(settings.LevelOfSeat(seat));
+  }
+  return names;
+}
+
 template <class Rules>
 int Play(const app::SimOptions& options, engine::Engine& engine, Tally& tally) {
   engine::FrameLoop loop(engine);
@@ -84,6 +119,7 @@ int Play(const app::SimOptions& options, engine::Engine& engine, Tally& tally) {
   profiles.GetCurrentGameProfile()->isCallBreak = Rules::kIsCallBreak;
   engine.scenes.LoadNow(Rules::kSceneName);
   table::AutoplayerT<Rules> player(engine, options.seed ^ 0x5eed);
+  player.level = options.seatLevels[0];
   while (tally.games < options.games) {
     const long played = tally.games;
     if (!loop.RunUntil([&] { return player.Cued() || player.GameOver() || tally.games > played; }, 3600)) {
@@ -153,6 +189,8 @@ int main(int argc, char** argv) {
     trace = std::make_unique<table::TraceWriter>(traceFile.get());
     watch.Add(*trace);
   }
+  const auto seatNames = SeatPlayers(options);
+  if (trace) trace->SetSeatNames(seatNames);
   table::RegisterTableScenes(engine);
   engine.scenes.Register("Mainmenu", [](engine::Scene&) {});
 
@@ -165,7 +203,13 @@ int main(int argc, char** argv) {
   std::printf("game: %s, table %d, seed %llu, store %s\n", options.callBreak ? "callbreak" : "callbridge",
               options.table, static_cast<unsigned long long>(options.seed), StoreSummary(engine).c_str());
   std::printf("games: %ld, deals: %ld\n", tally.games, tally.deals);
-  std::printf("seat 0 places: first %ld, second %ld, lower %ld\n", tally.first, tally.second, tally.lower);
+  std::printf("seat 0's prizes: first %ld, second %ld, lower %ld\n", tally.first, tally.second, tally.lower);
+  for (std::size_t seat = 0; seat < 4; ++seat) {
+    const auto& p = tally.places[seat];
+    std::printf("seat %zu (%s): first %ld (%s), second %ld (%s), lower %ld (%s)\n", seat, seatNames[seat].c_str(),
+                p[0], ShareText(p[0], tally.games).c_str(), p[1], ShareText(p[1], tally.games).c_str(), p[2],
+                ShareText(p[2], tally.games).c_str());
+  }
   std::printf("coins: %d -> %d, trophies: %d -> %d\n", coinsBefore, Common::CoinSystem::instance->GetCurrentBalance(),
               trophiesBefore, Common::TrophySystem::instance->GetCurrentTrophy());
   std::printf("wall time: %.3f s, %.0f games/s\n", wall, wall > 0 ? static_cast<double>(tally.games) / wall : 0.0);

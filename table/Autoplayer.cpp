@@ -10,6 +10,7 @@
 #include "table/CBPlayerCards.h"
 #include "table/CBScoreboardUiManager.h"
 #include "table/InGameAmounManager.h"
+#include "table/LevelPlay.h"
 #include "table/Rules.h"
 
 namespace table {
@@ -43,7 +44,24 @@ bool AutoplayerT<Rules>::TapNode(engine::Node* node) {
 }
 
 template <class Rules>
+bool AutoplayerT<Rules>::PlayLevelCard(const Table& t) {
+  const SeatView view = CBGameT<Rules>::instance->ViewOf(0);
+  const int card = LevelPlay<Rules>::Card(*level, view, hard_, random_).card;
+  const int position = t.hand->PositionOf(card);
+  return position >= 0 && TapNode(&t.hand->allCardsInfo[static_cast<std::size_t>(position)]->Node());
+}
+
+template <class Rules>
+bool AutoplayerT<Rules>::Bid() {
+  if (!level) return TapNode(Find("BidPanel/Hint")) && TapNode(Find("BidPanel/Bid"));
+  const int bid = LevelPlay<Rules>::Bid(*level, CBGameT<Rules>::instance->ViewOf(0), hard_, random_);
+  const std::string button = "BidPanel/Bid" + std::to_string(bid);
+  return TapNode(Find(button.c_str())) && TapNode(Find("BidPanel/Bid"));
+}
+
+template <class Rules>
 bool AutoplayerT<Rules>::PlayCard(const Table& t) {
+  if (level) return PlayLevelCard(t);
   std::vector<Card*> playable;
   for (Card* card : t.hand->allCardsInfo)
     if (card->background->Tint() == engine::Color::White()) playable.push_back(card);
@@ -79,7 +97,7 @@ bool AutoplayerT<Rules>::ActNow() {
   if (!t.hand) return false;
   if (engine::Node* close = Advertisement()) return TapNode(close);
   if (CardTurn(t)) return PlayCard(t);
-  if (BidTurn(t)) return TapNode(Find("BidPanel/Hint")) && TapNode(Find("BidPanel/Bid"));
+  if (BidTurn(t)) return Bid();
   if (engine::Node* button = EntryButton(t)) return TapNode(button);
   if (t.board->AwaitingNextHand()) return TapNode(Find("Scoreboard/Body/NextHand"));
   return false;

@@ -1,16 +1,20 @@
 #pragma once
 // Plays seat 0 the way a person would, only by tapping the screen: the entry
 // panel's start (or resume) button, the bid panel (hint, then bid), a random
-// playable card of the hand, the scoreboard's next-hand button, and the close
+// playable card of the hand (or, at a bot level, the card and bid that level
+// would choose from seat 0's view), the scoreboard's next-hand button, and the close
 // button of an advertisement. Tests, the
 // benchmarks and the simulator use it.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/Engine.h"
 #include "engine/Random.h"
 #include "engine/UiTree.h"
+#include "common/BotLevel.h"
+#include "table/HardBot.h"
 #include "table/BiddingSystem.h"
 #include "table/CBPlayerCards.h"
 #include "table/CBScoreboardUiManager.h"
@@ -66,6 +70,8 @@ class AutoplayerT {
   bool StartNewGame();
   // Resume a saved Call Bridge game when offered (otherwise start a new one).
   bool resumeSavedGames = true;
+  // The bot level seat 0 plays at; none for random playable cards and the hint's bid.
+  std::optional<Common::BotLevel> level;
   // Taps made so far.
   std::uint64_t Taps() const { return taps_; }
 
@@ -90,6 +96,10 @@ class AutoplayerT {
   // Act without the bookkeeping of Cued.
   bool ActNow();
   bool PlayCard(const Table& t);
+  // The level's card, tapped; false when it cannot be tapped.
+  bool PlayLevelCard(const Table& t);
+  // The bid panel: the hint's bid, or the level's bid tapped on its number.
+  bool Bid();
   // The close button of an advertisement on screen, if one is: the last of the overlay's nodes.
   engine::Node* Advertisement() const {
     engine::Node& overlay = engine_.ui.OverlayLayer();
@@ -111,6 +121,7 @@ class AutoplayerT {
   std::uint64_t cuedLoad_ = ~std::uint64_t{0};
   bool looking_ = true;
   engine::Random random_;
+  HardBot<Rules> hard_{HardBudget::Playouts(HardBudget::kDefaultPlayouts)};
   std::uint64_t taps_ = 0;
 };
 

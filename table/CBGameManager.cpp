@@ -132,7 +132,7 @@ engine::Sequence CBGameManagerT<Rules>::Bid(int p) {
   const int think = engine_.random.Range(1, 4);
   ui.SetNotification(PlayerBiddingWaitTimeText(p));
   co_await engine::Wait(think);
-  const Number bid = allPlayers[static_cast<std::size_t>(p)]->BidCall();
+  const Number bid = allPlayers[static_cast<std::size_t>(p)]->BotBid();
   PlaySound(Common::SoundName::HandWin);
   ui.SetNotification(PlayerBidText(p, bid));
   CBScoreT<Rules>::instance->SetCurrentRoundBidCall(p, bid);

@@ -1,7 +1,10 @@
 #include "table/CBPlayer.h"
 
+#include "engine/Engine.h"
+#include "table/CBGame.h"
 #include "table/CBHelper.h"
 #include "table/CBPlayerCards.h"
+#include "table/LevelPlay.h"
 #include "table/Rules.h"
 
 namespace table {
@@ -12,6 +15,14 @@ typename Rules::Number CBPlayerT<Rules>::BidCall() {
   if (bid < 2) bid = 2;
   playerBidAmount = bid;
   return bid;
+}
+
+template <class Rules>
+typename Rules::Number CBPlayerT<Rules>::BotBid() {
+  if (botLevel != Common::BotLevel::Hard) return BidCall();
+  const SeatView view = CBGameT<Rules>::instance->ViewOf(playerIndex);
+  playerBidAmount = static_cast<Number>(LevelPlay<Rules>::Bid(botLevel, view, hardBot, engine_.random));
+  return playerBidAmount;
 }
 
 template class CBPlayerT<CallBreakRules>;

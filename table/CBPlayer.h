@@ -4,6 +4,7 @@
 
 #include "common/BotLevel.h"
 #include "engine/Component.h"
+#include "table/HardBot.h"
 
 namespace table {
 
@@ -23,8 +24,14 @@ class CBPlayerT : public engine::Component {
   Common::BotLevel botLevel = Common::BotLevel::Normal;
   CBPlayerCardsT<Rules>* playerCards;
 
-  // The hand's estimate, at least 2, stored as this seat's bid.
+  // Plays this seat's cards at the Hard level: a count of playouts per
+  // decision, so a game's story is the same on any machine.
+  HardBot<Rules> hardBot{HardBudget::Playouts(HardBudget::kDefaultPlayouts)};
+
+  // The hand's estimate, at least 2, stored as this seat's bid (the hint's bid too).
   Number BidCall();
+  // A bot's bid at its level, stored as this seat's bid.
+  Number BotBid();
   void SetPlayerBid(Number bidNo) { playerBidAmount = bidNo; }
 };
 

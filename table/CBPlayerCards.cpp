@@ -7,9 +7,11 @@
 #include "engine/Node.h"
 #include "table/CBGame.h"
 #include "table/CBGameManager.h"
+#include "table/CBPlayer.h"
 #include "table/CBScore.h"
 #include "table/CBUiManager.h"
 #include "table/EmojiController.h"
+#include "table/LevelPlay.h"
 #include "table/Rules.h"
 #include "table/RulesCore.h"
 #include "table/TableSound.h"
@@ -193,18 +195,19 @@ int CBPlayerCardsT<Rules>::PositionOf(int card) const {
 }
 
 template <class Rules>
-int CBPlayerCardsT<Rules>::ChooseCard(int led, const Board& board) {
+int CBPlayerCardsT<Rules>::ChooseCard() {
   auto& game = *CBGameT<Rules>::instance;
-  const BotPlay play = RulesCore<Rules>::NormalCard(cards, TrickOf(led, board), game.memory,
-                                                    [this] { return engine_.random.Range(0, 4); });
-  if (board.empty()) game.currentRoundPlayingCardType = SuitOfCard(play.card);
-  if (play.marksLedTrumped) game.SetCurrentSuitTrumphed(led);
+  auto& seat = *game.players[static_cast<std::size_t>(playerIndex)];
+  const SeatView view = game.ViewOf(playerIndex);
+  const BotPlay play = LevelPlay<Rules>::Card(seat.botLevel, view, seat.hardBot, engine_.random);
+  if (view.trick.count == 0) game.currentRoundPlayingCardType = SuitOfCard(play.card);
+  if (play.marksLedTrumped) game.SetCurrentSuitTrumphed(view.trick.led);
   return PositionOf(play.card);
 }
 
 template <class Rules>
-void CBPlayerCardsT<Rules>::PlayCards(int led, const Board& board) {
-  StartCardPlayingAnim(ChooseCard(led, board));
+void CBPlayerCardsT<Rules>::PlayCards(int /*currentRoundCardType*/, const Board& /*currentRoundCardsInBoard*/) {
+  StartCardPlayingAnim(ChooseCard());
 }
 
 // ---- Card motion ----

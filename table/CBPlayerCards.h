@@ -81,8 +81,9 @@ class CBPlayerCardsT : public engine::Component {
 
   // The bots' choice.
   void PlayCards(int currentRoundCardType, const Board& currentRoundCardsInBoard);
-  // The hand position the bot plays, without playing it (marks suits and sets the led suit).
-  int ChooseCard(int currentRoundCardType, const Board& board);
+  // The hand position the bot plays on the table's trick at its seat's level,
+  // without playing it (marks suits and sets the led suit).
+  int ChooseCard();
   // The hand position of a card (-1 when the hand does not hold it).
   int PositionOf(int card) const;
 

@@ -26,8 +26,7 @@ class BotPlayTest : public CardCaseTest<Rules> {
     for (int suit : trumped) this->TheGame().SetCurrentSuitTrumphed(suit);
   }
   std::string Choose(int seat) {
-    auto& game = this->TheGame();
-    const int position = this->HandOf(seat).ChooseCard(game.currentRoundPlayingCardType, game.currentCardsOnBoard);
+    const int position = this->HandOf(seat).ChooseCard();
     return this->CodeAt(seat, position);
   }
   std::set<int> TrumpedSuits() const {
