@@ -21,8 +21,8 @@ namespace table {
 // How long a decision may think: a wall-clock cap and a playout count, whichever ends first.
 struct HardBudget {
   // Playouts for a decision at the default; the first card of a deal, the dearest
-  // point, takes about 18 ms of one core at this count (22 ms at the slowest)
-  // on the development machine, a bid about 8 ms.
+  // point, takes 12 to 18 ms of one core at this count (22 ms at the slowest)
+  // on the shared development machine, a bid 6 to 8 ms.
   static constexpr int kDefaultPlayouts = 12000;
 
   // Seconds a decision may take (0: no clock, the playout count alone decides).
