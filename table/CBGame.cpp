@@ -74,6 +74,9 @@ SeatView CBGameT<Rules>::ViewOf(int seat) const {
   SeatView view;
   view.seat = seat;
   view.trick = CurrentTrick();
+  // Before the first card the seat after the dealer leads; later an empty
+  // board is led by the seat asking, whose turn it is.
+  if (view.trick.count == 0) view.trick.leader = static_cast<std::int8_t>(memory.played ? seat : NextSeat(dealerIndex));
   view.memory = memory;
   view.cannotHold = cannotHold;
   view.tricksDone = static_cast<std::int8_t>(roundCount);
