@@ -21,7 +21,9 @@ template <class Rules>
 typename Rules::Number CBPlayerT<Rules>::BotBid() {
   if (botLevel != Common::BotLevel::Hard) return BidCall();
   const SeatView view = CBGameT<Rules>::instance->ViewOf(playerIndex);
-  playerBidAmount = static_cast<Number>(LevelPlay<Rules>::Bid(botLevel, view, hardBot, engine_.random));
+  // Like every bot, at least 2 (only the player's own seat may bid less).
+  const int bid = LevelPlay<Rules>::Bid(botLevel, view, hardBot, engine_.random);
+  playerBidAmount = static_cast<Number>(bid < 2 ? 2 : bid);
   return playerBidAmount;
 }
 
