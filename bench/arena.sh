@@ -10,14 +10,14 @@ game=$1 games=$2 procs=$3
 shift 3
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-started=$(date +%s.%N)
+SECONDS=0
 for ((p = 1; p <= procs; ++p)); do
   share=$((games / procs + (p <= games % procs ? 1 : 0)))
   [ "$share" -gt 0 ] || continue
   "$SIM" --game "$game" --games "$share" --seed "$p" --offline on "$@" > "$dir/$p.out" &
 done
 wait
-elapsed=$(echo "$(date +%s.%N) - $started" | bc)
+elapsed=$SECONDS
 # Lines "seat 0 (hard): first 1043 (...), second 512 (...), lower 445 (...)".
 cat "$dir"/*.out | awk -v elapsed="$elapsed" -v game="$game" '
   /^seat [0-3] \(/ {
