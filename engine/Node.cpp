@@ -91,6 +91,7 @@ void Node::SetParent(Node& newParent, bool keepWorldPlace) {
     b = b->parent_;
   }
   const Node* common = a;
+  Settle();
   const Affine from = TransformTo(common);
   const Affine to = common == &newParent ? Affine{} : newParent.TransformTo(common) * newParent.LocalTransform();
   if (tree_) tree_->CountReparent();
@@ -154,7 +155,12 @@ bool Node::ActiveInHierarchy() const {
   return true;
 }
 
+void Node::SettleTweens() const {
+  if (tweens) tweens->SettleNode(const_cast<Node&>(*this));
+}
+
 void Node::SetLocalPosition(Vec2 position) {
+  Settle();  // an end that has passed comes before this write
   position_ = position;
   MarkChanged();
 }
@@ -171,10 +177,12 @@ void Node::SetAnchor(Vec2 anchor) {
   MarkChanged();
 }
 void Node::SetScale(Vec2 scale) {
+  Settle();
   scale_ = scale;
   MarkChanged();
 }
 void Node::SetRotation(float degrees) {
+  Settle();
   rotation_ = degrees;
   MarkChanged();
 }
@@ -270,6 +278,7 @@ void Node::CopyPartsTo(Node& copy) const {
 }
 
 Node& Node::CloneUnder(Node& parent) const {
+  Settle();
   Node& copy = parent.AddChild(name_);
   copy.active_ = active_;
   copy.holdsTapsInside_ = holdsTapsInside_;

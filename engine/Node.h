@@ -65,10 +65,13 @@ class Node {
   bool ActiveInHierarchy() const;
 
   // Transform.
-  Vec2 LocalPosition() const { return position_; }
+  Vec2 LocalPosition() const {
+    Settle();
+    return position_;
+  }
   void SetLocalPosition(Vec2 position);
   // Position relative to the anchor point in the parent (the parent's pivot by default).
-  Vec2 AnchoredPosition() const { return position_ - AnchorOffset(); }
+  Vec2 AnchoredPosition() const { return LocalPosition() - AnchorOffset(); }
   void SetAnchoredPosition(Vec2 position) { SetLocalPosition(position + AnchorOffset()); }
   // Local position that corresponds to an anchored position.
   Vec2 LocalFromAnchored(Vec2 anchored) const { return anchored + AnchorOffset(); }
@@ -79,12 +82,21 @@ class Node {
   void SetPivot(Vec2 pivot);
   Vec2 Anchor() const { return anchor_; }
   void SetAnchor(Vec2 anchor);
-  Vec2 Scale() const { return scale_; }
+  Vec2 Scale() const {
+    Settle();
+    return scale_;
+  }
   void SetScale(Vec2 scale);
   // Turn in degrees, counter-clockwise.
-  float Rotation() const { return rotation_; }
+  float Rotation() const {
+    Settle();
+    return rotation_;
+  }
   void SetRotation(float degrees);
-  Affine LocalTransform() const { return Affine::Make(position_, rotation_, scale_); }
+  Affine LocalTransform() const {
+    Settle();
+    return Affine::Make(position_, rotation_, scale_);
+  }
   Affine WorldTransform() const;
   // The transform from the parent's space into the space of an ancestor (nullptr: the root's).
   Affine TransformTo(const Node* ancestor) const;
@@ -139,9 +151,15 @@ class Node {
   // Bookkeeping of the tween system: the head of this node's tweens.
   TweenSystem* tweens = nullptr;
   std::uint32_t firstTween = kNoSlot;
+  // Brings the values its tweens drive up to the clock's time (the fast clock
+  // works them out only when something reads or writes them).
+  void Settle() const {
+    if (firstTween != kNoSlot) SettleTweens();
+  }
 
  private:
   Vec2 AnchorOffset() const;
+  void SettleTweens() const;
   std::unique_ptr<Node> DetachFromParent();
   void CopyPartsTo(Node& copy) const;
 

@@ -18,17 +18,21 @@ Tween& Tween::SetDelay(double seconds) {
   const bool appliedAtOnce = s.duration <= 0 && s.start <= system_->queue_.Now();
   s.start = s.made + std::max(0.0, seconds);
   if (appliedAtOnce && seconds > 0) system_->Apply(s, 0);  // a delayed zero-length move waits too
-  system_->Schedule(slot_);
+  if (s.scheduled) system_->Schedule(slot_);
   return *this;
 }
 
 Tween& Tween::OnComplete(std::function<void()> done) {
-  if (IsActive()) system_->slots_[slot_].onComplete = std::move(done);
+  if (!IsActive()) return *this;
+  auto& s = system_->slots_[slot_];
+  s.onComplete = std::move(done);
+  if (s.onComplete && !s.scheduled) system_->Schedule(slot_);  // a completion needs its queue entry
   return *this;
 }
 
 void Tween::Kill() {
   if (!IsActive()) return;
+  system_->SettleNode(*system_->slots_[slot_].target);
   auto& s = system_->slots_[slot_];
   const double now = system_->queue_.Now();
   if (now >= s.start && s.duration > 0)
@@ -36,7 +40,14 @@ void Tween::Kill() {
   system_->Free(slot_);
 }
 
-bool Tween::IsActive() const { return system_ && system_->Live(slot_, generation_); }
+bool Tween::IsActive() const { return system_ && system_->Running(slot_, generation_); }
+
+bool TweenSystem::Running(std::uint32_t slot, std::uint32_t generation) {
+  if (!Live(slot, generation)) return false;
+  if (!Over(slots_[slot])) return true;
+  SettleNode(*slots_[slot].target);  // ends it, after any older one of the node that is over too
+  return false;
+}
 
 TweenSystem::~TweenSystem() {
   for (auto& s : slots_)
@@ -69,6 +80,8 @@ Tween TweenSystem::Make(Node& node, Property property, Vec2 from, Vec2 to, doubl
   }
   Slot& s = slots_[index];
   s.used = true;
+  s.scheduled = false;
+  ++unscheduled_;
   s.target = &node;
   s.property = property;
   s.ease = Ease::Default;
@@ -83,18 +96,26 @@ Tween TweenSystem::Make(Node& node, Property property, Vec2 from, Vec2 to, doubl
   node.tweens = this;
   s.activeIndex = static_cast<std::uint32_t>(active_.size());
   active_.push_back(index);
-  Schedule(index);
+  if (!lazy_) Schedule(index);
   if (s.duration <= 0) Apply(s, 1);  // a zero-length move applies at once
   return Tween(this, index, s.generation);
 }
 
 void TweenSystem::Schedule(std::uint32_t slot) {
   Slot& s = slots_[slot];
+  if (!s.scheduled) {
+    s.scheduled = true;
+    --unscheduled_;
+  }
   ++s.stamp;  // an earlier schedule of this slot goes stale
   queue_.Schedule(s.start + s.duration, this, slot, s.stamp);
 }
 
 void TweenSystem::SampleNode(Node& node, double time) {
+  if (lazy_) {
+    SettleNode(node);
+    return;
+  }
   for (auto i = node.firstTween; i != kNoSlot; i = slots_[i].next) {
     Slot& s = slots_[i];
     if (time > s.start && s.duration > 0)
@@ -167,8 +188,44 @@ Vec2 TweenSystem::PathPoint(const Slot& s, float eased) const {
   return Lerp(s.path[i - 1], s.path[i], t);
 }
 
+void TweenSystem::SettleNode(Node& node) {
+  if (!lazy_ || applying_ || node.firstTween == kNoSlot) return;
+  const auto oldest = [&] {
+    auto i = node.firstTween;
+    while (i != kNoSlot && slots_[i].next != kNoSlot) i = slots_[i].next;
+    return i;
+  };
+  // Oldest first, as Sample goes, so the last made wins where two drive one
+  // value; and those that are over first, since their ends came before now.
+  for (auto i = oldest(); i != kNoSlot;) {
+    const auto newer = slots_[i].prev;
+    if (Over(slots_[i])) Retire(i);
+    i = newer;
+  }
+  const double now = queue_.Now();
+  for (auto i = oldest(); i != kNoSlot; i = slots_[i].prev) {
+    Slot& s = slots_[i];
+    if (now >= s.start + s.duration) Apply(s, 1);
+    else if (now > s.start && s.duration > 0)
+      Apply(s, Evaluate(s.ease, static_cast<float>((now - s.start) / s.duration)));
+  }
+}
+
+void TweenSystem::Retire(std::uint32_t slot) {
+  Apply(slots_[slot], 1);
+  Free(slot);
+}
+
+std::size_t TweenSystem::ActiveCount() {
+  if (unscheduled_ > 0)
+    for (std::size_t i = active_.size(); i-- > 0;)
+      if (i < active_.size() && Over(slots_[active_[i]])) SettleNode(*slots_[active_[i]].target);
+  return active_.size();
+}
+
 void TweenSystem::Apply(Slot& s, float e) {
   Node& node = *s.target;
+  applying_ = true;  // the node's setters must not settle this node again
   switch (s.property) {
     case Property::X:
       node.SetLocalPosition({Lerp(s.from.x, s.to.x, e), node.LocalPosition().y});
@@ -195,9 +252,17 @@ void TweenSystem::Apply(Slot& s, float e) {
       if (auto* image = node.GetImage()) image->SetAlpha(Lerp(s.from.x, s.to.x, e));
       break;
   }
+  applying_ = false;
 }
 
 void TweenSystem::Sample(double time) {
+  // Lazy tweens over by now end first (backwards: freeing moves the last one into the gap).
+  if (unscheduled_ > 0)
+    for (std::size_t i = active_.size(); i-- > 0;) {
+      if (i >= active_.size()) continue;
+      const Slot& s = slots_[active_[i]];
+      if (!s.scheduled && time > s.start + s.duration) Retire(active_[i]);
+    }
   for (const auto index : active_) {
     Slot& s = slots_[index];
     if (time > s.start && s.duration > 0)
@@ -207,6 +272,7 @@ void TweenSystem::Sample(double time) {
 
 void TweenSystem::OnDue(std::uint32_t slot, std::uint32_t stamp) {
   if (slot >= slots_.size() || !slots_[slot].used || slots_[slot].stamp != stamp) return;
+  SettleNode(*slots_[slot].target);  // older ends of the node that are over come first
   Slot& s = slots_[slot];
   Apply(s, 1);
   auto done = std::move(s.onComplete);
@@ -227,6 +293,8 @@ void TweenSystem::Free(std::uint32_t index) {
   active_[s.activeIndex] = moved;
   slots_[moved].activeIndex = s.activeIndex;
   active_.pop_back();
+  if (!s.scheduled) --unscheduled_;
+  s.scheduled = false;
   s.used = false;
   s.target = nullptr;
   s.onComplete = nullptr;
