@@ -151,6 +151,9 @@ class Node {
   // Bookkeeping of the tween system: the head of this node's tweens.
   TweenSystem* tweens = nullptr;
   std::uint32_t firstTween = kNoSlot;
+  // The clock's time at which the lazy tweens last set their values (they
+  // hold until the clock moves or a tween changes), or -1.
+  double tweensSettledAt = -1;
   // Brings the values its tweens drive up to the clock's time (the fast clock
   // works them out only when something reads or writes them).
   void Settle() const {
@@ -161,12 +164,16 @@ class Node {
   Vec2 AnchorOffset() const;
   void SettleTweens() const;
   std::unique_ptr<Node> DetachFromParent();
+  // Renumbers the children from the given place on.
+  void RenumberChildren(std::size_t from);
   void CopyPartsTo(Node& copy) const;
 
   std::string name_;
   Node* parent_ = nullptr;
   UiTree* tree_ = nullptr;
   std::vector<std::unique_ptr<Node>> children_;
+  // Its place among its parent's children, kept up to date by every change of them.
+  std::uint32_t siblingIndex_ = 0;
   bool active_ = true;
   bool holdsTapsInside_ = false;
   bool mayTakeTaps_ = false;

@@ -8,7 +8,9 @@
 namespace engine {
 
 Tween& Tween::SetEase(Ease ease) {
-  if (IsActive()) system_->slots_[slot_].ease = ease;
+  if (!IsActive()) return *this;
+  system_->slots_[slot_].ease = ease;
+  system_->slots_[slot_].target->tweensSettledAt = -1;
   return *this;
 }
 
@@ -18,6 +20,7 @@ Tween& Tween::SetDelay(double seconds) {
   const bool appliedAtOnce = s.duration <= 0 && s.start <= system_->queue_.Now();
   s.start = s.made + std::max(0.0, seconds);
   if (appliedAtOnce && seconds > 0) system_->Apply(s, 0);  // a delayed zero-length move waits too
+  s.target->tweensSettledAt = -1;
   if (s.scheduled) system_->Schedule(slot_);
   return *this;
 }
@@ -94,6 +97,7 @@ Tween TweenSystem::Make(Node& node, Property property, Vec2 from, Vec2 to, doubl
   if (s.next != kNoSlot) slots_[s.next].prev = index;
   node.firstTween = index;
   node.tweens = this;
+  node.tweensSettledAt = -1;
   s.activeIndex = static_cast<std::uint32_t>(active_.size());
   active_.push_back(index);
   if (!lazy_) Schedule(index);
@@ -190,6 +194,8 @@ Vec2 TweenSystem::PathPoint(const Slot& s, float eased) const {
 
 void TweenSystem::SettleNode(Node& node) {
   if (!lazy_ || applying_ || node.firstTween == kNoSlot) return;
+  const double now = queue_.Now();
+  if (node.tweensSettledAt == now) return;
   const auto oldest = [&] {
     auto i = node.firstTween;
     while (i != kNoSlot && slots_[i].next != kNoSlot) i = slots_[i].next;
@@ -202,13 +208,13 @@ void TweenSystem::SettleNode(Node& node) {
     if (Over(slots_[i])) Retire(i);
     i = newer;
   }
-  const double now = queue_.Now();
   for (auto i = oldest(); i != kNoSlot; i = slots_[i].prev) {
     Slot& s = slots_[i];
     if (now >= s.start + s.duration) Apply(s, 1);
     else if (now > s.start && s.duration > 0)
       Apply(s, Evaluate(s.ease, static_cast<float>((now - s.start) / s.duration)));
   }
+  node.tweensSettledAt = now;
 }
 
 void TweenSystem::Retire(std::uint32_t slot) {
@@ -286,6 +292,7 @@ void TweenSystem::KillAllOf(Node& node) {
 
 void TweenSystem::Free(std::uint32_t index) {
   Slot& s = slots_[index];
+  s.target->tweensSettledAt = -1;
   if (s.prev != kNoSlot) slots_[s.prev].next = s.next;
   else s.target->firstTween = s.next;
   if (s.next != kNoSlot) slots_[s.next].prev = s.prev;
