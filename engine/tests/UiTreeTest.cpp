@@ -178,7 +178,7 @@ TEST_F(UiTreeTest, EveryNodeKnowsItsPlaceThroughMovesReparentsAndRemovals) {
   Node& hand = ui.SceneLayer().AddChild("Hand");
   Node& pile = ui.SceneLayer().AddChild("Pile");
   std::vector<Node*> cards;
-  for (int i = 0; i < 6; ++i) cards.push_back(&hand.AddChild("c" + std::to_string(i)));
+  for (const char* name : {"c0", "c1", "c2", "c3", "c4", "c5"}) cards.push_back(&hand.AddChild(name));
   const auto placesAreRight = [](const Node& parent) {
     for (std::size_t i = 0; i < parent.ChildCount(); ++i)
       if (parent.Child(i).SiblingIndex() != static_cast<int>(i)) return false;
