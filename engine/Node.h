@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/BlockPool.h"
 #include "engine/Math.h"
 #include "engine/TimedOwner.h"
 
@@ -32,6 +33,9 @@ class Node {
   ~Node();
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
+  // Nodes are made by the hundred with each scene: their memory is reused.
+  static void* operator new(std::size_t size) { return BlockPool::Take(size); }
+  static void operator delete(void* node, std::size_t size) noexcept { BlockPool::Give(node, size); }
 
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }

@@ -18,7 +18,7 @@
 
 #include "engine/Coro.h"
 #include "engine/EventQueue.h"
-#include "engine/FramePool.h"
+#include "engine/BlockPool.h"
 #include "engine/OwnedSlots.h"
 
 namespace engine {
@@ -37,8 +37,8 @@ class [[nodiscard]] Sequence {
     void return_void() noexcept {}
     void unhandled_exception() noexcept { std::terminate(); }
     // Frames come from the pool: no heap allocation per sequence.
-    static void* operator new(std::size_t size) { return FramePool::Take(size); }
-    static void operator delete(void* frame, std::size_t size) noexcept { FramePool::Give(frame, size); }
+    static void* operator new(std::size_t size) { return BlockPool::Take(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { BlockPool::Give(frame, size); }
   };
   using Handle = coro::coroutine_handle<promise_type>;
 

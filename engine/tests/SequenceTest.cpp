@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/FrameLoop.h"
-#include "engine/FramePool.h"
+#include "engine/BlockPool.h"
 #include "engine/tests/Probe.h"
 
 namespace engine::testing {
@@ -170,22 +170,22 @@ TEST(SequenceTest, SequencesStartedFromSequencesRunAtOnce) {
 namespace engine::testing {
 namespace {
 
-TEST(FramePoolTest, AnEndedFramesMemoryServesTheNextFrameOfItsSizeClass) {
-  void* first = FramePool::Take(100);
-  FramePool::Give(first, 100);
-  void* again = FramePool::Take(120);
+TEST(BlockPoolTest, AnEndedFramesMemoryServesTheNextFrameOfItsSizeClass) {
+  void* first = BlockPool::Take(100);
+  BlockPool::Give(first, 100);
+  void* again = BlockPool::Take(120);
   EXPECT_EQ(again, first) << "100 and 120 bytes share the class of 128";
-  void* other = FramePool::Take(100);
+  void* other = BlockPool::Take(100);
   EXPECT_NE(other, first) << "a frame in use is never handed out twice";
-  void* small = FramePool::Take(10);
+  void* small = BlockPool::Take(10);
   EXPECT_NE(small, first);
-  void* large = FramePool::Take(FramePool::kLargest + 1);
-  FramePool::Give(large, FramePool::kLargest + 1);  // straight back to the heap
+  void* large = BlockPool::Take(BlockPool::kLargest + 1);
+  BlockPool::Give(large, BlockPool::kLargest + 1);  // straight back to the heap
   for (auto [frame, size] : {std::pair{again, 120}, {other, 100}, {small, 10}})
-    FramePool::Give(frame, static_cast<std::size_t>(size));
+    BlockPool::Give(frame, static_cast<std::size_t>(size));
 }
 
-TEST(FramePoolTest, SequencesRunAsBeforeOnReusedFrames) {
+TEST(BlockPoolTest, SequencesRunAsBeforeOnReusedFrames) {
   Engine engine;
   FrameLoop loop(engine);
   Probe p(engine);
