@@ -82,6 +82,7 @@ Tween TweenSystem::Make(Node& node, Property property, Vec2 from, Vec2 to, doubl
     free_.pop_back();
   }
   Slot& s = slots_[index];
+  ++made_;
   s.used = true;
   s.scheduled = false;
   ++unscheduled_;

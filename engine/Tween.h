@@ -84,6 +84,8 @@ class TweenSystem final : public DueEventSink {
   void KillAllOf(Node& node);
   // Tweens still running (lazy ones whose end has passed end first).
   std::size_t ActiveCount();
+  // Tweens made so far (for benchmarks).
+  std::uint64_t MadeCount() const { return made_; }
   // The fast clock's way: tweens without a completion get no queue entry and
   // their values are worked out when read. Off, every tween's end is an entry.
   void SetLazy(bool lazy) { lazy_ = lazy; }
@@ -145,6 +147,7 @@ class TweenSystem final : public DueEventSink {
   bool applying_ = false;
   // Running tweens without a queue entry.
   std::size_t unscheduled_ = 0;
+  std::uint64_t made_ = 0;
 };
 
 }  // namespace engine
