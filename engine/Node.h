@@ -155,6 +155,8 @@ class Node {
   // Bookkeeping of the tween system: the head of this node's tweens.
   TweenSystem* tweens = nullptr;
   std::uint32_t firstTween = kNoSlot;
+  // The oldest of them (the list's other end), where settling starts.
+  std::uint32_t lastTween = kNoSlot;
   // The clock's time at which the lazy tweens last set their values (they
   // hold until the clock moves or a tween changes), or -1.
   double tweensSettledAt = -1;

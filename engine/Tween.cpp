@@ -54,7 +54,7 @@ bool TweenSystem::Running(std::uint32_t slot, std::uint32_t generation) {
 
 TweenSystem::~TweenSystem() {
   for (auto& s : slots_)
-    if (s.used && s.target) s.target->firstTween = kNoSlot;
+    if (s.used && s.target) s.target->firstTween = s.target->lastTween = kNoSlot;
 }
 
 Vec2 TweenSystem::CurrentValue(const Node& node, Property property) const {
@@ -96,6 +96,7 @@ Tween TweenSystem::Make(Node& node, Property property, Vec2 from, Vec2 to, doubl
   s.prev = kNoSlot;
   s.next = node.firstTween;
   if (s.next != kNoSlot) slots_[s.next].prev = index;
+  else node.lastTween = index;
   node.firstTween = index;
   node.tweens = this;
   node.tweensSettledAt = -1;
@@ -197,19 +198,14 @@ void TweenSystem::SettleNode(Node& node) {
   if (!lazy_ || applying_ || node.firstTween == kNoSlot) return;
   const double now = queue_.Now();
   if (node.tweensSettledAt == now) return;
-  const auto oldest = [&] {
-    auto i = node.firstTween;
-    while (i != kNoSlot && slots_[i].next != kNoSlot) i = slots_[i].next;
-    return i;
-  };
   // Oldest first, as Sample goes, so the last made wins where two drive one
   // value; and those that are over first, since their ends came before now.
-  for (auto i = oldest(); i != kNoSlot;) {
+  for (auto i = node.lastTween; i != kNoSlot;) {
     const auto newer = slots_[i].prev;
     if (Over(slots_[i])) Retire(i);
     i = newer;
   }
-  for (auto i = oldest(); i != kNoSlot; i = slots_[i].prev) {
+  for (auto i = node.lastTween; i != kNoSlot; i = slots_[i].prev) {
     Slot& s = slots_[i];
     if (now >= s.start + s.duration) Apply(s, 1);
     else if (now > s.start && s.duration > 0)
@@ -297,6 +293,7 @@ void TweenSystem::Free(std::uint32_t index) {
   if (s.prev != kNoSlot) slots_[s.prev].next = s.next;
   else s.target->firstTween = s.next;
   if (s.next != kNoSlot) slots_[s.next].prev = s.prev;
+  else s.target->lastTween = s.prev;
   const auto moved = active_.back();
   active_[s.activeIndex] = moved;
   slots_[moved].activeIndex = s.activeIndex;
