@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/AllocationCount.h"
 #include "common/GameProfileSystem.h"
 #include "common/ScriptedBackendClient.h"
 #include "common/SilentAudioOutput.h"
@@ -16,6 +17,21 @@
 #include "table/Tables.h"
 
 namespace {
+
+// Counts of the engine's work, taken apart from the untimed new-game reloads.
+struct Work {
+  std::uint64_t events = 0, tweens = 0, allocations = 0;
+  static Work Now(engine::Engine& engine) {
+    return {engine.queue.ScheduledCount(), engine.tweens.MadeCount(), bench::AllocationCount()};
+  }
+  Work operator-(const Work& o) const { return {events - o.events, tweens - o.tweens, allocations - o.allocations}; }
+  Work& operator+=(const Work& o) {
+    events += o.events;
+    tweens += o.tweens;
+    allocations += o.allocations;
+    return *this;
+  }
+};
 
 template <class Rules>
 void BM_Deal(benchmark::State& state) {
@@ -37,6 +53,8 @@ void BM_Deal(benchmark::State& state) {
     player.resumeSavedGames = false;
     long deals = 0;
     const auto reparentsBefore = engine.ui.Reparents(), movesBefore = engine.ui.SiblingMoves();
+    const Work workBefore = Work::Now(engine);
+    Work untimed;
     for (auto _ : state) {
       auto* board = table::CBScoreboardUiManagerT<Rules>::instance.get();
       int before = board->AllCardPlayCount;
@@ -46,10 +64,12 @@ void BM_Deal(benchmark::State& state) {
         if (player.GameOver()) {
           // A new game reloads the table scene: not part of a deal.
           state.PauseTiming();
+          const Work reloadBefore = Work::Now(engine);
           player.StartNewGame();
           loop.RunUntil([&] { return table::CBScoreboardUiManagerT<Rules>::instance.get() != board; }, 10);
           board = table::CBScoreboardUiManagerT<Rules>::instance.get();
           before = board->AllCardPlayCount;
+          untimed += Work::Now(engine) - reloadBefore;
           state.ResumeTiming();
           continue;
         }
@@ -65,6 +85,11 @@ void BM_Deal(benchmark::State& state) {
     const double perDeal = deals > 0 ? 1.0 / static_cast<double>(deals) : 0.0;
     state.counters["reparents/deal"] = static_cast<double>(engine.ui.Reparents() - reparentsBefore) * perDeal;
     state.counters["siblingMoves/deal"] = static_cast<double>(engine.ui.SiblingMoves() - movesBefore) * perDeal;
+    // Queue entries, tweens and heap allocations per deal, the reloads left out.
+    const Work timed = Work::Now(engine) - workBefore - untimed;
+    state.counters["events/deal"] = static_cast<double>(timed.events) * perDeal;
+    state.counters["tweens/deal"] = static_cast<double>(timed.tweens) * perDeal;
+    state.counters["allocs/deal"] = static_cast<double>(timed.allocations) * perDeal;
   }
   engine::ResetAllInstances();
 }

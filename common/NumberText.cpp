@@ -22,6 +22,17 @@ std::string ShortestNumber(int value) { return std::to_string(value); }
 
 std::string OneDecimal(float value) {
   const double tenths = std::round(static_cast<double>(value) * 10.0);  // halves away from zero
+  // Written by hand where the tenths fit an integer (every score shown comes
+  // here), as "%.1f" writes them.
+  if (std::fabs(tenths) < 1e15) {
+    const auto whole = static_cast<long long>(tenths);
+    const auto digits = static_cast<unsigned long long>(whole < 0 ? -whole : whole);
+    std::string text = whole < 0 ? "-" : "";
+    text += std::to_string(digits / 10);
+    text += '.';
+    text += static_cast<char>('0' + digits % 10);
+    return text;
+  }
   char text[32];
   std::snprintf(text, sizeof text, "%.1f", tenths / 10.0 == 0 ? 0.0 : tenths / 10.0);
   return text;

@@ -37,6 +37,8 @@ class EventQueue {
   // Runs every entry due at or before the time, in order; returns how many ran.
   std::size_t RunUntil(double time);
   std::size_t Size() const { return heap_.size(); }
+  // Entries scheduled so far (for benchmarks).
+  std::uint64_t ScheduledCount() const { return nextOrder_; }
 
  private:
   struct Entry {

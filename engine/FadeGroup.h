@@ -11,8 +11,12 @@ class FadeGroup final : public NodePart {
  public:
   FadeGroup(Node& node, float alpha) : NodePart(node), alpha_(alpha) {}
 
-  float Alpha() const { return alpha_; }
+  float Alpha() const {
+    GetNode().Settle();
+    return alpha_;
+  }
   void SetAlpha(float alpha) {
+    GetNode().Settle();
     alpha_ = alpha;
     Changed();
   }

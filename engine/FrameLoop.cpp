@@ -51,6 +51,11 @@ void FrameLoop::TakeRate() {
   rate_ = wanted;
 }
 
+void FrameLoop::SetMode(ClockMode mode) {
+  mode_ = mode;
+  engine_.tweens.SetLazy(mode == ClockMode::Fast);
+}
+
 void FrameLoop::AfterEvent() {
   engine_.FlushDestroyed();
   engine_.mainThread.RunPosted();

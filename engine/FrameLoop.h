@@ -30,7 +30,8 @@ class FrameLoop {
   explicit FrameLoop(Engine& engine, double step = 1.0 / 60.0) : engine_(engine), step_(step), stepBefore_(step) {}
 
   ClockMode Mode() const { return mode_; }
-  void SetMode(ClockMode mode) { mode_ = mode; }
+  // Sets the clock mode; the fast one makes tweens lazy (see Tween.h).
+  void SetMode(ClockMode mode);
   double Step() const { return step_; }
   // Length of the last frame in clock time (scaled by the rate), for per-frame updates.
   double Delta() const { return delta_; }

@@ -17,13 +17,21 @@ class Image final : public NodePart {
     picture_ = std::move(picture);
     Changed();
   }
-  Color Tint() const { return tint_; }
+  Color Tint() const {
+    GetNode().Settle();
+    return tint_;
+  }
   void SetTint(Color tint) {
+    GetNode().Settle();
     tint_ = tint;
     Changed();
   }
-  float Alpha() const { return tint_.a; }
+  float Alpha() const {
+    GetNode().Settle();
+    return tint_.a;
+  }
   void SetAlpha(float alpha) {
+    GetNode().Settle();
     tint_.a = alpha;
     Changed();
   }

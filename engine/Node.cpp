@@ -28,18 +28,17 @@ Node& Node::AddChild(std::string name) {
   children_.push_back(std::make_unique<Node>(std::move(name)));
   Node& child = *children_.back();
   child.parent_ = this;
+  child.siblingIndex_ = static_cast<std::uint32_t>(children_.size() - 1);
   if (child.mayTakeTaps_) MarkMayTakeTaps();
   child.AttachTree(tree_);
   MarkChanged();
   return child;
 }
 
-int Node::SiblingIndex() const {
-  if (!parent_) return 0;
-  const auto& siblings = parent_->children_;
-  for (std::size_t i = 0; i < siblings.size(); ++i)
-    if (siblings[i].get() == this) return static_cast<int>(i);
-  return 0;
+int Node::SiblingIndex() const { return parent_ ? static_cast<int>(siblingIndex_) : 0; }
+
+void Node::RenumberChildren(std::size_t from) {
+  for (std::size_t i = from; i < children_.size(); ++i) children_[i]->siblingIndex_ = static_cast<std::uint32_t>(i);
 }
 
 void Node::SetSiblingIndex(int index) {
@@ -51,15 +50,18 @@ void Node::SetSiblingIndex(int index) {
   // One pass over the nodes between the two places, not an erase and an insert.
   if (from < to) std::rotate(siblings.begin() + from, siblings.begin() + from + 1, siblings.begin() + to + 1);
   else std::rotate(siblings.begin() + to, siblings.begin() + from, siblings.begin() + from + 1);
+  for (int i = std::min(from, to); i <= std::max(from, to); ++i)
+    siblings[static_cast<std::size_t>(i)]->siblingIndex_ = static_cast<std::uint32_t>(i);
   if (tree_) tree_->CountSiblingMove();
   MarkChanged();
 }
 
 std::unique_ptr<Node> Node::DetachFromParent() {
   auto& siblings = parent_->children_;
-  auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
+  const auto it = siblings.begin() + siblingIndex_;
   auto self = std::move(*it);
   siblings.erase(it);
+  parent_->RenumberChildren(siblingIndex_);
   parent_->MarkChanged();
   parent_ = nullptr;
   return self;
@@ -73,6 +75,10 @@ Affine Node::TransformTo(const Node* ancestor) const {
 
 void Node::SetParent(Node& newParent, bool keepWorldPlace) {
   if (!parent_ || &newParent == this) return;
+  if (&newParent == parent_) {  // the place on screen stays: only the drawing order may change
+    SetAsLastSibling();
+    return;
+  }
   for (const Node* n = &newParent; n; n = n->parent_)
     if (n == this) return;  // a node cannot go under its own subtree
   // Only the chains below the nearest common ancestor matter for the place on screen.
@@ -91,12 +97,14 @@ void Node::SetParent(Node& newParent, bool keepWorldPlace) {
     b = b->parent_;
   }
   const Node* common = a;
+  Settle();
   const Affine from = TransformTo(common);
   const Affine to = common == &newParent ? Affine{} : newParent.TransformTo(common) * newParent.LocalTransform();
   if (tree_) tree_->CountReparent();
   auto self = DetachFromParent();
   newParent.children_.push_back(std::move(self));
   parent_ = &newParent;
+  siblingIndex_ = static_cast<std::uint32_t>(newParent.children_.size() - 1);
   if (mayTakeTaps_) newParent.MarkMayTakeTaps();
   AttachTree(newParent.tree_);
   const bool same = from.a == to.a && from.b == to.b && from.c == to.c && from.d == to.d && from.tx == to.tx &&
@@ -154,7 +162,12 @@ bool Node::ActiveInHierarchy() const {
   return true;
 }
 
+void Node::SettleTweens() const {
+  if (tweens) tweens->SettleNode(const_cast<Node&>(*this));
+}
+
 void Node::SetLocalPosition(Vec2 position) {
+  Settle();  // an end that has passed comes before this write
   position_ = position;
   MarkChanged();
 }
@@ -171,10 +184,12 @@ void Node::SetAnchor(Vec2 anchor) {
   MarkChanged();
 }
 void Node::SetScale(Vec2 scale) {
+  Settle();
   scale_ = scale;
   MarkChanged();
 }
 void Node::SetRotation(float degrees) {
+  Settle();
   rotation_ = degrees;
   MarkChanged();
 }
@@ -270,6 +285,7 @@ void Node::CopyPartsTo(Node& copy) const {
 }
 
 Node& Node::CloneUnder(Node& parent) const {
+  Settle();
   Node& copy = parent.AddChild(name_);
   copy.active_ = active_;
   copy.holdsTapsInside_ = holdsTapsInside_;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/BlockPool.h"
 #include "engine/Math.h"
 #include "engine/TimedOwner.h"
 
@@ -32,6 +33,9 @@ class Node {
   ~Node();
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
+  // Nodes are made by the hundred with each scene: their memory is reused.
+  static void* operator new(std::size_t size) { return BlockPool::Take(size); }
+  static void operator delete(void* node, std::size_t size) noexcept { BlockPool::Give(node, size); }
 
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
@@ -65,10 +69,13 @@ class Node {
   bool ActiveInHierarchy() const;
 
   // Transform.
-  Vec2 LocalPosition() const { return position_; }
+  Vec2 LocalPosition() const {
+    Settle();
+    return position_;
+  }
   void SetLocalPosition(Vec2 position);
   // Position relative to the anchor point in the parent (the parent's pivot by default).
-  Vec2 AnchoredPosition() const { return position_ - AnchorOffset(); }
+  Vec2 AnchoredPosition() const { return LocalPosition() - AnchorOffset(); }
   void SetAnchoredPosition(Vec2 position) { SetLocalPosition(position + AnchorOffset()); }
   // Local position that corresponds to an anchored position.
   Vec2 LocalFromAnchored(Vec2 anchored) const { return anchored + AnchorOffset(); }
@@ -79,12 +86,21 @@ class Node {
   void SetPivot(Vec2 pivot);
   Vec2 Anchor() const { return anchor_; }
   void SetAnchor(Vec2 anchor);
-  Vec2 Scale() const { return scale_; }
+  Vec2 Scale() const {
+    Settle();
+    return scale_;
+  }
   void SetScale(Vec2 scale);
   // Turn in degrees, counter-clockwise.
-  float Rotation() const { return rotation_; }
+  float Rotation() const {
+    Settle();
+    return rotation_;
+  }
   void SetRotation(float degrees);
-  Affine LocalTransform() const { return Affine::Make(position_, rotation_, scale_); }
+  Affine LocalTransform() const {
+    Settle();
+    return Affine::Make(position_, rotation_, scale_);
+  }
   Affine WorldTransform() const;
   // The transform from the parent's space into the space of an ancestor (nullptr: the root's).
   Affine TransformTo(const Node* ancestor) const;
@@ -139,16 +155,31 @@ class Node {
   // Bookkeeping of the tween system: the head of this node's tweens.
   TweenSystem* tweens = nullptr;
   std::uint32_t firstTween = kNoSlot;
+  // The oldest of them (the list's other end), where settling starts.
+  std::uint32_t lastTween = kNoSlot;
+  // The clock's time at which the lazy tweens last set their values (they
+  // hold until the clock moves or a tween changes), or -1.
+  double tweensSettledAt = -1;
+  // Brings the values its tweens drive up to the clock's time (the fast clock
+  // works them out only when something reads or writes them).
+  void Settle() const {
+    if (firstTween != kNoSlot) SettleTweens();
+  }
 
  private:
   Vec2 AnchorOffset() const;
+  void SettleTweens() const;
   std::unique_ptr<Node> DetachFromParent();
+  // Renumbers the children from the given place on.
+  void RenumberChildren(std::size_t from);
   void CopyPartsTo(Node& copy) const;
 
   std::string name_;
   Node* parent_ = nullptr;
   UiTree* tree_ = nullptr;
   std::vector<std::unique_ptr<Node>> children_;
+  // Its place among its parent's children, kept up to date by every change of them.
+  std::uint32_t siblingIndex_ = 0;
   bool active_ = true;
   bool holdsTapsInside_ = false;
   bool mayTakeTaps_ = false;

@@ -18,6 +18,7 @@
 
 #include "engine/Coro.h"
 #include "engine/EventQueue.h"
+#include "engine/BlockPool.h"
 #include "engine/OwnedSlots.h"
 
 namespace engine {
@@ -35,6 +36,9 @@ class [[nodiscard]] Sequence {
     coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept { std::terminate(); }
+    // Frames come from the pool: no heap allocation per sequence.
+    static void* operator new(std::size_t size) { return BlockPool::Take(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { BlockPool::Give(frame, size); }
   };
   using Handle = coro::coroutine_handle<promise_type>;
 

@@ -8,7 +8,9 @@
 namespace engine {
 
 Tween& Tween::SetEase(Ease ease) {
-  if (IsActive()) system_->slots_[slot_].ease = ease;
+  if (!IsActive()) return *this;
+  system_->slots_[slot_].ease = ease;
+  system_->slots_[slot_].target->tweensSettledAt = -1;
   return *this;
 }
 
@@ -18,17 +20,22 @@ Tween& Tween::SetDelay(double seconds) {
   const bool appliedAtOnce = s.duration <= 0 && s.start <= system_->queue_.Now();
   s.start = s.made + std::max(0.0, seconds);
   if (appliedAtOnce && seconds > 0) system_->Apply(s, 0);  // a delayed zero-length move waits too
-  system_->Schedule(slot_);
+  s.target->tweensSettledAt = -1;
+  if (s.scheduled) system_->Schedule(slot_);
   return *this;
 }
 
 Tween& Tween::OnComplete(std::function<void()> done) {
-  if (IsActive()) system_->slots_[slot_].onComplete = std::move(done);
+  if (!IsActive()) return *this;
+  auto& s = system_->slots_[slot_];
+  s.onComplete = std::move(done);
+  if (s.onComplete && !s.scheduled) system_->Schedule(slot_);  // a completion needs its queue entry
   return *this;
 }
 
 void Tween::Kill() {
   if (!IsActive()) return;
+  system_->SettleNode(*system_->slots_[slot_].target);
   auto& s = system_->slots_[slot_];
   const double now = system_->queue_.Now();
   if (now >= s.start && s.duration > 0)
@@ -36,11 +43,18 @@ void Tween::Kill() {
   system_->Free(slot_);
 }
 
-bool Tween::IsActive() const { return system_ && system_->Live(slot_, generation_); }
+bool Tween::IsActive() const { return system_ && system_->Running(slot_, generation_); }
+
+bool TweenSystem::Running(std::uint32_t slot, std::uint32_t generation) {
+  if (!Live(slot, generation)) return false;
+  if (!Over(slots_[slot])) return true;
+  SettleNode(*slots_[slot].target);  // ends it, after any older one of the node that is over too
+  return false;
+}
 
 TweenSystem::~TweenSystem() {
   for (auto& s : slots_)
-    if (s.used && s.target) s.target->firstTween = kNoSlot;
+    if (s.used && s.target) s.target->firstTween = s.target->lastTween = kNoSlot;
 }
 
 Vec2 TweenSystem::CurrentValue(const Node& node, Property property) const {
@@ -68,7 +82,10 @@ Tween TweenSystem::Make(Node& node, Property property, Vec2 from, Vec2 to, doubl
     free_.pop_back();
   }
   Slot& s = slots_[index];
+  ++made_;
   s.used = true;
+  s.scheduled = false;
+  ++unscheduled_;
   s.target = &node;
   s.property = property;
   s.ease = Ease::Default;
@@ -79,22 +96,32 @@ Tween TweenSystem::Make(Node& node, Property property, Vec2 from, Vec2 to, doubl
   s.prev = kNoSlot;
   s.next = node.firstTween;
   if (s.next != kNoSlot) slots_[s.next].prev = index;
+  else node.lastTween = index;
   node.firstTween = index;
   node.tweens = this;
+  node.tweensSettledAt = -1;
   s.activeIndex = static_cast<std::uint32_t>(active_.size());
   active_.push_back(index);
-  Schedule(index);
+  if (!lazy_) Schedule(index);
   if (s.duration <= 0) Apply(s, 1);  // a zero-length move applies at once
   return Tween(this, index, s.generation);
 }
 
 void TweenSystem::Schedule(std::uint32_t slot) {
   Slot& s = slots_[slot];
+  if (!s.scheduled) {
+    s.scheduled = true;
+    --unscheduled_;
+  }
   ++s.stamp;  // an earlier schedule of this slot goes stale
   queue_.Schedule(s.start + s.duration, this, slot, s.stamp);
 }
 
 void TweenSystem::SampleNode(Node& node, double time) {
+  if (lazy_) {
+    SettleNode(node);
+    return;
+  }
   for (auto i = node.firstTween; i != kNoSlot; i = slots_[i].next) {
     Slot& s = slots_[i];
     if (time > s.start && s.duration > 0)
@@ -167,8 +194,41 @@ Vec2 TweenSystem::PathPoint(const Slot& s, float eased) const {
   return Lerp(s.path[i - 1], s.path[i], t);
 }
 
+void TweenSystem::SettleNode(Node& node) {
+  if (!lazy_ || applying_ || node.firstTween == kNoSlot) return;
+  const double now = queue_.Now();
+  if (node.tweensSettledAt == now) return;
+  // Oldest first, as Sample goes, so the last made wins where two drive one
+  // value; and those that are over first, since their ends came before now.
+  for (auto i = node.lastTween; i != kNoSlot;) {
+    const auto newer = slots_[i].prev;
+    if (Over(slots_[i])) Retire(i);
+    i = newer;
+  }
+  for (auto i = node.lastTween; i != kNoSlot; i = slots_[i].prev) {
+    Slot& s = slots_[i];
+    if (now >= s.start + s.duration) Apply(s, 1);
+    else if (now > s.start && s.duration > 0)
+      Apply(s, Evaluate(s.ease, static_cast<float>((now - s.start) / s.duration)));
+  }
+  node.tweensSettledAt = now;
+}
+
+void TweenSystem::Retire(std::uint32_t slot) {
+  Apply(slots_[slot], 1);
+  Free(slot);
+}
+
+std::size_t TweenSystem::ActiveCount() {
+  if (unscheduled_ > 0)
+    for (std::size_t i = active_.size(); i-- > 0;)
+      if (i < active_.size() && Over(slots_[active_[i]])) SettleNode(*slots_[active_[i]].target);
+  return active_.size();
+}
+
 void TweenSystem::Apply(Slot& s, float e) {
   Node& node = *s.target;
+  applying_ = true;  // the node's setters must not settle this node again
   switch (s.property) {
     case Property::X:
       node.SetLocalPosition({Lerp(s.from.x, s.to.x, e), node.LocalPosition().y});
@@ -195,9 +255,17 @@ void TweenSystem::Apply(Slot& s, float e) {
       if (auto* image = node.GetImage()) image->SetAlpha(Lerp(s.from.x, s.to.x, e));
       break;
   }
+  applying_ = false;
 }
 
 void TweenSystem::Sample(double time) {
+  // Lazy tweens over by now end first (backwards: freeing moves the last one into the gap).
+  if (unscheduled_ > 0)
+    for (std::size_t i = active_.size(); i-- > 0;) {
+      if (i >= active_.size()) continue;
+      const Slot& s = slots_[active_[i]];
+      if (!s.scheduled && time > s.start + s.duration) Retire(active_[i]);
+    }
   for (const auto index : active_) {
     Slot& s = slots_[index];
     if (time > s.start && s.duration > 0)
@@ -207,6 +275,7 @@ void TweenSystem::Sample(double time) {
 
 void TweenSystem::OnDue(std::uint32_t slot, std::uint32_t stamp) {
   if (slot >= slots_.size() || !slots_[slot].used || slots_[slot].stamp != stamp) return;
+  SettleNode(*slots_[slot].target);  // older ends of the node that are over come first
   Slot& s = slots_[slot];
   Apply(s, 1);
   auto done = std::move(s.onComplete);
@@ -220,13 +289,17 @@ void TweenSystem::KillAllOf(Node& node) {
 
 void TweenSystem::Free(std::uint32_t index) {
   Slot& s = slots_[index];
+  s.target->tweensSettledAt = -1;
   if (s.prev != kNoSlot) slots_[s.prev].next = s.next;
   else s.target->firstTween = s.next;
   if (s.next != kNoSlot) slots_[s.next].prev = s.prev;
+  else s.target->lastTween = s.prev;
   const auto moved = active_.back();
   active_[s.activeIndex] = moved;
   slots_[moved].activeIndex = s.activeIndex;
   active_.pop_back();
+  if (!s.scheduled) --unscheduled_;
+  s.scheduled = false;
   s.used = false;
   s.target = nullptr;
   s.onComplete = nullptr;

@@ -5,10 +5,14 @@
 //   tweens.MoveAnchoredY(panel, 1500, 0.75).SetEase(Ease::OutBack).OnComplete([this] { Closed(); });
 //
 // A tween starts from the value its target has when the tween is made and ends
-// exactly on its target value, when its completion runs. Its end is one entry of
-// the event queue, so ends keep their order in every clock mode. In-between
-// values are set by Sample() (once per drawn frame); the fast clock mode skips
-// them. A tween dies with its node, without completing.
+// exactly on its target value, when its completion runs. The end of a tween
+// with a completion is one entry of the event queue, so completions keep their
+// order in every clock mode. In-between values are set by Sample() (once per
+// drawn frame). In the fast clock mode (lazy) a tween costs nothing until it is
+// read: a tween without a completion has no queue entry at all, and reading or
+// writing what it drives (the node's getters and setters) works out its value
+// for the clock's time, its end value from its end time on. A tween dies with
+// its node, without completing.
 
 #include <cstdint>
 #include <functional>
@@ -37,6 +41,7 @@ class Tween {
   Tween& OnComplete(std::function<void()> done);
   // Stops the tween where it is now; its completion does not run.
   void Kill();
+  // Whether it is still running (a lazy tween whose end has passed is not).
   bool IsActive() const;
 
  private:
@@ -77,7 +82,17 @@ class TweenSystem final : public DueEventSink {
   void Sample(double time);
   // Ends the node's tweens without completing them (the node is going away).
   void KillAllOf(Node& node);
-  std::size_t ActiveCount() const { return active_.size(); }
+  // Tweens still running (lazy ones whose end has passed end first).
+  std::size_t ActiveCount();
+  // Tweens made so far (for benchmarks).
+  std::uint64_t MadeCount() const { return made_; }
+  // The fast clock's way: tweens without a completion get no queue entry and
+  // their values are worked out when read. Off, every tween's end is an entry.
+  void SetLazy(bool lazy) { lazy_ = lazy; }
+  bool Lazy() const { return lazy_; }
+  // Sets the values the node's tweens give at the clock's time (lazy mode;
+  // called by the node's getters and setters), and ends those that are over.
+  void SettleNode(Node& node);
 
   void OnDue(std::uint32_t slot, std::uint32_t stamp) override;
 
@@ -89,6 +104,8 @@ class TweenSystem final : public DueEventSink {
     Property property = Property::XY;
     Ease ease = Ease::Default;
     bool used = false;
+    // Whether its end is an entry of the queue.
+    bool scheduled = false;
     Vec2 from{};
     Vec2 to{};
     double made = 0;
@@ -113,12 +130,24 @@ class TweenSystem final : public DueEventSink {
   bool Live(std::uint32_t slot, std::uint32_t generation) const {
     return slot < slots_.size() && slots_[slot].used && slots_[slot].generation == generation;
   }
+  // A lazy tween whose end lies before the clock's time: nothing but its end value is left of it.
+  bool Over(const Slot& s) const { return !s.scheduled && queue_.Now() > s.start + s.duration; }
+  // Live and not over; an over tween is ended (its end value set) on the way.
+  bool Running(std::uint32_t slot, std::uint32_t generation);
+  // Sets the end value of an over tween and frees it.
+  void Retire(std::uint32_t slot);
   void Free(std::uint32_t slot);
 
   EventQueue& queue_;
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> free_;
   std::vector<std::uint32_t> active_;
+  bool lazy_ = false;
+  // Set while Apply writes, so that the node's setters do not settle again.
+  bool applying_ = false;
+  // Running tweens without a queue entry.
+  std::size_t unscheduled_ = 0;
+  std::uint64_t made_ = 0;
 };
 
 }  // namespace engine

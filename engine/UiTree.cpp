@@ -26,8 +26,9 @@ UiTree::~UiTree() {
 }
 
 UiTree::Hit UiTree::HitTest(Node& node, const Affine& parentWorld, Vec2 point, bool interactable) {
-  if (!node.ActiveSelf() || !node.MayTakeTaps() || node.IgnoresTaps() || node.Scale().x == 0 || node.Scale().y == 0)
-    return {};
+  if (!node.ActiveSelf() || !node.MayTakeTaps() || node.IgnoresTaps()) return {};
+  const Vec2 scale = node.Scale();  // each value read once: a tweened node works it out when read
+  if (scale.x == 0 || scale.y == 0) return {};
   const FadeGroup* group = node.GetFadeGroup();
   if (group && group->Alpha() <= 0) return {};  // what cannot be seen cannot be tapped
   const bool groupInteractable = interactable && (!group || group->Interactable());
@@ -37,8 +38,10 @@ UiTree::Hit UiTree::HitTest(Node& node, const Affine& parentWorld, Vec2 point, b
   const bool target = groupInteractable && ((button && button->Interactable()) || node.GetTextInput());
   const bool blocks = (group && group->BlocksTaps()) || (image && image->BlocksTaps());
   if (!target && !blocks && node.ChildCount() == 0) return {};
-  const bool untransformed = node.LocalPosition() == Vec2{} && node.Scale() == Vec2{1, 1} && node.Rotation() == 0;
-  const Affine world = untransformed ? parentWorld : parentWorld * node.LocalTransform();
+  const Vec2 position = node.LocalPosition();
+  const float rotation = node.Rotation();
+  const bool untransformed = position == Vec2{} && scale == Vec2{1, 1} && rotation == 0;
+  const Affine world = untransformed ? parentWorld : parentWorld * Affine::Make(position, rotation, scale);
   const ScrollView* scroll = node.GetScrollView();
   const bool clips = (scroll && scroll->Clipping()) || node.HoldsTapsInside();
   int inside = -1;  // not yet known

@@ -270,12 +270,12 @@ void CBPlayerCardsT<Rules>::Landed(int playCardIndex) {
 }
 
 template <class Rules>
-std::vector<int> CBPlayerCardsT<Rules>::CardTakeAwayAnimSequence(int w) {
+std::array<int, 4> CBPlayerCardsT<Rules>::CardTakeAwayAnimSequence(int w) {
   return {(w + 1) % 4, (w + 2) % 4, (w + 3) % 4, w};
 }
 
 template <class Rules>
-std::vector<int> CBPlayerCardsT<Rules>::MoveCardSequence(int w) {
+std::array<int, 4> CBPlayerCardsT<Rules>::MoveCardSequence(int w) {
   return {w, (w + 1) % 4, (w + 2) % 4, (w + 3) % 4};
 }
 

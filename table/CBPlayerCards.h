@@ -93,8 +93,8 @@ class CBPlayerCardsT : public engine::Component {
   void StartCardPlayingAnim(int playCardIndex);
   engine::Sequence CardTakeAwayAnim(TrickCards playedCards, int winnerIndex);
   engine::Sequence FadeAwayCards(TrickCards playedCards);
-  static std::vector<int> CardTakeAwayAnimSequence(int winnerIndex);
-  static std::vector<int> MoveCardSequence(int winnerIndex);
+  static std::array<int, 4> CardTakeAwayAnimSequence(int winnerIndex);
+  static std::array<int, 4> MoveCardSequence(int winnerIndex);
 
  private:
   void Landed(int playCardIndex);

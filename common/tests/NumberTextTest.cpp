@@ -26,8 +26,10 @@ TEST(NumberTextTest, OneDecimalAlwaysShowsOneDigit) {
     const char* text;
   };
   const Case cases[] = {{12.3f, "12.3"}, {0, "0.0"}, {-4, "-4.0"}, {13, "13.0"}, {3.25f, "3.3"},
-                        {-3.25f, "-3.3"}, {-0.04f, "0.0"}, {29.99f, "30.0"}};
+                        {-3.25f, "-3.3"}, {-0.04f, "0.0"}, {29.99f, "30.0"}, {123456.7f, "123456.7"},
+                        {-1e9f, "-1000000000.0"}, {0.05f, "0.1"}, {-0.96f, "-1.0"}};
   for (const auto& c : cases) EXPECT_EQ(OneDecimal(c.value), c.text) << c.text;
+  EXPECT_EQ(OneDecimal(0x1p70f), "1180591620717411303424.0") << "beyond what the tenths' integer holds";
 }
 
 }  // namespace

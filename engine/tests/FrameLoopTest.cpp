@@ -9,10 +9,12 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <sstream>
 #include <thread>
 
 #include "engine/FadeGroup.h"
 #include "engine/FrameLoop.h"
+#include "engine/Image.h"
 #include "engine/tests/Probe.h"
 
 namespace engine::testing {
@@ -198,6 +200,69 @@ TEST(FrameLoopTest, RunUntilStopsWhenTheConditionHolds) {
     EXPECT_FALSE(loop.RunUntil([] { return false; }, 1));
     EXPECT_NEAR(engine.queue.Now(), 3.5, 1.0 / 60);
   }
+}
+
+// What a set of overlapping tweens of every kind shows when read between
+// their ends, and when their completions run.
+struct TweenReadings {
+  std::vector<std::string> values;
+  std::vector<Mark> completions;
+  std::size_t queuedAfterStart = 0;
+};
+
+TweenReadings ReadTweens(ClockMode mode) {
+  Engine engine;
+  FrameLoop loop(engine);
+  loop.SetMode(mode);
+  TweenReadings r;
+  Node& card = engine.ui.SceneLayer().AddChild("card");
+  Node& glow = engine.ui.SceneLayer().AddChild("glow");
+  auto& group = glow.AddFadeGroup(0);
+  auto& picture = card.AddImage("card");
+  auto& tweens = engine.tweens;
+  const auto done = [&](std::string what) {
+    return [&r, &engine, what] { r.completions.push_back({what, engine.queue.Now()}); };
+  };
+  tweens.MoveLocal(card, {300, -200}, 1.5).SetEase(Ease::OutBack);
+  tweens.MoveLocalY(card, 80, 0.5).SetDelay(2).OnComplete(done("card up"));
+  tweens.ScaleTo(card, 0.5f, 1).SetEase(Ease::Linear).OnComplete(done("card small"));
+  tweens.RotateTo(card, 270, 2);
+  tweens.Fade(group, 1, 0.75);
+  tweens.Fade(picture, 0.25f, 0.5).SetDelay(0.5);
+  const Vec2 path[] = {{0, 100}, {100, 100}, {100, 0}};
+  tweens.MovePath(glow, path, 2).SetEase(Ease::Linear);
+  r.queuedAfterStart = engine.queue.Size();
+  const auto read = [&](double at) {
+    std::ostringstream line;
+    line.precision(4);
+    line << std::fixed << at << ": " << card.LocalPosition().x << "," << card.LocalPosition().y << " s"
+         << card.Scale().x << " r" << card.Rotation() << " a" << picture.Alpha() << " | " << glow.LocalPosition().x
+         << "," << glow.LocalPosition().y << " a" << group.Alpha();
+    r.values.push_back(line.str());
+  };
+  for (int frames : {6, 15, 15, 30, 24, 30, 60}) {
+    loop.Advance(frames / 60.0);
+    read(loop.Elapsed());
+    if (r.values.size() == 3) {
+      // Halfway through the first move a new one starts from where the card is now.
+      tweens.MoveLocalX(card, -100, 1).SetEase(Ease::Linear).OnComplete(done("card back"));
+    }
+  }
+  return r;
+}
+
+TEST(FrameLoopTest, TweensReadMidwayInTheFastModeShowTheFixedStepsValues) {
+  const TweenReadings fixed = ReadTweens(ClockMode::FixedStep);
+  const TweenReadings fast = ReadTweens(ClockMode::Fast);
+  EXPECT_EQ(fast.values, fixed.values);
+  ASSERT_EQ(fast.completions.size(), 3u);
+  ASSERT_EQ(fixed.completions.size(), fast.completions.size());
+  for (std::size_t i = 0; i < fixed.completions.size(); ++i) {
+    EXPECT_EQ(fast.completions[i].what, fixed.completions[i].what);
+    EXPECT_DOUBLE_EQ(fast.completions[i].time, fixed.completions[i].time) << fixed.completions[i].what;
+  }
+  EXPECT_EQ(fixed.queuedAfterStart, 9u) << "the fixed step queues every end (and a delay leaves a stale entry)";
+  EXPECT_EQ(fast.queuedAfterStart, 2u) << "the fast mode queues only the ends with a completion";
 }
 
 class Spinner : public Component, public FrameUpdater {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/FrameLoop.h"
+#include "engine/BlockPool.h"
 #include "engine/tests/Probe.h"
 
 namespace engine::testing {
@@ -161,6 +162,43 @@ TEST(SequenceTest, SequencesStartedFromSequencesRunAtOnce) {
   std::vector<std::string> order;
   for (const auto& m : p.Marks()) order.push_back(m.what);
   EXPECT_EQ(order, (std::vector<std::string>{"outer", "inner start", "inner 0", "outer done"}));
+}
+
+}  // namespace
+}  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+TEST(BlockPoolTest, AnEndedFramesMemoryServesTheNextFrameOfItsSizeClass) {
+  void* first = BlockPool::Take(100);
+  BlockPool::Give(first, 100);
+  void* again = BlockPool::Take(120);
+  EXPECT_EQ(again, first) << "100 and 120 bytes share the class of 128";
+  void* other = BlockPool::Take(100);
+  EXPECT_NE(other, first) << "a frame in use is never handed out twice";
+  void* small = BlockPool::Take(10);
+  EXPECT_NE(small, first);
+  void* large = BlockPool::Take(BlockPool::kLargest + 1);
+  BlockPool::Give(large, BlockPool::kLargest + 1);  // straight back to the heap
+  for (auto [frame, size] : {std::pair{again, 120}, {other, 100}, {small, 10}})
+    BlockPool::Give(frame, static_cast<std::size_t>(size));
+}
+
+TEST(BlockPoolTest, SequencesRunAsBeforeOnReusedFrames) {
+  Engine engine;
+  FrameLoop loop(engine);
+  Probe p(engine);
+  for (int round = 0; round < 3; ++round)
+    p.StartSequence([](Probe& probe, int n) -> Sequence {
+      std::string mark = "round ";
+      mark += std::to_string(n);
+      co_await Wait(0.5);
+      probe.Note(mark);
+    }(p, round));
+  loop.Advance(1);
+  ASSERT_EQ(p.Marks().size(), 3u);
+  EXPECT_EQ(p.Marks()[2].what, "round 2");
 }
 
 }  // namespace

@@ -189,3 +189,70 @@ TEST_F(TweenTest, ANewTweenStartsFromTheValueOfOneStillRunning) {
 
 }  // namespace
 }  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+// The fast clock's lazy tweens: values worked out when read, no queue entry
+// without a completion, and ends that keep their place among other writes.
+class LazyTweenTest : public ::testing::Test {
+ protected:
+  LazyTweenTest() { loop.SetMode(ClockMode::Fast); }
+  Engine engine;
+  FrameLoop loop{engine};
+  Node& node = engine.ui.SceneLayer().AddChild("n");
+};
+
+TEST_F(LazyTweenTest, ATweenWithoutACompletionIsNoQueueEntryAndEndsAtItsEnd) {
+  Tween move = engine.tweens.MoveLocalX(node, 100, 1.0).SetEase(Ease::Linear);
+  EXPECT_EQ(engine.queue.Size(), 0u);
+  loop.Advance(0.25);
+  EXPECT_NEAR(node.LocalPosition().x, 25.0f, 1e-3);
+  EXPECT_TRUE(move.IsActive());
+  loop.Advance(0.75);
+  EXPECT_FLOAT_EQ(node.LocalPosition().x, 100.0f) << "its end value holds from its end time";
+  loop.Advance(0.5);
+  EXPECT_FALSE(move.IsActive());
+  EXPECT_EQ(engine.tweens.ActiveCount(), 0u);
+  EXPECT_FLOAT_EQ(node.LocalPosition().x, 100.0f);
+}
+
+TEST_F(LazyTweenTest, AWriteAfterAnEndThatNobodyReadWins) {
+  engine.tweens.MoveLocalX(node, 100, 1.0);
+  engine.tweens.Fade(node.AddFadeGroup(1), 0, 0.5);
+  loop.Advance(2);
+  node.SetLocalPosition({7, 8});
+  node.GetFadeGroup()->SetAlpha(0.5f);
+  loop.Advance(1);
+  EXPECT_EQ(node.LocalPosition(), (Vec2{7, 8}));
+  EXPECT_FLOAT_EQ(node.GetFadeGroup()->Alpha(), 0.5f);
+}
+
+TEST_F(LazyTweenTest, KillAndACompletionAddedLaterKeepWorking) {
+  int completed = 0;
+  Tween slide = engine.tweens.MoveLocalY(node, 200, 2.0).SetEase(Ease::Linear);
+  Tween grow = engine.tweens.ScaleTo(node, 3, 1.0).SetEase(Ease::Linear);
+  loop.Advance(0.5);
+  slide.Kill();
+  grow.OnComplete([&] { ++completed; });
+  EXPECT_NEAR(node.LocalPosition().y, 50.0f, 1e-3) << "stopped where it was";
+  EXPECT_EQ(engine.queue.Size(), 1u) << "the completion has its entry";
+  loop.Advance(1);
+  EXPECT_EQ(completed, 1);
+  EXPECT_NEAR(node.LocalPosition().y, 50.0f, 1e-3);
+  EXPECT_EQ(node.Scale(), (Vec2{3, 3}));
+}
+
+TEST_F(LazyTweenTest, ANodeGoingAwayTakesItsLazyTweensWithIt) {
+  Node& doomed = node.AddChild("doomed");
+  engine.tweens.RotateTo(doomed, 90, 1);
+  engine.tweens.MoveLocal(doomed, {5, 5}, 3);
+  EXPECT_EQ(engine.tweens.ActiveCount(), 2u);
+  Node::Destroy(doomed);
+  EXPECT_EQ(engine.tweens.ActiveCount(), 0u);
+  loop.Advance(4);
+  EXPECT_TRUE(engine.queue.Empty());
+}
+
+}  // namespace
+}  // namespace engine::testing

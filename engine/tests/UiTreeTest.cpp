@@ -174,6 +174,37 @@ TEST_F(UiTreeTest, FindSiblingOrderAndReparentKeepingThePlace) {
   EXPECT_EQ(hand.ChildCount(), 0u);
 }
 
+TEST_F(UiTreeTest, EveryNodeKnowsItsPlaceThroughMovesReparentsAndRemovals) {
+  Node& hand = ui.SceneLayer().AddChild("Hand");
+  Node& pile = ui.SceneLayer().AddChild("Pile");
+  std::vector<Node*> cards;
+  for (const char* name : {"c0", "c1", "c2", "c3", "c4", "c5"}) cards.push_back(&hand.AddChild(name));
+  const auto placesAreRight = [](const Node& parent) {
+    for (std::size_t i = 0; i < parent.ChildCount(); ++i)
+      if (parent.Child(i).SiblingIndex() != static_cast<int>(i)) return false;
+    return true;
+  };
+  cards[4]->SetSiblingIndex(1);
+  cards[0]->SetAsLastSibling();
+  EXPECT_TRUE(placesAreRight(hand));
+  EXPECT_EQ(&hand.Child(0), cards[4]);
+  EXPECT_EQ(&hand.Child(5), cards[0]);
+  cards[2]->SetParent(pile, true);
+  Node::Destroy(*cards[3]);
+  EXPECT_TRUE(placesAreRight(hand));
+  EXPECT_EQ(hand.ChildCount(), 4u);
+  EXPECT_EQ(cards[2]->SiblingIndex(), 0);
+  // Asked to go under the parent it has, a node keeps its place on screen and is drawn last.
+  cards[1]->SetLocalPosition({30, 40});
+  const auto movesBefore = ui.SiblingMoves();
+  cards[1]->SetParent(hand, true);
+  EXPECT_EQ(&hand.Child(3), cards[1]);
+  EXPECT_EQ(cards[1]->LocalPosition(), (Vec2{30, 40}));
+  EXPECT_TRUE(placesAreRight(hand));
+  cards[1]->SetParent(hand, true);
+  EXPECT_EQ(ui.SiblingMoves(), movesBefore + 1) << "a node already where it is asked to go does not move";
+}
+
 TEST_F(UiTreeTest, ACopyOfATemplateCopiesPartsAndChildrenButNotListeners) {
   Node& row = ui.SceneLayer().AddChild("RowTemplate");
   row.AddImage("row").SetTint(Color::Hex(0x336699));
