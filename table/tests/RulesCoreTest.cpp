@@ -6,23 +6,13 @@
 
 #include <string>
 
-#include "engine/Random.h"
 #include "table/RulesCore.h"
+#include "table/tests/CoreDeals.h"
 #include "table/tests/RuleCases.h"
 
 namespace table::testing {
 namespace {
 
-// "H14" to its card index (suit letters S D C H).
-int CardOfCode(const std::string& code) {
-  const std::string suits = "SDCH";
-  return CardIndex(static_cast<int>(suits.find(code.at(0))), std::stoi(code.substr(1)));
-}
-CardSet SetOf(const Codes& codes) {
-  CardSet cards = 0;
-  for (const auto& code : codes) cards |= Bit(CardOfCode(code));
-  return cards;
-}
 std::string CodeOf(int card) {
   if (card == kNoCard) return "-";
   std::string code(1, "SDCH"[SuitOfCard(card)]);
@@ -33,12 +23,12 @@ std::string CodeOf(int card) {
 Trick TrickOf(int leader, const Codes& codes) {
   Trick trick;
   trick.leader = static_cast<std::int8_t>(leader);
-  for (std::size_t i = 0; i < codes.size(); ++i) trick.Add((leader + static_cast<int>(i)) % 4, CardOfCode(codes[i]));
+  for (std::size_t i = 0; i < codes.size(); ++i) trick.Add((leader + static_cast<int>(i)) % 4, CardOf(codes[i]));
   return trick;
 }
 BotMemory MemoryOf(const Codes& remembered, const std::vector<int>& trumped, const Trick& trick) {
   BotMemory memory;
-  memory.played = SetOf(remembered) | trick.cards;  // the board's cards have landed too
+  memory.played = CardsOf(remembered) | trick.cards;  // the board's cards have landed too
   for (int suit : trumped) memory.MarkTrumped(suit);
   return memory;
 }
@@ -57,8 +47,8 @@ TYPED_TEST(RulesCoreTest, LegalPlaysFollowTheTables) {
     SCOPED_TRACE(c.name);
     Trick trick = TrickOf(0, c.board);
     if (c.led >= 0) trick.led = static_cast<std::int8_t>(c.led);
-    const CardSet legal = TestFixture::Core::LegalPlays(SetOf(c.hand), trick);
-    EXPECT_EQ(legal, SetOf(TestFixture::kCallBreak ? c.callBreak : c.callBridge));
+    const CardSet legal = TestFixture::Core::LegalPlays(CardsOf(c.hand), trick);
+    EXPECT_EQ(legal, CardsOf(TestFixture::kCallBreak ? c.callBreak : c.callBridge));
   }
 }
 
@@ -72,7 +62,7 @@ TYPED_TEST(RulesCoreTest, TrickWinnersFollowTheTables) {
 TYPED_TEST(RulesCoreTest, EstimatesFollowTheTables) {
   for (const auto& c : kEstimates) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(TestFixture::Core::BidEstimate(SetOf(c.hand)), c.estimate);
+    EXPECT_EQ(TestFixture::Core::BidEstimate(CardsOf(c.hand)), c.estimate);
   }
   EXPECT_EQ(TestFixture::Core::BidEstimate(0), 2) << "never less than 2";
 }
@@ -82,7 +72,7 @@ TYPED_TEST(RulesCoreTest, AFollowingNormalBotPlaysByTheTables) {
     SCOPED_TRACE(c.name);
     const Trick trick = TrickOf(0, c.board);
     const BotMemory memory = MemoryOf(c.remembered, c.trumped, trick);
-    const BotPlay play = TestFixture::Core::NormalFollow(SetOf(c.hand), trick, memory);
+    const BotPlay play = TestFixture::Core::NormalFollow(CardsOf(c.hand), trick, memory);
     EXPECT_EQ(CodeOf(play.card), TestFixture::kCallBreak ? c.callBreak : c.callBridge);
     EXPECT_EQ(play.marksLedTrumped, c.marks != kNone);
     if (c.marks != kNone) {
@@ -98,13 +88,13 @@ TYPED_TEST(RulesCoreTest, ALeadingNormalBotPlaysByTheTablesWhateverTheFirstSuit)
       scope += ", first suit ";
       scope += std::to_string(first);
       SCOPED_TRACE(scope);
-      const BotPlay play = TestFixture::Core::NormalLead(SetOf(c.hand), MemoryOf(c.remembered, c.trumped, {}), first);
+      const BotPlay play = TestFixture::Core::NormalLead(CardsOf(c.hand), MemoryOf(c.remembered, c.trumped, {}), first);
       EXPECT_EQ(CodeOf(play.card), c.leads);
       EXPECT_FALSE(play.marksLedTrumped);
     }
   }
   // Masters in clubs and hearts: the first suit tried decides, going round.
-  const CardSet hand = SetOf({"C14", "C3", "H14", "H5", "D12", "D4", "S9", "S2"});
+  const CardSet hand = CardsOf({"C14", "C3", "H14", "H5", "D12", "D4", "S9", "S2"});
   const char* bySuit[] = {"C14", "C14", "C14", "H14"};
   for (int first = 0; first < 4; ++first)
     EXPECT_EQ(CodeOf(TestFixture::Core::NormalLead(hand, {}, first).card), bySuit[first]) << first;
@@ -131,17 +121,17 @@ TYPED_TEST(RulesCoreTest, APlayShowsWhatTheHandCannotHold) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const CardSet absent = TestFixture::Core::RevealedAbsent(TrickOf(0, c.board), CardOfCode(c.played));
-    EXPECT_EQ(absent, SetOf(TestFixture::kCallBreak ? c.absentCallBreak : c.absentCallBridge));
+    const CardSet absent = TestFixture::Core::RevealedAbsent(TrickOf(0, c.board), CardOf(c.played));
+    EXPECT_EQ(absent, CardsOf(TestFixture::kCallBreak ? c.absentCallBreak : c.absentCallBridge));
   }
   const CardSet hearts = SuitCards(3), spades = SuitCards(0);
-  EXPECT_EQ(TestFixture::Core::RevealedAbsent(TrickOf(0, {"H7"}), CardOfCode("D4")), hearts | spades)
+  EXPECT_EQ(TestFixture::Core::RevealedAbsent(TrickOf(0, {"H7"}), CardOf("D4")), hearts | spades)
       << "a discard with no trump down: no hearts and no spades";
-  EXPECT_EQ(TestFixture::Core::RevealedAbsent(TrickOf(0, {"H7", "S9"}), CardOfCode("D4")),
-            hearts | SetOf({"S10", "S11", "S12", "S13", "S14"}))
+  EXPECT_EQ(TestFixture::Core::RevealedAbsent(TrickOf(0, {"H7", "S9"}), CardOf("D4")),
+            hearts | CardsOf({"S10", "S11", "S12", "S13", "S14"}))
       << "a discard over a trump: no trump above it";
-  EXPECT_EQ(TestFixture::Core::RevealedAbsent(TrickOf(0, {"H7", "S9"}), CardOfCode("S4")),
-            hearts | SetOf({"S10", "S11", "S12", "S13", "S14"}))
+  EXPECT_EQ(TestFixture::Core::RevealedAbsent(TrickOf(0, {"H7", "S9"}), CardOf("S4")),
+            hearts | CardsOf({"S10", "S11", "S12", "S13", "S14"}))
       << "an under-trump: no trump above the board's";
 }
 
@@ -149,14 +139,9 @@ TYPED_TEST(RulesCoreTest, APlayShowsWhatTheHandCannotHold) {
 // all, each trick goes to its winner, and no play contradicts what the seat
 // had shown it could not hold.
 TYPED_TEST(RulesCoreTest, RandomLegalDealsKeepEveryCardAccountedFor) {
-  engine::Random random(3);
+  BotRandom random(3);
   for (int deal = 0; deal < 500; ++deal) {
-    DealState state;
-    int order[52];
-    for (int i = 0; i < 52; ++i) order[i] = i;
-    for (int i = 51; i > 0; --i) std::swap(order[i], order[random.Range(0, i + 1)]);
-    for (int i = 0; i < 52; ++i) state.hands[static_cast<std::size_t>(i / 13)] |= Bit(order[i]);
-    state.trick.Clear(deal % 4);
+    DealState state = ShuffledDeal(random, deal % 4);
     while (!state.Over()) {
       const int seat = state.Turn();
       const CardSet hand = state.hands[static_cast<std::size_t>(seat)];
@@ -165,7 +150,7 @@ TYPED_TEST(RulesCoreTest, RandomLegalDealsKeepEveryCardAccountedFor) {
       ASSERT_NE(legal, 0u);
       ASSERT_EQ(legal & ~hand, 0u);
       const Trick before = state.trick;
-      const int card = NthOf(legal, random.Range(0, CountOf(legal)));
+      const int card = NthOf(legal, random.Below(CountOf(legal)));
       TestFixture::Core::Play(state, card);
       if (before.count == 3) {
         Trick full = before;
@@ -187,17 +172,13 @@ TYPED_TEST(RulesCoreTest, RandomLegalDealsKeepEveryCardAccountedFor) {
 // Four Normal bots: every card they choose is legal, and the suit they mark
 // trumped is exactly the one any bot marks, a trump from a hand void in the led suit.
 TYPED_TEST(RulesCoreTest, NormalBotsPlayLegallyAndMarkTrumpsAsAnyBotDoes) {
-  engine::Random random(5);
+  BotRandom random(5);
   for (int deal = 0; deal < 300; ++deal) {
-    DealState state;
-    int order[52];
-    for (int i = 0; i < 52; ++i) order[i] = i;
-    for (int i = 51; i > 0; --i) std::swap(order[i], order[random.Range(0, i + 1)]);
-    for (int i = 0; i < 52; ++i) state.hands[static_cast<std::size_t>(i / 13)] |= Bit(order[i]);
+    DealState state = ShuffledDeal(random, deal % 4);
     while (!state.Over()) {
       const CardSet hand = state.hands[static_cast<std::size_t>(state.Turn())];
       const BotPlay play = TestFixture::Core::NormalCard(hand, state.trick, state.memory,
-                                                         [&random] { return random.Range(0, 4); });
+                                                         [&random] { return random.Below(4); });
       ASSERT_NE(TestFixture::Core::LegalPlays(hand, state.trick) & Bit(play.card), 0u) << CodeOf(play.card);
       ASSERT_EQ(play.marksLedTrumped, TestFixture::Core::MarksTrumped(hand, state.trick, play.card));
       if (play.marksLedTrumped) state.memory.MarkTrumped(state.trick.led);

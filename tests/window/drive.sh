@@ -92,6 +92,17 @@ click() {
   xdotool mousemove --window "$WINDOW" $point click 1
 }
 
+# Clicks a canvas point until the log says the click was taken (a slow build
+# may still be sliding the last panel away).
+click_until() {
+  local x=$1 y=$2 text=$3
+  for _ in $(seq 20); do
+    click "$x" "$y"
+    wait_for "$LOG" "$text" 1 && return 0
+  done
+  return 1
+}
+
 start_deal() {
   for _ in $(seq 10); do
     click 0 -190

@@ -17,16 +17,6 @@ start_display
 start_game --seed 5 --window 1200x800
 wait_for "$LOG" "start screen done" 30 || fail "the start screen did not end"
 
-# Clicks a canvas point until the log says the click was taken (a slow build
-# may still be sliding the last panel away).
-click_until() {
-  local x=$1 y=$2 text=$3
-  for _ in $(seq 20); do
-    click "$x" "$y"
-    wait_for "$LOG" "$text" 1 && return 0
-  done
-  return 1
-}
 sleep 1.2  # the circle uncovers the menu
 click_until 0 -240 "daily bonus collected" || fail "the daily bonus's Collect did not answer"
 click_until -330 -95 "table selection opened for Call Break" || fail "the Call Break button did not open the table selection"

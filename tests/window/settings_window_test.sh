@@ -9,16 +9,6 @@
 GAME=${1:?usage: settings_window_test.sh PATH/TO/callbreak}
 source "$(dirname "$0")/drive.sh"
 
-# Clicks a canvas point until the log says the click was taken.
-click_until() {
-  local x=$1 y=$2 text=$3
-  for _ in $(seq 20); do
-    click "$x" "$y"
-    wait_for "$LOG" "$text" 1 && return 0
-  done
-  return 1
-}
-
 start_display
 start_game --seed 5 --window 1200x800
 wait_for "$LOG" "start screen done" 30 || fail "the start screen did not end"
