@@ -9,8 +9,11 @@ namespace engine {
 
 Tween& Tween::SetEase(Ease ease) {
   if (!IsActive()) return *this;
-  system_->slots_[slot_].ease = ease;
-  system_->slots_[slot_].target->tweensSettledAt = -1;
+  auto& s = system_->slots_[slot_];
+  s.ease = ease;
+  // The ease shapes only the values after the start: a tween given its ease as
+  // it is made leaves the node as settled as it was.
+  if (system_->queue_.Now() > s.start) s.target->tweensSettledAt = -1;
   return *this;
 }
 
@@ -99,7 +102,10 @@ Tween TweenSystem::Make(Node& node, Property property, Vec2 from, Vec2 to, doubl
   else node.lastTween = index;
   node.firstTween = index;
   node.tweens = this;
-  node.tweensSettledAt = -1;
+  // A tween that starts now gives the value it starts from until the clock
+  // moves on: a node settled for now stays so (several tweens made on one node
+  // at once settle it once), unless the tween ends at once.
+  if (s.duration <= 0 || node.tweensSettledAt != s.start) node.tweensSettledAt = -1;
   s.activeIndex = static_cast<std::uint32_t>(active_.size());
   active_.push_back(index);
   if (!lazy_) Schedule(index);
