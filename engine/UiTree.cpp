@@ -25,8 +25,16 @@ UiTree::~UiTree() {
   canvas_.AttachTree(nullptr);
 }
 
+namespace {
+
+// Whether a tap may reach the node or something below it at all: most children
+// of a scene's root hold nothing tappable, and are passed over without a call.
+bool MayBeHit(const Node& node) { return node.ActiveSelf() && node.MayTakeTaps() && !node.IgnoresTaps(); }
+
+}  // namespace
+
 UiTree::Hit UiTree::HitTest(Node& node, const Affine& parentWorld, Vec2 point, bool interactable) {
-  if (!node.ActiveSelf() || !node.MayTakeTaps() || node.IgnoresTaps()) return {};
+  if (!MayBeHit(node)) return {};
   const Vec2 scale = node.Scale();  // each value read once: a tweened node works it out when read
   if (scale.x == 0 || scale.y == 0) return {};
   const FadeGroup* group = node.GetFadeGroup();
@@ -51,7 +59,9 @@ UiTree::Hit UiTree::HitTest(Node& node, const Affine& parentWorld, Vec2 point, b
   };
   if (!clips || isInside()) {
     for (std::size_t i = node.ChildCount(); i-- > 0;) {
-      const Hit hit = HitTest(node.Child(i), world, point, groupInteractable);
+      Node& child = node.Child(i);
+      if (!MayBeHit(child)) continue;
+      const Hit hit = HitTest(child, world, point, groupInteractable);
       if (hit.kind != HitKind::None) return hit;
     }
   }
