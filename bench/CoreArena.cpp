@@ -83,7 +83,8 @@ void PlayGame(const Options& options, std::uint64_t seed, Tally& tally) {
       int card;
       if (s == 0 && !options.normal) {
         card = hard.Card(viewOf(deal, withBids), random.Next());
-        if (table::HardBot<Rules>::MarksLedTrumped(deal.trick, card)) deal.memory.MarkTrumped(deal.trick.led);
+        if (Core::MarksTrumped(deal.hands[static_cast<std::size_t>(s)], deal.trick, card))
+          deal.memory.MarkTrumped(deal.trick.led);
       } else {
         const table::BotPlay play = Core::NormalCard(deal.hands[static_cast<std::size_t>(s)], deal.trick, deal.memory,
                                                      [&] { return random.Below(4); });

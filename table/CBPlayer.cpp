@@ -19,7 +19,6 @@ typename Rules::Number CBPlayerT<Rules>::BidCall() {
 
 template <class Rules>
 typename Rules::Number CBPlayerT<Rules>::BotBid() {
-  if (botLevel != Common::BotLevel::Hard) return BidCall();
   const SeatView view = CBGameT<Rules>::instance->ViewOf(playerIndex);
   // Like every bot, at least 2 (only the player's own seat may bid less).
   const int bid = LevelPlay<Rules>::Bid(botLevel, view, hardBot, engine_.random);

@@ -42,11 +42,6 @@ bool BetweenKnown(int low, int high, CardSet known) {
 }  // namespace
 
 template <class Rules>
-bool HardBot<Rules>::MarksLedTrumped(const Trick& trick, int card) {
-  return trick.count > 0 && trick.led != kTrumpSuit && SuitOfCard(card) == kTrumpSuit;
-}
-
-template <class Rules>
 HardWeights HardBot<Rules>::DefaultWeights() {
   HardWeights weights;
   weights.bidExtraTricks = Rules::kIsCallBreak ? 0.6 : 0.4;
@@ -160,7 +155,8 @@ int HardBot<Rules>::Card(const SeatView& view, std::uint64_t seed) {
       DealState deal = world;
       BotRandom draws = random;
       const int card = candidates[static_cast<std::size_t>(i)];
-      if (MarksLedTrumped(deal.trick, card)) deal.memory.MarkTrumped(deal.trick.led);
+      if (RulesCore<Rules>::MarksTrumped(deal.hands[static_cast<std::size_t>(deal.Turn())], deal.trick, card))
+        deal.memory.MarkTrumped(deal.trick.led);
       RulesCore<Rules>::Play(deal, card);
       PlayOut(deal, draws);
       std::array<double, 4> points{};

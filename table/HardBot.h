@@ -69,9 +69,6 @@ class HardBot {
   int Bid(const SeatView& view, std::uint64_t seed);
   const HardStats& LastStats() const { return stats_; }
 
-  // Whether the bot's card marks the led suit as trumped in the bots' memory:
-  // a trump on another suit, as with the Normal bots (the table applies it; the playouts assume it).
-  static bool MarksLedTrumped(const Trick& trick, int card);
   // The world a decision with this seed draws n-th (from 0): exposed so that
   // one can check it depends on the view alone.
   static WorldSampler::Hands WorldOf(const SeatView& view, std::uint64_t seed, int n);

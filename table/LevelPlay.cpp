@@ -19,8 +19,11 @@ BotPlay LevelPlay<Rules>::Card(Common::BotLevel level, const SeatView& view, Har
 
 template <class Rules>
 int LevelPlay<Rules>::Bid(Common::BotLevel level, const SeatView& view, HardBot<Rules>& hard, engine::Random& random) {
-  if (level == Common::BotLevel::Hard) return hard.Bid(view, random.Next());
-  return RulesCore<Rules>::BidEstimate(view.hand);
+  switch (level) {
+    case Common::BotLevel::Hard: return hard.Bid(view, random.Next());
+    case Common::BotLevel::Easy: return EasyBot<Rules>::Bid(view.hand);
+    default: return RulesCore<Rules>::BidEstimate(view.hand);
+  }
 }
 
 template struct LevelPlay<CallBreakRules>;
