@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iterator>
+#include <memory>
 #include <random>
 
 namespace Common {
@@ -17,6 +18,12 @@ namespace {
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS analytics_events ("
     "id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, time INTEGER NOT NULL, event_id TEXT)";
+
+// Events logged during the store's batches, in the store's file until they move
+// to the queue; event_id is unique so that a move can be repeated.
+constexpr const char* kStagingSchema =
+    "CREATE TABLE IF NOT EXISTS analytics_staged ("
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, time INTEGER NOT NULL, event_id TEXT NOT NULL UNIQUE)";
 
 // The analytics convention: a letter, then letters, digits or underscores, at most 40.
 constexpr std::size_t kMaxNameLength = 40;
@@ -139,6 +146,110 @@ void QueuedAnalyticsService::AdoptOldQueue(const std::filesystem::path& storeFil
     engine_.log.Info("analytics: moved the old queue out of the store into its own file");
 }
 
+void QueuedAnalyticsService::StageInStore(engine::SqliteStore& store) {
+  if (!durable_) return;  // the queue is in memory: nothing to keep apart from it
+  if (!PrepareStaging(store.Database())) {
+    engine_.log.Error("analytics: cannot stage events in the store (" + store.Database().ErrorText() +
+                      "); events go straight to the queue");
+    return;
+  }
+  store_ = &store;
+  staging_ = true;
+  const auto count = store.Database().QueryText("SELECT count(*) FROM analytics_staged");
+  staged_ = count ? std::stoll(*count) : 1;  // unknown: let the move look
+  if (staged_ == 0) return;
+  if (count) engine_.log.Info("analytics: " + *count + " events staged by an earlier run move to the queue");
+  MoveStagedEvents();
+}
+
+bool QueuedAnalyticsService::PrepareStaging(engine::SqliteDatabase& database) {
+  if (!database.Exec(kStagingSchema)) return false;
+  stage_ = database.Prepare("INSERT INTO analytics_staged (name, time, event_id) VALUES (?1, ?2, ?3)");
+  selectStaged_ = database.Prepare("SELECT id, name, time, event_id FROM analytics_staged ORDER BY id LIMIT ?1");
+  unstageUpTo_ = database.Prepare("DELETE FROM analytics_staged WHERE id <= ?1");
+  unstageById_ = database.Prepare("DELETE FROM analytics_staged WHERE event_id = ?1");
+  // A repeated move finds the events it already queued by their ids and keeps them once.
+  moveInto_ = database_.Prepare("INSERT OR IGNORE INTO analytics_events (name, time, event_id) VALUES (?1, ?2, ?3)");
+  return stage_.IsValid() && selectStaged_.IsValid() && unstageUpTo_.IsValid() && unstageById_.IsValid() &&
+         moveInto_.IsValid();
+}
+
+bool QueuedAnalyticsService::Stages() const {
+  // A store replaced since (by a test or a recovery) is not the one whose batches these are.
+  if (!staging_ || &engine_.Store() != store_) return false;
+  return store_->InTransaction() || staged_ > 0;
+}
+
+bool QueuedAnalyticsService::Stage(const QueuedEvent& event) {
+  const bool ok = stage_.BindText(1, event.name) && stage_.BindInt64(2, event.epochSeconds) &&
+                  stage_.BindText(3, event.id) && stage_.Run();
+  const std::string error = ok ? std::string() : stage_.ErrorText();
+  stage_.Reset();
+  if (!ok) {
+    StopStaging("cannot stage '" + event.name + "': " + error);
+    return false;
+  }
+  if (++staged_ < kStageLimit || moveDue_) return true;
+  // The move waits for the batch to be stored (runs at once outside one). The
+  // flag falls when the step is done or dropped with an undone batch.
+  moveDue_ = true;
+  std::shared_ptr<bool> due(&moveDue_, [](bool* flag) { *flag = false; });
+  store_->AfterCommit([this, due] { MoveStagedEvents(); });
+  return true;
+}
+
+std::vector<QueuedAnalyticsService::QueuedEvent> QueuedAnalyticsService::StagedEvents(
+    std::size_t limit, std::int64_t* lastRow) const {
+  std::vector<QueuedEvent> events;
+  if (!store_ || !selectStaged_.BindInt64(1, static_cast<std::int64_t>(limit))) return events;
+  while (events.size() < limit && selectStaged_.Step() == engine::StepResult::Row) {
+    if (lastRow) *lastRow = selectStaged_.ColumnInt64(0);
+    events.push_back({selectStaged_.ColumnText(1), selectStaged_.ColumnInt64(2), selectStaged_.ColumnText(3)});
+  }
+  selectStaged_.Reset();
+  return events;
+}
+
+void QueuedAnalyticsService::MoveStagedEvents() {
+  if (!store_ || !durable_ || staged_ == 0) return;
+  std::int64_t lastRow = 0;
+  const std::vector<QueuedEvent> events = StagedEvents(static_cast<std::size_t>(maxQueued_), &lastRow);
+  // One transaction in the queue's file: all of them are queued, or none.
+  bool ok = database_.Exec("BEGIN");
+  std::int64_t queued = 0;
+  for (std::size_t i = 0; ok && i < events.size(); ++i) {
+    ok = moveInto_.BindText(1, events[i].name) && moveInto_.BindInt64(2, events[i].epochSeconds) &&
+         moveInto_.BindText(3, events[i].id) && moveInto_.Run();
+    if (ok) queued += sqlite3_changes(database_.Handle());
+    moveInto_.Reset();
+  }
+  if (!ok || !database_.Exec("COMMIT")) {
+    const std::string error = database_.ErrorText();
+    if (database_.InTransaction()) database_.Exec("ROLLBACK");
+    StopStaging("cannot move staged events to the queue: " + error);
+    return;
+  }
+  rows_ += queued;
+  if (rows_ > maxQueued_) DropBeyondCap();
+  // Only once they are safe in the queue; a kill before this line leaves them
+  // in both, and the next start's move finds them queued already.
+  const bool unstaged = events.empty() || (unstageUpTo_.BindInt64(1, lastRow) && unstageUpTo_.Run());
+  const std::string error = unstaged ? std::string() : unstageUpTo_.ErrorText();
+  unstageUpTo_.Reset();
+  if (!unstaged) {
+    StopStaging("cannot clear the staged events from the store: " + error);
+    return;
+  }
+  const auto left = store_->Database().QueryText("SELECT count(*) FROM analytics_staged");
+  staged_ = left ? std::stoll(*left) : 0;
+}
+
+void QueuedAnalyticsService::StopStaging(const std::string& why) {
+  if (!staging_) return;
+  staging_ = false;
+  engine_.log.Error("analytics: " + why + "; later events go straight to the queue");
+}
+
 void QueuedAnalyticsService::CheckAndFixDependencies(std::function<void(DependencyStatus)> done) {
   if (!done) return;
   // Either queue works, so the service is available.
@@ -151,6 +262,7 @@ void QueuedAnalyticsService::LogEvent(std::string_view name) {
     return;
   }
   QueuedEvent event{std::string(name), engine_.LocalTime().Now().epochSeconds, NewEventId()};
+  if (durable_ && Stages() && Stage(event)) return;
   if (durable_ && Insert(event)) return;
   memory_.push_back(std::move(event));
   // The memory queue keeps to the same cap.
@@ -198,6 +310,15 @@ std::vector<QueuedAnalyticsService::QueuedEvent> QueuedAnalyticsService::Pending
         events.push_back({selectOldest_.ColumnText(0), selectOldest_.ColumnInt64(1), selectOldest_.ColumnText(2)});
     selectOldest_.Reset();
   }
+  if (store_ && staged_ > 0 && events.size() < limit) {
+    // Staged events are newer than every queued one. One left in both by a
+    // failed clear is sent once.
+    const std::size_t queued = events.size();
+    for (auto& event : StagedEvents(limit - queued, nullptr))
+      if (std::none_of(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(queued),
+                       [&](const QueuedEvent& other) { return other.id == event.id; }))
+        events.push_back(std::move(event));
+  }
   for (std::size_t i = 0; i < memory_.size() && events.size() < limit; ++i) events.push_back(memory_[i]);
   return events;
 }
@@ -218,9 +339,27 @@ void QueuedAnalyticsService::RemoveEvents(const std::vector<std::string>& ids) {
     if (batched && !(ok ? database_.Exec("COMMIT") : database_.Exec("ROLLBACK")))
       engine_.log.Error("analytics: cannot remove delivered events: " + database_.ErrorText());
   }
+  if (store_ && staged_ > 0) Unstage(ids);
   std::erase_if(memory_, [&](const QueuedEvent& event) {
     return std::find(ids.begin(), ids.end(), event.id) != ids.end();
   });
+}
+
+void QueuedAnalyticsService::Unstage(const std::vector<std::string>& ids) {
+  engine::SqliteDatabase& database = store_->Database();
+  // One transaction unless the store's batch is open, which it then joins.
+  const bool own = !database.InTransaction() && database.Exec("BEGIN");
+  bool ok = true;
+  for (const auto& id : ids) {
+    ok = unstageById_.BindText(1, id) && unstageById_.Run();
+    if (ok) staged_ -= sqlite3_changes(database.Handle());
+    if (!ok) engine_.log.Error("analytics: cannot remove delivered staged events: " + unstageById_.ErrorText());
+    unstageById_.Reset();
+    if (!ok) break;
+  }
+  if (own && !(ok ? database.Exec("COMMIT") : database.Exec("ROLLBACK")))
+    engine_.log.Error("analytics: cannot remove delivered staged events: " + database.ErrorText());
+  if (staged_ < 0) staged_ = 0;
 }
 
 std::string QueuedAnalyticsService::NewEventId() {

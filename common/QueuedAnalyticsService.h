@@ -3,6 +3,12 @@
 // a queue on the device (a table in a file of its own, apart from the player's
 // progress) for a later upload, at most kMaxQueued of them. Without a usable
 // database the queue is kept in memory for the run.
+//
+// An event logged while the store has a batch open (a game event) is staged in
+// the store's own file, in that batch: it is stored exactly when the event it
+// reports is, with no commit of its own. Staged events move to the queue in
+// bulk (kStageLimit at a time, and at every start for those a killed run left),
+// by id, so a kill during the move keeps each of them once.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +19,7 @@
 #include "common/AnalyticsService.h"
 #include "engine/Engine.h"
 #include "engine/SqliteDatabase.h"
+#include "engine/SqliteStore.h"
 
 namespace Common {
 
@@ -32,6 +39,8 @@ class QueuedAnalyticsService final : public AnalyticsService {
   // The most events kept waiting: beyond it the oldest are dropped, so a queue
   // that is never delivered cannot fill the disk.
   static constexpr std::int64_t kMaxQueued = 10000;
+  // Staged events that make a move to the queue due, once their batch is stored.
+  static constexpr std::int64_t kStageLimit = 64;
 
   // Queues into the database's table (made if missing), at most maxQueued
   // events; a closed database keeps the queue in memory.
@@ -55,6 +64,14 @@ class QueuedAnalyticsService final : public AnalyticsService {
   // (storeFile, open as store) into this queue and drops their table from the
   // store; logged, and left in place when it fails.
   void AdoptOldQueue(const std::filesystem::path& storeFile, engine::SqliteDatabase& store);
+  // Stages events logged during the store's batches in the store's file (the
+  // table made if missing) and moves to the queue any a killed run left
+  // staged; logged, and events go straight to the queue, when it cannot.
+  // Needs a durable queue; the store must be the engine's store for the run.
+  void StageInStore(engine::SqliteStore& store);
+  // Moves the staged events to the queue: all of them, or none (logged) when
+  // the queue cannot take them.
+  void MoveStagedEvents();
 
  private:
   // Makes the table and the statements; false (logged) when the file cannot hold them.
@@ -71,6 +88,19 @@ class QueuedAnalyticsService final : public AnalyticsService {
   void DropBeyondCap();
   // Stops using the table: later events stay in memory.
   void FallBackToMemory(const std::string& why);
+  // Makes the staging table and its statements; false (logged) when the store's file cannot hold them.
+  bool PrepareStaging(engine::SqliteDatabase& database);
+  // Whether the event goes to the staging table: the store is the engine's, and
+  // its batch is open or earlier events still wait there (which keeps the order).
+  bool Stages() const;
+  // Appends to the staging table; false (logged, staging stops) when the write failed.
+  bool Stage(const QueuedEvent& event);
+  // Stops staging: later events go straight to the queue; staged ones wait for the next start.
+  void StopStaging(const std::string& why);
+  // The staged events, oldest first, at most limit; lastRow (when given) gets the last one's row.
+  std::vector<QueuedEvent> StagedEvents(std::size_t limit, std::int64_t* lastRow) const;
+  // Removes the staged events with these ids (delivered before they moved).
+  void Unstage(const std::vector<std::string>& ids);
 
   // The log and the local time.
   engine::Engine& engine_;
@@ -91,6 +121,21 @@ class QueuedAnalyticsService final : public AnalyticsService {
   bool capLogged_ = false;
   // Events of this run that the table could not take, after the table's.
   std::vector<QueuedEvent> memory_;
+  // The store whose file stages events logged in its batches; null when it has none.
+  engine::SqliteStore* store_ = nullptr;
+  // Whether new events logged in its batches are staged there.
+  bool staging_ = false;
+  // The staging table's statements (invalid when not staging).
+  engine::SqliteStatement stage_;
+  mutable engine::SqliteStatement selectStaged_;
+  engine::SqliteStatement moveInto_;
+  engine::SqliteStatement unstageUpTo_;
+  engine::SqliteStatement unstageById_;
+  // Rows that may be staged: counted as staged (a batch undone afterwards takes
+  // its rows, so this may be more) and set exactly by each move.
+  std::int64_t staged_ = 0;
+  // Whether a move waits for the open batch's commit.
+  bool moveDue_ = false;
 };
 
 }  // namespace Common

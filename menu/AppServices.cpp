@@ -45,7 +45,10 @@ OutsideServices DeviceServices(engine::Engine& engine, std::unique_ptr<Common::B
   outside.ads = std::make_unique<Common::HouseAdService>(engine);
   auto analytics = std::make_unique<Common::QueuedAnalyticsService>(engine, OpenAnalyticsFile(engine));
   auto* sqlite = dynamic_cast<engine::SqliteStore*>(&engine.Store());
-  if (sqlite && sqlite->CanSave()) analytics->AdoptOldQueue(sqlite->File(), sqlite->Database());
+  if (sqlite && sqlite->CanSave()) {
+    analytics->AdoptOldQueue(sqlite->File(), sqlite->Database());
+    analytics->StageInStore(*sqlite);
+  }
   outside.analytics = std::move(analytics);
   outside.notifications = std::make_unique<Common::NotificationSchedule>(engine);
   outside.audio = std::move(audio);

@@ -23,7 +23,8 @@ struct OutsideServices {
 
 // Our own implementations of the outside services for a run on this device:
 // house ads, the durable analytics queue (in analytics.db beside the store's
-// file), the stored reminder schedule (on the device's store), and the given
+// file; events logged in the store's batches are staged in the store's file
+// and move there in bulk), the stored reminder schedule (on the device's store), and the given
 // backend client and audio output.
 OutsideServices DeviceServices(engine::Engine& engine, std::unique_ptr<Common::BackendClient> backend,
                                std::unique_ptr<Common::AudioOutput> audio);

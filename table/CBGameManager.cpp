@@ -29,8 +29,11 @@ template <class Rules>
 void CBGameManagerT<Rules>::Start() {
   const Common::GameProfile* profile = Common::GameProfileSystem::instance->GetCurrentGameProfile();
   const int cost = profile ? profile->GameCost : 0;
+  // The entry fee and the start's event are stored together.
+  auto batch = engine_.Store().BeginTransaction();
   Common::CoinSystem::instance->DeductCoin(cost);
   Common::AnalyticsManager::instance->LogEvent(Rules::kGameStartEvent);
+  batch.Commit();
   TellWatch(&TableObserver::GameStarted, std::string(Rules::kGame), profile ? profile->id : -1, cost,
             Common::CoinSystem::instance->GetCurrentBalance(), Common::TrophySystem::instance->GetCurrentTrophy());
 }

@@ -4,6 +4,8 @@
 #include "common/QueuedAnalyticsService.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
 
 #include <ostream>
 #include <set>
@@ -57,6 +59,24 @@ class QueuedAnalyticsServiceTest : public engine::testing::EngineTest {
   }
   engine::SqliteDatabase OpenFile() {
     return engine::OpenCheckedDatabase(dir.Path() / "analytics.db", "analytics", engine.log).db;
+  }
+
+  // The store in the folder, made the engine's (whose batches events are staged in).
+  engine::SqliteStore& UseStore() {
+    auto store = engine::SqliteStore::Open(dir.Path() / "store.db", engine.log);
+    EXPECT_NE(store, nullptr);
+    engine::SqliteStore& kept = *store;
+    engine.SetStore(std::move(store));
+    return kept;
+  }
+  // The rows of a table of a file, as name@time, oldest first.
+  static std::vector<Logged> Rows(const std::filesystem::path& file, const std::string& table) {
+    engine::SqliteDatabase db(file, SQLITE_OPEN_READONLY);
+    engine::SqliteStatement rows = db.Prepare("SELECT name, time FROM " + table + " ORDER BY id");
+    std::vector<Logged> found;
+    while (rows.IsValid() && rows.Step() == engine::StepResult::Row)
+      found.push_back({rows.ColumnText(0), rows.ColumnInt64(1)});
+    return found;
   }
 
   engine::scratch::ScratchDir dir;
@@ -233,6 +253,118 @@ TEST_F(QueuedAnalyticsServiceTest, RemovingByIdSkipsEventsTheCapDroppedMeanwhile
   queue.RemoveEvents(IdsOf(batch));
   EXPECT_EQ(WithoutIds(queue.PendingEvents(10)), (std::vector<Logged>{{"CallBreakGameEnd", start}}))
       << "the event logged meanwhile stays";
+}
+
+TEST_F(QueuedAnalyticsServiceTest, EventsOfABatchAreStoredWithItAndKeepTheirOrder) {
+  engine::SqliteStore& store = UseStore();
+  QueuedAnalyticsService queue(engine, OpenFile());
+  queue.StageInStore(store);
+  queue.LogEvent("CallBreakGameStart");  // no batch open, nothing staged: straight to the queue
+  {
+    auto batch = store.BeginTransaction();
+    store.SetInt("CoinKey", 1);
+    queue.LogEvent("CallBreakWin");
+    queue.LogEvent("CallBreakGameEnd");
+    batch.Commit();
+  }
+  {
+    auto undone = store.BeginTransaction();
+    store.SetInt("CoinKey", 2);
+    queue.LogEvent("CallBreakLose");
+  }  // ends without a commit: the event goes with the rest of the batch
+  queue.LogEvent("CallBreakGameStart");  // after staged ones, so it waits behind them
+  const std::vector<Logged> all{
+      {"CallBreakGameStart", start}, {"CallBreakWin", start}, {"CallBreakGameEnd", start}, {"CallBreakGameStart", start}};
+  EXPECT_EQ(WithoutIds(queue.PendingEvents(10)), all);
+  EXPECT_EQ(Rows(dir.Path() / "analytics.db", "analytics_events"), (std::vector<Logged>{all[0]}));
+  EXPECT_EQ(Rows(dir.Path() / "store.db", "analytics_staged"), (std::vector<Logged>{all[1], all[2], all[3]}));
+  EXPECT_EQ(store.GetInt("CoinKey"), 1);
+
+  // A delivered batch leaves both places.
+  queue.RemoveEvents(IdsOf(queue.PendingEvents(3)));
+  EXPECT_EQ(WithoutIds(queue.PendingEvents(10)), (std::vector<Logged>{all[3]}));
+  EXPECT_EQ(Rows(dir.Path() / "store.db", "analytics_staged"), (std::vector<Logged>{all[3]}));
+}
+
+TEST_F(QueuedAnalyticsServiceTest, StagedEventsMoveInBulkOnceTheirBatchIsStored) {
+  engine::SqliteStore& store = UseStore();
+  QueuedAnalyticsService queue(engine, OpenFile());
+  queue.StageInStore(store);
+  std::vector<Logged> logged;
+  for (std::int64_t i = 0; i < QueuedAnalyticsService::kStageLimit; ++i) {
+    auto batch = store.BeginTransaction();
+    clock->Set(engine::MakeLocalDateTime(2024, 3, 4, 10, 0, static_cast<int>(i % 60)));
+    queue.LogEvent("CallBreakWin");
+    logged.push_back({"CallBreakWin", start + i % 60});
+    // The move waits for the batch: none of the batch is in the queue before it is stored.
+    if (i + 1 == QueuedAnalyticsService::kStageLimit) {
+      EXPECT_TRUE(Rows(dir.Path() / "analytics.db", "analytics_events").empty());
+    }
+    batch.Commit();
+  }
+  EXPECT_EQ(Rows(dir.Path() / "analytics.db", "analytics_events"), logged);
+  EXPECT_TRUE(Rows(dir.Path() / "store.db", "analytics_staged").empty());
+  EXPECT_EQ(WithoutIds(queue.PendingEvents(1000)), logged);
+}
+
+// A run killed after the store committed a game event, before its events
+// moved to the queue, and one killed inside the move (the queue committed, the
+// store not yet cleared): the next start queues each event exactly once.
+TEST_F(QueuedAnalyticsServiceTest, AKillBeforeOrDuringTheMoveLosesAndRepeatsNothing) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  for (const bool movedBeforeTheKill : {false, true}) {
+    engine::scratch::ScratchDir run;
+    const auto storeFile = run.Path() / "store.db", queueFile = run.Path() / "analytics.db";
+    const auto openQueue = [&] { return engine::OpenCheckedDatabase(queueFile, "analytics", engine.log).db; };
+    EXPECT_EXIT(
+        {
+          auto store = engine::SqliteStore::Open(storeFile, engine.log);
+          engine::SqliteStore& kept = *store;
+          engine.SetStore(std::move(store));
+          QueuedAnalyticsService queue(engine, openQueue());
+          queue.StageInStore(kept);
+          auto batch = kept.BeginTransaction();
+          kept.SetInt("CoinKey", 7);
+          queue.LogEvent("CallBridgeWin");
+          queue.LogEvent("CallBridgeGameEnd");
+          batch.Commit();
+          if (movedBeforeTheKill) {
+            // What the move's first half leaves: the queue holds them, the store still too.
+            engine::SqliteDatabase other(queueFile, SQLITE_OPEN_READWRITE);
+            other.Exec("ATTACH DATABASE '" + storeFile.string() + "' AS store");
+            other.Exec("INSERT INTO analytics_events (name, time, event_id) "
+                       "SELECT name, time, event_id FROM store.analytics_staged ORDER BY id");
+          }
+          raise(SIGKILL);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    const std::vector<Logged> logged{{"CallBridgeWin", start}, {"CallBridgeGameEnd", start}};
+    ASSERT_EQ(Rows(storeFile, "analytics_staged"), logged) << "the batch was stored with its events";
+    EXPECT_EQ(Rows(queueFile, "analytics_events"), movedBeforeTheKill ? logged : std::vector<Logged>{});
+
+    auto store = engine::SqliteStore::Open(storeFile, engine.log);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetInt("CoinKey"), 7);
+    engine::SqliteStore& kept = *store;
+    engine.SetStore(std::move(store));
+    QueuedAnalyticsService queue(engine, openQueue());
+    queue.StageInStore(kept);
+    EXPECT_TRUE(engine.log.Mentions("2 events staged by an earlier run move to the queue"));
+    EXPECT_EQ(WithoutIds(queue.PendingEvents(10)), logged) << (movedBeforeTheKill ? "moved before" : "not moved");
+    EXPECT_EQ(Rows(queueFile, "analytics_events"), logged);
+    EXPECT_TRUE(Rows(storeFile, "analytics_staged").empty());
+  }
+}
+
+TEST_F(QueuedAnalyticsServiceTest, WithoutAUsableQueueFileNothingIsStaged) {
+  engine::SqliteStore& store = UseStore();
+  QueuedAnalyticsService queue(engine, engine::SqliteDatabase());
+  queue.StageInStore(store);
+  auto batch = store.BeginTransaction();
+  queue.LogEvent("CallBreakWin");
+  batch.Commit();
+  EXPECT_EQ(WithoutIds(queue.PendingEvents(10)), (std::vector<Logged>{{"CallBreakWin", start}}));
+  EXPECT_EQ(store.Database().QueryText("SELECT count(*) FROM sqlite_master WHERE name = 'analytics_staged'"), "0");
 }
 
 }  // namespace
