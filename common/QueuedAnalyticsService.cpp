@@ -19,11 +19,14 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS analytics_events ("
     "id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, time INTEGER NOT NULL, event_id TEXT)";
 
-// Events logged during the store's batches, in the store's file until they move
-// to the queue; event_id is unique so that a move can be repeated.
+// Events logged during the store's batches, in the store's file until they
+// move to the queue. Row ids grow with each event while any wait (and may start
+// again once all have moved), which is all the order needs; no index beyond
+// them, so staging an event costs one row. The queue's unique event ids make a
+// repeated move harmless.
 constexpr const char* kStagingSchema =
     "CREATE TABLE IF NOT EXISTS analytics_staged ("
-    "id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, time INTEGER NOT NULL, event_id TEXT NOT NULL UNIQUE)";
+    "id INTEGER PRIMARY KEY, name TEXT NOT NULL, time INTEGER NOT NULL, event_id TEXT NOT NULL)";
 
 // The analytics convention: a letter, then letters, digits or underscores, at most 40.
 constexpr std::size_t kMaxNameLength = 40;
@@ -304,7 +307,8 @@ void QueuedAnalyticsService::FallBackToMemory(const std::string& why) {
 
 std::vector<QueuedAnalyticsService::QueuedEvent> QueuedAnalyticsService::PendingEvents(std::size_t limit) const {
   std::vector<QueuedEvent> events;
-  if (selectOldest_.IsValid()) {
+  // An empty queue (the usual answer at an upload tick) is known without a query.
+  if (selectOldest_.IsValid() && (rows_ > 0 || !durable_)) {
     if (selectOldest_.BindInt64(1, static_cast<std::int64_t>(limit)))
       while (events.size() < limit && selectOldest_.Step() == engine::StepResult::Row)
         events.push_back({selectOldest_.ColumnText(0), selectOldest_.ColumnInt64(1), selectOldest_.ColumnText(2)});

@@ -44,7 +44,19 @@ bool SqliteStore::PrepareStatements() {
   select_ = db_.Prepare("SELECT value FROM key_values WHERE key = ?1");
   upsert_ = db_.Prepare("INSERT OR REPLACE INTO key_values (key, value) VALUES (?1, ?2)");
   delete_ = db_.Prepare("DELETE FROM key_values WHERE key = ?1");
+  // Compiled once: a game event's batch is begun and committed often enough
+  // that compiling them each time showed in the profile. Without them the
+  // batch runs its SQL as text.
+  begin_ = db_.Prepare("BEGIN IMMEDIATE");
+  commit_ = db_.Prepare("COMMIT");
   return select_.IsValid() && upsert_.IsValid() && delete_.IsValid();
+}
+
+bool SqliteStore::RunControl(SqliteStatement& statement, const char* sql) {
+  if (!statement.IsValid()) return db_.Exec(sql);
+  const bool ok = statement.Run();
+  statement.Reset();
+  return ok;
 }
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& file, Log& log, std::string* problem) {
@@ -182,13 +194,13 @@ void SqliteStore::SetInt(std::string_view key, int value) {
 }
 
 bool SqliteStore::BeginBatch() {
-  if (db_.Exec("BEGIN IMMEDIATE")) return true;
+  if (RunControl(begin_, "BEGIN IMMEDIATE")) return true;
   log_.Error("store: cannot begin a batch of writes: " + db_.ErrorText());
   return false;
 }
 
 bool SqliteStore::CommitBatch() {
-  const bool committed = db_.Exec("COMMIT");
+  const bool committed = RunControl(commit_, "COMMIT");
   for (const std::string& key : batchKeys_) NoteWrite(key, committed);
   batchKeys_.clear();
   if (committed) {

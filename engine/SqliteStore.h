@@ -74,6 +74,8 @@ class SqliteStore : public KeyValueStore {
   SqliteStore(SqliteDatabase db, std::filesystem::path file, std::string saveProblem, Log& log);
   // Compiles the cached statements; false when the file's schema does not fit.
   bool PrepareStatements();
+  // Runs a compiled BEGIN or COMMIT (the SQL text when it could not be compiled) and resets it.
+  bool RunControl(SqliteStatement& statement, const char* sql);
   // Looks the key up; the statement is reset before returning.
   Stored Fetch(std::string_view key) const;
   // Runs the upsert or delete if its binding succeeded, then resets it; logs a failure.
@@ -86,6 +88,8 @@ class SqliteStore : public KeyValueStore {
   mutable SqliteStatement select_;
   SqliteStatement upsert_;
   SqliteStatement delete_;
+  SqliteStatement begin_;
+  SqliteStatement commit_;
   std::filesystem::path file_;
   // Whether the connection was opened read-only (writes can never succeed).
   bool readOnly_ = false;
