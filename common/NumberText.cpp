@@ -1,5 +1,6 @@
 #include "common/NumberText.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,12 +11,17 @@ std::string ShortestNumber(float value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
   if (value == std::trunc(value) && std::fabs(value) < 1e7f) return std::to_string(static_cast<int>(value));
+  // The fewest significant digits that read back as the value, written as
+  // "%.*g" writes them; to_chars and from_chars do so without the C library's
+  // locale and format parsing, which cost more than the rest of a score's text.
   char text[32];
+  char* end = text;
   for (int precision = 1; precision <= 9; ++precision) {
-    std::snprintf(text, sizeof text, "%.*g", precision, static_cast<double>(value));
-    if (std::strtof(text, nullptr) == value) break;
+    end = std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::general, precision).ptr;
+    float back = 0;
+    if (std::from_chars(text, end, back).ec == std::errc() && back == value) break;
   }
-  return text;
+  return std::string(text, end);
 }
 
 std::string ShortestNumber(int value) { return std::to_string(value); }
