@@ -192,12 +192,15 @@ bool QueuedAnalyticsService::Stage(const QueuedEvent& event) {
     StopStaging("cannot stage '" + event.name + "': " + error);
     return false;
   }
-  if (++staged_ < kStageLimit || moveDue_) return true;
-  // The move waits for the batch to be stored (runs at once outside one). The
-  // flag falls when the step is done or dropped with an undone batch.
-  moveDue_ = true;
-  std::shared_ptr<bool> due(&moveDue_, [](bool* flag) { *flag = false; });
-  store_->AfterCommit([this, due] { MoveStagedEvents(); });
+  if (++staged_ < kStageLimit || !pendingMove_.expired()) return true;
+  // The move waits for the batch to be stored (runs at once outside one). It
+  // is due while the step holding the token lives: until it has run, or been
+  // dropped with an undone batch.
+  auto token = std::make_shared<char>(0);
+  pendingMove_ = token;
+  store_->AfterCommit([this, token, alive = std::weak_ptr<bool>(alive_)] {
+    if (!alive.expired()) MoveStagedEvents();
+  });
   return true;
 }
 

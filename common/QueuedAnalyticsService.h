@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -134,8 +135,10 @@ class QueuedAnalyticsService final : public AnalyticsService {
   // Rows that may be staged: counted as staged (a batch undone afterwards takes
   // its rows, so this may be more) and set exactly by each move.
   std::int64_t staged_ = 0;
-  // Whether a move waits for the open batch's commit.
-  bool moveDue_ = false;
+  // Held by the move that waits for the open batch's commit; expired when none waits.
+  std::weak_ptr<char> pendingMove_;
+  // Dropped with the service, so that a move waiting for a batch finds it gone.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace Common

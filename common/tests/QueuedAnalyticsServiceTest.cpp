@@ -305,6 +305,21 @@ TEST_F(QueuedAnalyticsServiceTest, StagedEventsMoveInBulkOnceTheirBatchIsStored)
   EXPECT_EQ(Rows(dir.Path() / "analytics.db", "analytics_events"), logged);
   EXPECT_TRUE(Rows(dir.Path() / "store.db", "analytics_staged").empty());
   EXPECT_EQ(WithoutIds(queue.PendingEvents(1000)), logged);
+
+  // A batch undone after its events made a move due takes the move with it;
+  // the next stored batch still moves.
+  {
+    auto undone = store.BeginTransaction();
+    for (std::int64_t i = 0; i < QueuedAnalyticsService::kStageLimit; ++i) queue.LogEvent("CallBreakLose");
+  }
+  {
+    auto batch = store.BeginTransaction();
+    queue.LogEvent("CallBreakGameEnd");
+    batch.Commit();
+  }
+  logged.push_back({"CallBreakGameEnd", start + (QueuedAnalyticsService::kStageLimit - 1) % 60});
+  EXPECT_EQ(Rows(dir.Path() / "analytics.db", "analytics_events"), logged);
+  EXPECT_TRUE(Rows(dir.Path() / "store.db", "analytics_staged").empty());
 }
 
 // A run killed after the store committed a game event, before its events
