@@ -332,7 +332,8 @@ std::vector<QueuedAnalyticsService::QueuedEvent> QueuedAnalyticsService::Pending
 
 void QueuedAnalyticsService::RemoveEvents(const std::vector<std::string>& ids) {
   if (ids.empty()) return;
-  if (deleteById_.IsValid()) {
+  // Ids of staged events (the usual upload) are not looked for in an empty queue.
+  if (deleteById_.IsValid() && (rows_ > 0 || !durable_)) {
     // One transaction for the batch: one write to the disk, not one per event.
     const bool batched = database_.Exec("BEGIN");
     bool ok = true;
