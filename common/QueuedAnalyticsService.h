@@ -7,8 +7,9 @@
 // An event logged while the store has a batch open (a game event) is staged in
 // the store's own file, in that batch: it is stored exactly when the event it
 // reports is, with no commit of its own. Staged events move to the queue in
-// bulk (kStageLimit at a time, and at every start for those a killed run left),
-// by id, so a kill during the move keeps each of them once.
+// bulk (kStageLimit at a time, and at every start for those the last run left,
+// ended or killed), by id, so a kill during the move keeps each of them once.
+// Until they move they are pending (and delivered) from the store's file.
 
 #include <cstddef>
 #include <cstdint>
@@ -71,7 +72,8 @@ class QueuedAnalyticsService final : public AnalyticsService {
   // Needs a durable queue; the store must be the engine's store for the run.
   void StageInStore(engine::SqliteStore& store);
   // Moves the staged events to the queue: all of them, or none (logged) when
-  // the queue cannot take them.
+  // the queue cannot take them. Meant for outside the store's batches (the
+  // clearing of the staged rows would join one).
   void MoveStagedEvents();
 
  private:
