@@ -168,6 +168,8 @@ class Node {
 
  private:
   Vec2 AnchorOffset() const;
+  // Whether its own place, turn and scale leave its parent's space as it is.
+  bool Untransformed() const;
   void SettleTweens() const;
   std::unique_ptr<Node> DetachFromParent();
   // Renumbers the children from the given place on.
