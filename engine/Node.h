@@ -167,6 +167,9 @@ class Node {
   }
 
  private:
+  // Its tweens write the values they drive straight in while they settle.
+  friend class TweenSystem;
+
   Vec2 AnchorOffset() const;
   // Whether its own place, turn and scale leave its parent's space as it is.
   bool Untransformed() const;
