@@ -168,8 +168,7 @@ std::string Node::Path() const {
   return parent_ ? parent_->Path() + "/" + name_ : name_;
 }
 
-void Node::SetActive(bool active) {
-  if (active_ == active) return;
+void Node::ChangeActive(bool active) {
   active_ = active;
   if (tree_) tree_->OnActiveChanged(*this);
   MarkChanged();

@@ -102,6 +102,7 @@ Tween TweenSystem::Make(Node& node, Property property, Vec2 from, Vec2 to, doubl
   else node.lastTween = index;
   node.firstTween = index;
   node.tweens = this;
+  node.tweenClock = &queue_;
   // A tween that starts now gives the value it starts from until the clock
   // moves on: a node settled for now stays so (several tweens made on one node
   // at once settle it once), unless the tween ends at once.
@@ -316,9 +317,11 @@ void TweenSystem::Free(std::uint32_t index) {
   s.scheduled = false;
   s.used = false;
   s.target = nullptr;
-  s.onComplete = nullptr;
-  s.path.clear();
-  s.pathLengths.clear();
+  if (s.onComplete) s.onComplete = nullptr;
+  if (s.property == Property::Path) {  // only a path keeps points
+    s.path.clear();
+    s.pathLengths.clear();
+  }
   s.prev = s.next = s.activeIndex = kNoSlot;
   ++s.generation;
   ++s.stamp;
