@@ -15,6 +15,15 @@
 #include "engine/UiTree.h"
 
 namespace engine {
+namespace {
+
+// Exactly the identity (a product with it would give the same numbers).
+bool IsIdentity(const Affine& t) {
+  return t.a == 1 && t.b == 0 && t.tx == 0 && t.c == 0 && t.d == 1 && t.ty == 0 && !std::signbit(t.b) &&
+         !std::signbit(t.tx) && !std::signbit(t.c) && !std::signbit(t.ty);
+}
+
+}  // namespace
 
 Node::Node(std::string name) : name_(std::move(name)) {}
 
@@ -67,9 +76,18 @@ std::unique_ptr<Node> Node::DetachFromParent() {
   return self;
 }
 
+bool Node::Untransformed() const {
+  Settle();
+  return position_ == Vec2{} && rotation_ == 0 && scale_ == Vec2{1, 1};
+}
+
 Affine Node::TransformTo(const Node* ancestor) const {
+  // Holders that merely group their children (most of the chain) leave the
+  // identity as it is: they are passed over until a real transform comes.
+  const Node* n = parent_;
+  for (; n && n != ancestor && n->Untransformed(); n = n->parent_) {}
   Affine result;
-  for (const Node* n = parent_; n && n != ancestor; n = n->parent_) result = n->LocalTransform() * result;
+  for (; n && n != ancestor; n = n->parent_) result = n->LocalTransform() * result;
   return result;
 }
 
@@ -79,17 +97,14 @@ void Node::SetParent(Node& newParent, bool keepWorldPlace) {
     SetAsLastSibling();
     return;
   }
-  for (const Node* n = &newParent; n; n = n->parent_)
+  int db = 0;  // the new parent's depth, found on the way
+  for (const Node* n = &newParent; n; n = n->parent_, ++db)
     if (n == this) return;  // a node cannot go under its own subtree
   // Only the chains below the nearest common ancestor matter for the place on screen.
-  const auto depth = [](const Node* n) {
-    int d = 0;
-    for (; n; n = n->parent_) ++d;
-    return d;
-  };
+  int da = 0;
+  for (const Node* n = parent_; n; n = n->parent_) ++da;
   const Node* a = parent_;
   const Node* b = &newParent;
-  int da = depth(a), db = depth(b);
   for (; da > db; --da) a = a->parent_;
   for (; db > da; --db) b = b->parent_;
   while (a != b) {
@@ -99,7 +114,11 @@ void Node::SetParent(Node& newParent, bool keepWorldPlace) {
   const Node* common = a;
   Settle();
   const Affine from = TransformTo(common);
-  const Affine to = common == &newParent ? Affine{} : newParent.TransformTo(common) * newParent.LocalTransform();
+  Affine to;
+  if (common != &newParent) {
+    to = newParent.TransformTo(common);
+    if (!newParent.Untransformed() || !IsIdentity(to)) to = to * newParent.LocalTransform();
+  }
   if (tree_) tree_->CountReparent();
   auto self = DetachFromParent();
   newParent.children_.push_back(std::move(self));
@@ -149,8 +168,7 @@ std::string Node::Path() const {
   return parent_ ? parent_->Path() + "/" + name_ : name_;
 }
 
-void Node::SetActive(bool active) {
-  if (active_ == active) return;
+void Node::ChangeActive(bool active) {
   active_ = active;
   if (tree_) tree_->OnActiveChanged(*this);
   MarkChanged();

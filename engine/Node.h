@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/BlockPool.h"
+#include "engine/EventQueue.h"
 #include "engine/Math.h"
 #include "engine/TimedOwner.h"
 
@@ -65,7 +66,9 @@ class Node {
 
   // Activity: an inactive node and its subtree are neither drawn nor tapped.
   bool ActiveSelf() const { return active_; }
-  void SetActive(bool active);
+  void SetActive(bool active) {
+    if (active != active_) ChangeActive(active);  // most calls find it as asked, and cost one compare
+  }
   bool ActiveInHierarchy() const;
 
   // Transform.
@@ -154,6 +157,9 @@ class Node {
 
   // Bookkeeping of the tween system: the head of this node's tweens.
   TweenSystem* tweens = nullptr;
+  // The clock its tweens run on: a read when they are settled for its time
+  // costs one compare, no call.
+  const EventQueue* tweenClock = nullptr;
   std::uint32_t firstTween = kNoSlot;
   // The oldest of them (the list's other end), where settling starts.
   std::uint32_t lastTween = kNoSlot;
@@ -163,12 +169,19 @@ class Node {
   // Brings the values its tweens drive up to the clock's time (the fast clock
   // works them out only when something reads or writes them).
   void Settle() const {
-    if (firstTween != kNoSlot) SettleTweens();
+    if (firstTween != kNoSlot && tweensSettledAt != tweenClock->Now()) SettleTweens();
   }
 
  private:
+  // Its tweens write the values they drive straight in while they settle.
+  friend class TweenSystem;
+
   Vec2 AnchorOffset() const;
+  // Whether its own place, turn and scale leave its parent's space as it is.
+  bool Untransformed() const;
   void SettleTweens() const;
+  // Sets an activity that differs from the node's, and tells the tree.
+  void ChangeActive(bool active);
   std::unique_ptr<Node> DetachFromParent();
   // Renumbers the children from the given place on.
   void RenumberChildren(std::size_t from);

@@ -102,6 +102,7 @@ Tween TweenSystem::Make(Node& node, Property property, Vec2 from, Vec2 to, doubl
   else node.lastTween = index;
   node.firstTween = index;
   node.tweens = this;
+  node.tweenClock = &queue_;
   // A tween that starts now gives the value it starts from until the clock
   // moves on: a node settled for now stays so (several tweens made on one node
   // at once settle it once), unless the tween ends at once.
@@ -235,24 +236,32 @@ std::size_t TweenSystem::ActiveCount() {
 void TweenSystem::Apply(Slot& s, float e) {
   Node& node = *s.target;
   applying_ = true;  // the node's setters must not settle this node again
+  // The node's own values are written straight in, as its setters would (they
+  // would only ask to settle the node again and be told no).
   switch (s.property) {
     case Property::X:
-      node.SetLocalPosition({Lerp(s.from.x, s.to.x, e), node.LocalPosition().y});
+      node.position_.x = Lerp(s.from.x, s.to.x, e);
+      node.MarkChanged();
       break;
     case Property::Y:
-      node.SetLocalPosition({node.LocalPosition().x, Lerp(s.from.y, s.to.y, e)});
+      node.position_.y = Lerp(s.from.y, s.to.y, e);
+      node.MarkChanged();
       break;
     case Property::XY:
-      node.SetLocalPosition(Lerp(s.from, s.to, e));
+      node.position_ = Lerp(s.from, s.to, e);
+      node.MarkChanged();
       break;
     case Property::Path:
-      node.SetLocalPosition(e >= 1 ? s.to : PathPoint(s, e));
+      node.position_ = e >= 1 ? s.to : PathPoint(s, e);
+      node.MarkChanged();
       break;
     case Property::Scale:
-      node.SetScale(Lerp(s.from, s.to, e));
+      node.scale_ = Lerp(s.from, s.to, e);
+      node.MarkChanged();
       break;
     case Property::Rotation:
-      node.SetRotation(e == 1.0f ? s.to.y : Lerp(s.from.x, s.to.x, e));
+      node.rotation_ = e == 1.0f ? s.to.y : Lerp(s.from.x, s.to.x, e);
+      node.MarkChanged();
       break;
     case Property::GroupAlpha:
       if (auto* group = node.GetFadeGroup()) group->SetAlpha(Lerp(s.from.x, s.to.x, e));
@@ -308,9 +317,11 @@ void TweenSystem::Free(std::uint32_t index) {
   s.scheduled = false;
   s.used = false;
   s.target = nullptr;
-  s.onComplete = nullptr;
-  s.path.clear();
-  s.pathLengths.clear();
+  if (s.onComplete) s.onComplete = nullptr;
+  if (s.property == Property::Path) {  // only a path keeps points
+    s.path.clear();
+    s.pathLengths.clear();
+  }
   s.prev = s.next = s.activeIndex = kNoSlot;
   ++s.generation;
   ++s.stamp;

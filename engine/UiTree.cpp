@@ -31,46 +31,66 @@ namespace {
 // of a scene's root hold nothing tappable, and are passed over without a call.
 bool MayBeHit(const Node& node) { return node.ActiveSelf() && node.MayTakeTaps() && !node.IgnoresTaps(); }
 
+// The world transform of a node that is only moved (not turned, not scaled) in
+// its parent: the parent's with its origin moved (the full product's numbers,
+// at most a zero's sign apart, which no comparison sees).
+Affine Moved(const Affine& parent, Vec2 position) {
+  Affine world = parent;
+  world.tx = parent.a * position.x + parent.b * position.y + parent.tx;
+  world.ty = parent.c * position.x + parent.d * position.y + parent.ty;
+  return world;
+}
+
 }  // namespace
 
+// The caller has found that MayBeHit(node) holds.
 UiTree::Hit UiTree::HitTest(Node& node, const Affine& parentWorld, Vec2 point, bool interactable) {
-  if (!MayBeHit(node)) return {};
   const Vec2 scale = node.Scale();  // each value read once: a tweened node works it out when read
   if (scale.x == 0 || scale.y == 0) return {};
   const FadeGroup* group = node.GetFadeGroup();
-  if (group && group->Alpha() <= 0) return {};  // what cannot be seen cannot be tapped
-  const bool groupInteractable = interactable && (!group || group->Interactable());
+  bool groupInteractable = interactable;
+  bool blocks = false;
+  if (group) {
+    if (group->Alpha() <= 0) return {};  // what cannot be seen cannot be tapped
+    groupInteractable = interactable && group->Interactable();
+    blocks = group->BlocksTaps();
+  }
   // The rectangle is tested only where it matters: most nodes merely hold others.
   const Button* button = node.GetButton();
-  const Image* image = node.GetImage();
   const bool target = groupInteractable && ((button && button->Interactable()) || node.GetTextInput());
-  const bool blocks = (group && group->BlocksTaps()) || (image && image->BlocksTaps());
-  if (!target && !blocks && node.ChildCount() == 0) return {};
+  if (!blocks) {
+    const Image* image = node.GetImage();
+    blocks = image && image->BlocksTaps();
+  }
+  const std::size_t children = node.ChildCount();
+  if (!target && !blocks && children == 0) return {};
   const Vec2 position = node.LocalPosition();
   const float rotation = node.Rotation();
-  const bool untransformed = position == Vec2{} && scale == Vec2{1, 1} && rotation == 0;
-  const Affine world = untransformed ? parentWorld : parentWorld * Affine::Make(position, rotation, scale);
+  Affine world;
+  if (rotation == 0 && scale == Vec2{1, 1}) world = position == Vec2{} ? parentWorld : Moved(parentWorld, position);
+  else world = parentWorld * Affine::Make(position, rotation, scale);
   const ScrollView* scroll = node.GetScrollView();
   const bool clips = (scroll && scroll->Clipping()) || node.HoldsTapsInside();
   int inside = -1;  // not yet known
-  const auto isInside = [&] {
-    if (inside < 0) inside = node.Contains(world, point) ? 1 : 0;
-    return inside == 1;
-  };
-  if (!clips || isInside()) {
-    for (std::size_t i = node.ChildCount(); i-- > 0;) {
-      Node& child = node.Child(i);
-      if (!MayBeHit(child)) continue;
-      const Hit hit = HitTest(child, world, point, groupInteractable);
-      if (hit.kind != HitKind::None) return hit;
-    }
+  if (clips) {
+    inside = node.Contains(world, point) ? 1 : 0;
+    if (!inside) return {};  // neither the node nor anything it holds lies under the point
   }
-  if (!(target || blocks) || !isInside()) return {};
+  for (std::size_t i = children; i-- > 0;) {
+    Node& child = node.Child(i);
+    if (!MayBeHit(child)) continue;
+    const Hit hit = HitTest(child, world, point, groupInteractable);
+    if (hit.kind != HitKind::None) return hit;
+  }
+  if (!(target || blocks)) return {};
+  if (inside < 0) inside = node.Contains(world, point) ? 1 : 0;
+  if (!inside) return {};
   return {target ? HitKind::Target : HitKind::Blocked, &node};
 }
 
 Node* UiTree::TapTarget(Vec2 point) {
   if (probe_.target && probe_.revision == revision_ && probe_.point == point) return probe_.target;
+  if (!MayBeHit(canvas_)) return nullptr;
   const Hit hit = HitTest(canvas_, Affine{}, point, true);
   return hit.kind == HitKind::Target ? hit.node : nullptr;
 }
