@@ -53,12 +53,16 @@ function(callbreak_web_node_program target)
 endfunction()
 
 # SQLite: the amalgamation from Debian's source, compiled here so that it takes
-# this build's thread setting.
+# this build's thread setting, with the options of Debian's own build that
+# change what a program sees (deleted content zeroed, the dbstat table, limits),
+# so that the store behaves as natively. No extensions: the web cannot load them.
 enable_language(C)
 add_library(web_sqlite3 STATIC "${CALLBREAK_WEB_DEPS}/sqlite/sqlite3.c")
 target_include_directories(web_sqlite3 SYSTEM PUBLIC "${CALLBREAK_WEB_DEPS}/sqlite")
 target_compile_definitions(web_sqlite3 PRIVATE SQLITE_THREADSAFE=$<IF:$<BOOL:${CALLBREAK_WEB_THREADS}>,1,0>
-                                               SQLITE_OMIT_LOAD_EXTENSION SQLITE_DQS=0)
+                           SQLITE_OMIT_LOAD_EXTENSION SQLITE_SECURE_DELETE SQLITE_ENABLE_DBSTAT_VTAB
+                           SQLITE_ENABLE_COLUMN_METADATA SQLITE_LIKE_DOESNT_MATCH_BLOBS SQLITE_USE_URI=1
+                           SQLITE_MAX_SCHEMA_RETRY=25 SQLITE_MAX_VARIABLE_NUMBER=250000)
 target_compile_options(web_sqlite3 PRIVATE -w -O2)
 add_library(SQLite::SQLite3 ALIAS web_sqlite3)
 
