@@ -1,10 +1,12 @@
-# callbreak_module(NAME [SOURCE_DIR DIR] [TEST_ENVIRONMENT "VAR=value;..."] DEPENDS... [WEB_EXCLUDE FILES...]):
+# callbreak_module(NAME [SOURCE_DIR DIR] [TEST_ENVIRONMENT "VAR=value;..."] [NO_WEB_TESTS] DEPENDS...
+#                  [WEB_EXCLUDE FILES...]):
 # a library of the *.cpp files of the folder (this one, or DIR below it) linked
 # to its dependencies, and a test program of its tests/*.cpp when there are any,
 # run with the environment given. The web build leaves out WEB_EXCLUDE (file
-# names of sources or tests, relative to the folder), which cannot work there.
+# names of sources or tests, relative to the folder), which cannot work there,
+# and with NO_WEB_TESTS the test program (tests that need a browser's window).
 function(callbreak_module name)
-  cmake_parse_arguments(PARSE_ARGV 1 MODULE "" "SOURCE_DIR;TEST_ENVIRONMENT" "WEB_EXCLUDE")
+  cmake_parse_arguments(PARSE_ARGV 1 MODULE "NO_WEB_TESTS" "SOURCE_DIR;TEST_ENVIRONMENT" "WEB_EXCLUDE")
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   if(MODULE_SOURCE_DIR)
     set(dir ${dir}/${MODULE_SOURCE_DIR})
@@ -16,6 +18,9 @@ function(callbreak_module name)
       list(REMOVE_ITEM sources ${dir}/${file})
       list(REMOVE_ITEM test_sources ${dir}/${file})
     endforeach()
+    if(MODULE_NO_WEB_TESTS)
+      set(test_sources "")
+    endif()
   endif()
   add_library(${name} STATIC ${sources})
   target_link_libraries(${name} PUBLIC ${MODULE_UNPARSED_ARGUMENTS})

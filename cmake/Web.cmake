@@ -86,3 +86,17 @@ add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE "${web_include}")
 add_library(CLI11::CLI11 INTERFACE IMPORTED)
 target_include_directories(CLI11::CLI11 SYSTEM INTERFACE "${web_include}")
+
+# SDL2 and its libraries, built static into the cache, name their targets
+# NAME::NAME-static; the modules link them by their usual names. Emscripten's
+# sysroot has an SDL2 config of its own (its download of SDL): ours are named.
+if(NOT CALLBREAK_WEB_TESTS_ONLY)
+  foreach(lib SDL2 SDL2_ttf SDL2_image SDL2_mixer)
+    set(${lib}_DIR "${CALLBREAK_WEB_DEPS}/prefix/lib/cmake/${lib}" CACHE PATH "" FORCE)
+    find_package(${lib} REQUIRED)
+    if(NOT TARGET ${lib}::${lib})
+      add_library(${lib}::${lib} INTERFACE IMPORTED)
+      target_link_libraries(${lib}::${lib} INTERFACE ${lib}::${lib}-static)
+    endif()
+  endforeach()
+endif()
