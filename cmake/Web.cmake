@@ -25,9 +25,8 @@ add_compile_options(-fexceptions)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
 if(CALLBREAK_WEB_THREADS)
   add_compile_options(-pthread)
-  # Workers are made before main runs: one made later would wait for a main
-  # loop that never returns to node. Node then exits when main does.
-  add_link_options(-pthread -sPTHREAD_POOL_SIZE=8 -sEXIT_RUNTIME=1 -Wno-pthreads-mem-growth)
+  # Node exits when main does, not when the workers are idle.
+  add_link_options(-pthread -sEXIT_RUNTIME=1 -Wno-pthreads-mem-growth)
 endif()
 # Clang 14's libc++ offers coroutines only under std::experimental and says
 # so on every include; engine/Coro.h maps that header to the one name.
@@ -40,13 +39,21 @@ set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH
 find_program(CALLBREAK_NODE node REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR "${CALLBREAK_NODE};--no-experimental-fetch" CACHE STRING "" FORCE)
 
-# Gives a program run under node (a test, the simulator, a tool) its link
-# options: files are the host's own, as in the native build.
+# callbreak_web_node_program(TARGET [THREADS N]) gives a program run under
+# node (a test, the simulator, a tool) its link options: files are the host's
+# own, as in the native build. In a build with threads, N workers are made
+# before main runs (a thread started later would wait for a main loop that
+# never returns to node): as many as the program runs at once; each costs a
+# start of the module, so programs without threads get none.
 # Each also gets a launcher, ${CALLBREAK_WEB_LAUNCHERS}/TARGET, a shell script
 # that runs it under node, for tests that start programs by path.
 set(CALLBREAK_WEB_LAUNCHERS "${CMAKE_BINARY_DIR}/bin")
 function(callbreak_web_node_program target)
+  cmake_parse_arguments(PARSE_ARGV 1 NODE "" "THREADS" "")
   target_link_options(${target} PRIVATE -sNODERAWFS=1)
+  if(CALLBREAK_WEB_THREADS AND NODE_THREADS)
+    target_link_options(${target} PRIVATE -sPTHREAD_POOL_SIZE=${NODE_THREADS})
+  endif()
   file(GENERATE OUTPUT "${CALLBREAK_WEB_LAUNCHERS}/${target}"
        CONTENT "#!/bin/sh\nexec ${CALLBREAK_NODE} --no-experimental-fetch \"$<TARGET_FILE:${target}>\" \"$@\"\n"
        FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
