@@ -31,7 +31,11 @@ function(callbreak_module name)
     if(EMSCRIPTEN)
       callbreak_web_node_program(${name}_tests THREADS ${MODULE_WEB_TEST_THREADS})
     endif()
-    if(MODULE_TEST_ENVIRONMENT)
+    if(EMSCRIPTEN)
+      # One run of the whole program: each test on its own would start node
+      # and compile the module hundreds of times.
+      add_test(NAME ${name}_tests COMMAND ${name}_tests)
+    elseif(MODULE_TEST_ENVIRONMENT)
       gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${MODULE_TEST_ENVIRONMENT}")
     else()
       gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST)

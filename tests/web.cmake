@@ -14,7 +14,7 @@ callbreak_web_node_program(trace-check)
 add_executable(integration_tests AppFlowTest.cpp WholeGamesTest.cpp)
 target_link_libraries(integration_tests PRIVATE table menu trace_check GTest::gtest GTest::gtest_main)
 callbreak_web_node_program(integration_tests)
-gtest_discover_tests(integration_tests DISCOVERY_MODE PRE_TEST)
+add_test(NAME integration_tests COMMAND integration_tests)  # one node run, as for the modules' tests
 
 set(sim ${CALLBREAK_WEB_LAUNCHERS}/callbreak-sim)
 set(check ${CALLBREAK_WEB_LAUNCHERS}/trace-check)
