@@ -6,7 +6,8 @@
 # CALLBREAK_WEB_TESTS_ONLY   only what the unit tests and the simulator need (no SDL)
 # CALLBREAK_WEB_THREADS      build with threads (-pthread, a worker pool); node only:
 #                            a page would need cross-origin isolation for them
-# callbreak_web_node_program(TARGET) makes a program run under node read and write host files.
+# callbreak_web_node_program(TARGET [THREADS N]) makes a program run under node (host files,
+#                            a worker pool, a launcher script in bin/); see below.
 
 set(CALLBREAK_WEB_DEPS "${PROJECT_SOURCE_DIR}/build-web/deps" CACHE PATH "The web libraries' cache")
 option(CALLBREAK_WEB_TESTS_ONLY "Build only the unit tests and the simulator for node" OFF)
