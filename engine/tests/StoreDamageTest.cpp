@@ -3,7 +3,9 @@
 // read and what the player is told (the log, and whether progress is saved).
 
 #include <fcntl.h>
+#if __has_include(<linux/fs.h>)
 #include <linux/fs.h>
+#endif
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -115,11 +117,24 @@ class ReadOnlyPath {
   ReadOnlyPath(const ReadOnlyPath&) = delete;
   ReadOnlyPath& operator=(const ReadOnlyPath&) = delete;
 
-  // Whether this process can no longer write to the path.
-  bool Holds() const { return access(path_.c_str(), W_OK) != 0; }
+  // Whether this process can no longer write to the path: tried, not asked,
+  // since the web build's access() answers from the mode bits even for root.
+  bool Holds() const {
+    const bool folder = fs::is_directory(path_);
+    const fs::path probe = folder ? path_ / ".write-probe" : path_;
+    const int fd = folder ? open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644) : open(probe.c_str(), O_WRONLY);
+    if (fd < 0) return true;
+    close(fd);
+    if (folder) unlink(probe.c_str());
+    return false;
+  }
 
  private:
   bool SetImmutable(bool on) {
+#ifndef FS_IOC_GETFLAGS
+    (void)on;
+    return false;  // no such flag where the build has no Linux headers (the web)
+#else
     const int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK);
     if (fd < 0) return false;
     int flags = 0;
@@ -128,6 +143,7 @@ class ReadOnlyPath {
     done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
     close(fd);
     return done;
+#endif
   }
 
   fs::path path_;
