@@ -150,6 +150,7 @@ void SqliteStore::RunWrite(SqliteStatement& statement, bool bound, std::string_v
     batchKeys_.emplace_back(key);
   else
     NoteWrite(key, written);
+  if (written && !InTransaction()) Committed();
   statement.Reset();
   // The rest of the batch must not be written without this part.
   if (!written && InTransaction()) AbandonBatch("a write failed");
@@ -171,9 +172,14 @@ void SqliteStore::NoteWrite(std::string_view key, bool written) {
     writeProblem_ = "the store cannot be written: " + db_.ErrorText();
 }
 
+void SqliteStore::Committed() {
+  if (sync_) sync_->Changed();
+}
+
 std::string SqliteStore::SaveProblem() const {
   if (!openProblem_.empty()) return openProblem_;
-  return unsavedKeys_.empty() ? std::string() : writeProblem_;
+  if (!unsavedKeys_.empty()) return writeProblem_;
+  return sync_ ? sync_->Problem() : std::string();
 }
 
 void SqliteStore::SetInt(std::string_view key, int value) {
@@ -193,6 +199,7 @@ bool SqliteStore::CommitBatch() {
   batchKeys_.clear();
   if (committed) {
     probe_.Wrote(db_, true);
+    Committed();
     return true;
   }
   log_.Error("store: cannot commit a batch of writes (" + db_.ErrorText() + "); none of it is saved");
@@ -216,11 +223,14 @@ void SqliteStore::DeleteKey(std::string_view key) {
   RunWrite(delete_, delete_.BindText(1, key), key, "delete");
 }
 
-std::unique_ptr<KeyValueStore> OpenStore(const fs::path& dataDir, Log& log) {
+std::unique_ptr<KeyValueStore> OpenStore(const fs::path& dataDir, Log& log, DataSync* sync) {
   std::string problem = "there is no data folder";
   if (!dataDir.empty()) {
     std::unique_ptr<SqliteStore> store = SqliteStore::Open(dataDir / "store.db", log, &problem);
-    if (store) return store;
+    if (store) {
+      store->SetSync(sync);
+      return store;
+    }
   }
   log.Error("store: keeping settings in memory for this run; they will not be saved (" + problem + ")");
   return std::make_unique<UnsavedStore>(log, "settings are kept in memory only: " + problem);
