@@ -106,6 +106,9 @@ int Run(const app::AppOptions& options, Clock::time_point started) {
 }
 
 #if defined(__EMSCRIPTEN__)
+// The game the page runs, once it has started.
+engine::Engine* pageGame = nullptr;
+
 // One frame of the page: one pass of the game; the game stays on its last frame once it has quit.
 void BrowserPass(void* session) {
   if (!static_cast<Session*>(session)->run->Pass()) emscripten_cancel_main_loop();
@@ -128,6 +131,7 @@ void StartInBrowser(app::AppOptions options, Clock::time_point started, const st
   }
   session.run->afterPass = [] { data->AfterPass(); };
   session.run->Start();
+  pageGame = &session.game->GetEngine();
   emscripten_set_main_loop_arg(BrowserPass, &session, 0, 0);
 }
 #endif
@@ -144,6 +148,13 @@ void KeepLargeBlocksApart() {
 }
 
 }  // namespace
+
+#if defined(__EMSCRIPTEN__)
+// The page's back gesture: the game's back key.
+extern "C" EMSCRIPTEN_KEEPALIVE void callbreak_back_pressed() {
+  if (pageGame) pageGame->input.PressBack();
+}
+#endif
 
 int main(int argc, char** argv) {
   KeepLargeBlocksApart();
