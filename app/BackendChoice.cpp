@@ -1,14 +1,13 @@
 #include "app/BackendChoice.h"
 
+#include "common/HttpBackendClient.h"
+#ifndef __EMSCRIPTEN__
 #include "app/InProcessTransport.h"
 #include "common/CurlTransport.h"
-#include "common/HttpBackendClient.h"
+#endif
 
 namespace app {
 namespace {
-
-// The in-process server's file in the data folder.
-constexpr const char* kLocalBackendFile = "backend.db";
 
 void Remember(engine::KeyValueStore& store, const BackendOptions& options) {
   if (options.backend) {
@@ -24,6 +23,10 @@ void Remember(engine::KeyValueStore& store, const BackendOptions& options) {
       store.DeleteKey(BackendSettingKeys::Offline);
   }
 }
+
+#ifndef __EMSCRIPTEN__
+// The in-process server's file in the data folder.
+constexpr const char* kLocalBackendFile = "backend.db";
 
 // The remembered URL, checked as it comes out of the store; empty for the local server.
 std::string RememberedUrl(engine::Engine& engine) {
@@ -46,6 +49,14 @@ std::unique_ptr<Common::BackendTransport> MakeTransport(engine::Engine& engine, 
   }
   return InProcessTransport::Open(dataDir / kLocalBackendFile, engine);
 }
+#else
+// The web build has neither libcurl nor the server's store: without a
+// transport of its own the client stays offline.
+std::unique_ptr<Common::BackendTransport> MakeTransport(engine::Engine& engine, const std::filesystem::path&) {
+  engine.log.Info("backend: no transport in the web build; playing offline");
+  return nullptr;
+}
+#endif
 
 }  // namespace
 

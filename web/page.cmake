@@ -39,7 +39,10 @@ target_link_options(callbreak PRIVATE
   "SHELL:--pre-js ${page_dir}/page.js"
   "SHELL:--preload-file ${page_fonts}@/fonts"
   -lidbfs.js
-  "SHELL:-sEXPORTED_RUNTIME_METHODS=[FS]")
+  "SHELL:-sEXPORTED_RUNTIME_METHODS=[FS]"
+  # SDL's sound resumes its audio context on the first input with this.
+  "SHELL:-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$$autoResumeAudioContext\",\"$$dynCall\"]"
+  -sMINIFY_HTML=0)
 set_target_properties(callbreak PROPERTIES SUFFIX ".html"
                       LINK_DEPENDS "${page_dir}/index.html;${page_dir}/page.js;${page_font_files}")
 # The page is also the folder's index, so that the folder can be served as it is.
