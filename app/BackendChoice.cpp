@@ -1,8 +1,13 @@
 #include "app/BackendChoice.h"
 
 #include "app/InProcessTransport.h"
-#include "common/CurlTransport.h"
 #include "common/HttpBackendClient.h"
+#include "common/ServiceUrl.h"
+#if defined(__EMSCRIPTEN__)
+#include "common/FetchTransport.h"
+#else
+#include "common/CurlTransport.h"
+#endif
 
 namespace app {
 namespace {
@@ -10,8 +15,17 @@ namespace {
 // The in-process server's file in the data folder.
 constexpr const char* kLocalBackendFile = "backend.db";
 
+// In the browser the page's address gives the server for that visit alone
+// (the next visit without it uses the local server); elsewhere the command
+// line's choice is remembered for later runs.
+#if defined(__EMSCRIPTEN__)
+constexpr bool kRemembersTheServer = false;
+#else
+constexpr bool kRemembersTheServer = true;
+#endif
+
 void Remember(engine::KeyValueStore& store, const BackendOptions& options) {
-  if (options.backend) {
+  if (options.backend && kRemembersTheServer) {
     if (*options.backend == kLocalBackend)
       store.DeleteKey(BackendSettingKeys::Url);
     else
@@ -25,26 +39,41 @@ void Remember(engine::KeyValueStore& store, const BackendOptions& options) {
   }
 }
 
-// The remembered URL, checked as it comes out of the store; empty for the local server.
-std::string RememberedUrl(engine::Engine& engine) {
-  const auto url = engine.Store().GetString(BackendSettingKeys::Url);
+// The remembered URL (or, where nothing is remembered, the one given), checked
+// as it comes in; empty for the local server.
+std::string ChosenUrl(engine::Engine& engine, const BackendOptions& options) {
+  std::optional<std::string> url;
+  if (kRemembersTheServer) url = engine.Store().GetString(BackendSettingKeys::Url);
+  else if (options.backend && *options.backend != kLocalBackend) url = options.backend;
   if (!url) return {};
   std::string why;
-  if (Common::CurlTransport::IsUsableUrl(*url, why)) return *url;
-  engine.log.Error("backend: the remembered server address cannot be used (" + why + "); using the local server");
+  if (Common::IsUsableServiceUrl(*url, why)) return *url;
+  engine.log.Error(std::string("backend: the ") + (kRemembersTheServer ? "remembered" : "given") +
+                   " server address cannot be used (" + why + "); using the local server");
   return {};
 }
 
-std::unique_ptr<Common::BackendTransport> MakeTransport(engine::Engine& engine, const std::filesystem::path& dataDir) {
-  if (const std::string url = RememberedUrl(engine); !url.empty()) {
+// The transport to the server at url, over the network.
+std::unique_ptr<Common::AsyncBackendTransport> RemoteTransport(engine::Engine& engine, const std::string& url) {
+#if defined(__EMSCRIPTEN__)
+  return std::make_unique<Common::FetchTransport>(url, engine.mainThread);
+#else
+  return Common::RunOffTheMainPath(std::make_unique<Common::CurlTransport>(url), engine.mainThread);
+#endif
+}
+
+std::unique_ptr<Common::AsyncBackendTransport> MakeTransport(engine::Engine& engine,
+                                                             const std::filesystem::path& dataDir,
+                                                             const BackendOptions& options) {
+  if (const std::string url = ChosenUrl(engine, options); !url.empty()) {
     engine.log.Info("backend: the server at " + url);
-    return std::make_unique<Common::CurlTransport>(url);
+    return RemoteTransport(engine, url);
   }
   if (dataDir.empty()) {
     engine.log.Info("backend: no data folder for the local server; playing offline");
     return nullptr;
   }
-  return InProcessTransport::Open(dataDir / kLocalBackendFile, engine);
+  return Common::RunOffTheMainPath(InProcessTransport::Open(dataDir / kLocalBackendFile, engine), engine.mainThread);
 }
 
 }  // namespace
@@ -55,8 +84,8 @@ std::unique_ptr<Common::BackendClient> MakeBackendClient(engine::Engine& engine,
   Common::HttpBackendSettings settings;
   settings.forceOffline = engine.Store().HasKey(BackendSettingKeys::Offline);
   if (settings.forceOffline) engine.log.Info("backend: forced offline");
-  std::unique_ptr<Common::BackendTransport> transport;
-  if (!settings.forceOffline) transport = MakeTransport(engine, dataDir);
+  std::unique_ptr<Common::AsyncBackendTransport> transport;
+  if (!settings.forceOffline) transport = MakeTransport(engine, dataDir, options);
   // Without a transport nothing can be sent: the client stays offline.
   if (!transport) settings.forceOffline = true;
   return std::make_unique<Common::HttpBackendClient>(engine, std::move(transport), settings);
