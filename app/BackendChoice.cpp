@@ -1,27 +1,27 @@
 #include "app/BackendChoice.h"
 
-#include "app/InProcessTransport.h"
 #include "common/HttpBackendClient.h"
 #include "common/ServiceUrl.h"
 #if defined(__EMSCRIPTEN__)
 #include "common/FetchTransport.h"
 #else
+#include "app/InProcessTransport.h"
 #include "common/CurlTransport.h"
 #endif
 
 namespace app {
 namespace {
 
-// The in-process server's file in the data folder.
-constexpr const char* kLocalBackendFile = "backend.db";
-
 // In the browser the page's address gives the server for that visit alone
-// (the next visit without it uses the local server); elsewhere the command
-// line's choice is remembered for later runs.
+// (the next visit without it uses the default); elsewhere the command line's
+// choice is remembered for later runs.
 #if defined(__EMSCRIPTEN__)
 constexpr bool kRemembersTheServer = false;
 #else
 constexpr bool kRemembersTheServer = true;
+
+// The in-process server's file in the data folder.
+constexpr const char* kLocalBackendFile = "backend.db";
 #endif
 
 void Remember(engine::KeyValueStore& store, const BackendOptions& options) {
@@ -62,6 +62,22 @@ std::unique_ptr<Common::AsyncBackendTransport> RemoteTransport(engine::Engine& e
 #endif
 }
 
+// The server inside the game, on its file in the data folder.
+std::unique_ptr<Common::AsyncBackendTransport> LocalTransport(engine::Engine& engine,
+                                                              [[maybe_unused]] const std::filesystem::path& dataDir) {
+#if defined(__EMSCRIPTEN__)
+  // Its store is not part of the web build: only a server given by the page's address is reached.
+  engine.log.Info("backend: no server inside the web build; playing offline");
+  return nullptr;
+#else
+  if (dataDir.empty()) {
+    engine.log.Info("backend: no data folder for the local server; playing offline");
+    return nullptr;
+  }
+  return Common::RunOffTheMainPath(InProcessTransport::Open(dataDir / kLocalBackendFile, engine), engine.mainThread);
+#endif
+}
+
 std::unique_ptr<Common::AsyncBackendTransport> MakeTransport(engine::Engine& engine,
                                                              const std::filesystem::path& dataDir,
                                                              const BackendOptions& options) {
@@ -69,11 +85,7 @@ std::unique_ptr<Common::AsyncBackendTransport> MakeTransport(engine::Engine& eng
     engine.log.Info("backend: the server at " + url);
     return RemoteTransport(engine, url);
   }
-  if (dataDir.empty()) {
-    engine.log.Info("backend: no data folder for the local server; playing offline");
-    return nullptr;
-  }
-  return Common::RunOffTheMainPath(InProcessTransport::Open(dataDir / kLocalBackendFile, engine), engine.mainThread);
+  return LocalTransport(engine, dataDir);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ void SequenceRunner::OnDue(std::uint32_t slot, std::uint32_t stamp) {
 }
 
 void SequenceRunner::Resume(std::uint32_t slot) {
-  const auto handle = slots_[slot].payload.handle;
+  auto handle = slots_[slot].payload.handle;  // not const: older libc++ cannot resume a const one
   slots_[slot].payload.resuming = true;
   handle.resume();  // may start other sequences: the pool can grow, so index again below
   auto& running = slots_[slot].payload;
@@ -50,7 +50,7 @@ void SequenceRunner::Resume(std::uint32_t slot) {
 }
 
 void SequenceRunner::Finish(std::uint32_t slot) {
-  const auto handle = slots_[slot].payload.handle;
+  auto handle = slots_[slot].payload.handle;  // not const: nor destroy through one
   slots_.Free(slot);
   handle.destroy();  // after freeing: locals' destructors may start or stop sequences
 }

@@ -310,6 +310,9 @@ namespace engine::testing {
 namespace {
 
 TEST(FrameLoopTest, WorkPostedFromAnotherThreadRunsOnTheMainThreadInOrder) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  GTEST_SKIP() << "this web build has no threads";
+#endif
   for (ClockMode mode : {ClockMode::FixedStep, ClockMode::Fast}) {
     Engine engine;
     FrameLoop loop(engine);
@@ -336,6 +339,9 @@ TEST(FrameLoopTest, WorkPostedFromAnotherThreadRunsOnTheMainThreadInOrder) {
 // An answer announced before its worker posts it arrives at the same virtual
 // moment however long the worker takes; with settling off the clock goes on.
 TEST(FrameLoopTest, AnnouncedWorkIsAwaitedInVirtualTimeUnlessSettlingIsOff) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  GTEST_SKIP() << "this web build has no threads";
+#endif
   for (bool settling : {true, false}) {
     SCOPED_TRACE(settling ? "settling" : "not settling");
     Engine engine;

@@ -3,7 +3,9 @@
 // read and what the player is told (the log, and whether progress is saved).
 
 #include <fcntl.h>
+#if __has_include(<linux/fs.h>)
 #include <linux/fs.h>
+#endif
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -120,6 +122,10 @@ class ReadOnlyPath {
 
  private:
   bool SetImmutable(bool on) {
+#ifndef FS_IOC_GETFLAGS
+    (void)on;
+    return false;  // no such flag where the build has no Linux headers (the web)
+#else
     const int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK);
     if (fd < 0) return false;
     int flags = 0;
@@ -128,6 +134,7 @@ class ReadOnlyPath {
     done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
     close(fd);
     return done;
+#endif
   }
 
   fs::path path_;

@@ -210,6 +210,9 @@ TEST_F(StoreSqliteTest, SurvivesRestartWithDurableSettings) {
 }
 
 TEST_F(StoreSqliteTest, WriteIsOnDiskWhenTheCallReturns) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the web build has no fork()";
+#endif
   int pipeFds[2];
   ASSERT_EQ(pipe(pipeFds), 0);
   pid_t child = fork();

@@ -276,6 +276,9 @@ TEST_F(SqliteTransactionTest, AFailedCommitIsLoggedAndLeavesNothing) {
 // killed after the given write point; the store then holds a state from before
 // or after the batch, never a part of it.
 TEST_F(SqliteTransactionTest, KillAtAWritePointLeavesTheStateBeforeOrAfterTheBatch) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the web build has no fork()";
+#endif
   struct Case {
     int killAt;
     std::vector<std::string> keys;
@@ -317,6 +320,9 @@ TEST_F(SqliteTransactionTest, KillAtAWritePointLeavesTheStateBeforeOrAfterTheBat
 }
 
 TEST_F(SqliteTransactionTest, WriteLogRecordsEveryPointAndEachCommittedState) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the web build has no fork()";
+#endif
   const std::filesystem::path logFile = dir_.Path() / "writes.db";
   pid_t child = fork();
   ASSERT_GE(child, 0);

@@ -1,0 +1,84 @@
+# The web build (emscripten, through scripts/build-web.sh): the libraries come
+# from the cache that script fills from Debian's sources, header-only ones from
+# the host's Debian packages; the tests run under node.
+#
+# CALLBREAK_WEB_DEPS         the library cache (prefix/, sqlite/)
+# CALLBREAK_WEB_TESTS_ONLY   only what the unit tests and the simulator need (no SDL)
+# CALLBREAK_WEB_THREADS      build with threads (-pthread, a worker pool); node only:
+#                            a page would need cross-origin isolation for them
+# callbreak_web_node_program(TARGET) makes a program run under node read and write host files.
+
+set(CALLBREAK_WEB_DEPS "${PROJECT_SOURCE_DIR}/build-web/deps" CACHE PATH "The web libraries' cache")
+option(CALLBREAK_WEB_TESTS_ONLY "Build only the unit tests and the simulator for node" OFF)
+option(CALLBREAK_WEB_THREADS "Build the web programs with threads (node only)" OFF)
+if(NOT EXISTS "${CALLBREAK_WEB_DEPS}/sqlite/sqlite3.c")
+  message(FATAL_ERROR "no web libraries in ${CALLBREAK_WEB_DEPS}: run scripts/build-web.sh")
+endif()
+
+# The toolchain file searches only below the find root: the cache is one.
+list(APPEND CMAKE_FIND_ROOT_PATH "${CALLBREAK_WEB_DEPS}/prefix")
+list(APPEND CMAKE_PREFIX_PATH "${CALLBREAK_WEB_DEPS}/prefix")
+
+# Exceptions are thrown and caught across the game (bad input, stores); the
+# toolchain's default turns every throw into an abort.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+if(CALLBREAK_WEB_THREADS)
+  add_compile_options(-pthread)
+  # Workers are made before main runs: one made later would wait for a main
+  # loop that never returns to node. Node then exits when main does.
+  add_link_options(-pthread -sPTHREAD_POOL_SIZE=8 -sEXIT_RUNTIME=1 -Wno-pthreads-mem-growth)
+endif()
+# Clang 14's libc++ offers coroutines only under std::experimental and says
+# so on every include; engine/Coro.h maps that header to the one name.
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
+
+# Emscripten's optimising link runs its JavaScript tools, which need Debian's node modules.
+set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+
+# Node runs the programs and tests: the .wasm is read from disk, not fetched.
+find_program(CALLBREAK_NODE node REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR "${CALLBREAK_NODE};--no-experimental-fetch" CACHE STRING "" FORCE)
+
+# Gives a program run under node (a test, the simulator, a tool) its link
+# options: files are the host's own, as in the native build.
+# Each also gets a launcher, ${CALLBREAK_WEB_LAUNCHERS}/TARGET, a shell script
+# that runs it under node, for tests that start programs by path.
+set(CALLBREAK_WEB_LAUNCHERS "${CMAKE_BINARY_DIR}/bin")
+function(callbreak_web_node_program target)
+  target_link_options(${target} PRIVATE -sNODERAWFS=1)
+  file(GENERATE OUTPUT "${CALLBREAK_WEB_LAUNCHERS}/${target}"
+       CONTENT "#!/bin/sh\nexec ${CALLBREAK_NODE} --no-experimental-fetch \"$<TARGET_FILE:${target}>\" \"$@\"\n"
+       FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+endfunction()
+
+# SQLite: the amalgamation from Debian's source, compiled here so that it takes
+# this build's thread setting.
+enable_language(C)
+add_library(web_sqlite3 STATIC "${CALLBREAK_WEB_DEPS}/sqlite/sqlite3.c")
+target_include_directories(web_sqlite3 SYSTEM PUBLIC "${CALLBREAK_WEB_DEPS}/sqlite")
+target_compile_definitions(web_sqlite3 PRIVATE SQLITE_THREADSAFE=$<IF:$<BOOL:${CALLBREAK_WEB_THREADS}>,1,0>
+                                               SQLITE_OMIT_LOAD_EXTENSION SQLITE_DQS=0)
+target_compile_options(web_sqlite3 PRIVATE -w -O2)
+add_library(SQLite::SQLite3 ALIAS web_sqlite3)
+
+# GoogleTest from Debian's googletest package (its sources), built with this build's flags.
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+foreach(lib gtest gtest_main gmock gmock_main)
+  target_compile_options(${lib} PRIVATE -w)  # its GTest:: names come with it
+endforeach()
+
+# Header-only libraries: the host's Debian packages, reached through links in a
+# folder of their own (the host's /usr/include must not be searched).
+set(web_include "${CMAKE_BINARY_DIR}/web-include")
+file(MAKE_DIRECTORY "${web_include}")
+foreach(dir nlohmann CLI)
+  if(NOT EXISTS "${web_include}/${dir}")
+    file(CREATE_LINK "/usr/include/${dir}" "${web_include}/${dir}" SYMBOLIC)
+  endif()
+endforeach()
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE "${web_include}")
+add_library(CLI11::CLI11 INTERFACE IMPORTED)
+target_include_directories(CLI11::CLI11 SYSTEM INTERFACE "${web_include}")
