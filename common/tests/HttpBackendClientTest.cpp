@@ -132,14 +132,22 @@ class HttpBackendClientTest : public HttpBackendClientFixture, public ::testing:
   HttpBackendClientTest() : HttpBackendClientFixture(GetParam()) {}
 };
 
-INSTANTIATE_TEST_SUITE_P(Runners, HttpBackendClientTest,
-                         ::testing::Values(Runner::WorkerThread, Runner::MainThreadQueue), RunnerName);
+// A build without threads (the browser's) has only the main thread's queue.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+const Runner kRunners[] = {Runner::MainThreadQueue};
+#else
+const Runner kRunners[] = {Runner::WorkerThread, Runner::MainThreadQueue};
+#endif
 
+INSTANTIATE_TEST_SUITE_P(Runners, HttpBackendClientTest, ::testing::ValuesIn(kRunners), RunnerName);
+
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
 // A worker thread's exchanges, which a test can hold inside the transport.
 class WorkerThreadClientTest : public HttpBackendClientFixture {
  protected:
   WorkerThreadClientTest() : HttpBackendClientFixture(Runner::WorkerThread) {}
 };
+#endif
 
 // The main thread's queue making the exchanges, turn by turn.
 class QueuedClientTest : public HttpBackendClientFixture {
@@ -514,6 +522,7 @@ TEST_P(HttpBackendClientTest, TheOfflineSettingSendsNothing) {
   EXPECT_FALSE(client->IsClientLoggedIn());
 }
 
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
 TEST_F(WorkerThreadClientTest, AnswersArriveInTheOrderOfTheRequests) {
   LogIn();
   std::vector<std::string> order;
@@ -571,6 +580,8 @@ TEST_F(WorkerThreadClientTest, NoAnswerRunsAfterTheClientIsGone) {
   EXPECT_EQ(callbacks, 0);
   EXPECT_EQ(wire->Calls().size(), before + 1) << "requests not yet sent are dropped";
 }
+
+#endif
 
 TEST_F(QueuedClientTest, EachExchangeWaitsForALaterTurnAndItsAnswerForTheOneAfter) {
   LogIn();
