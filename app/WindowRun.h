@@ -6,6 +6,7 @@
 // frames drive it, one pass each, and it returns at once.
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,6 +36,8 @@ class WindowRun {
   void Start();
   // One pass of the loop; false once the game has quit (logged then).
   bool Pass();
+  // Taps made so far; 0 before Start.
+  std::uint64_t Taps() const { return loop_ ? loop_->Taps() : 0; }
   // Called after every pass (in a browser: to save the data folder when it changed).
   std::function<void()> afterPass;
 

@@ -92,6 +92,7 @@ bool Open(const app::AppOptions& options, Clock::time_point started, Session& s,
   return true;
 }
 
+#if !defined(__EMSCRIPTEN__)
 int Run(const app::AppOptions& options, Clock::time_point started) {
   Session s;
   std::string error;
@@ -104,10 +105,12 @@ int Run(const app::AppOptions& options, Clock::time_point started) {
   if (s.logFile) s.logFile->Drain(s.game->GetEngine().log);
   return saved ? 0 : Fail(error);
 }
+#endif
 
 #if defined(__EMSCRIPTEN__)
 // The game the page runs, once it has started.
 engine::Engine* pageGame = nullptr;
+app::WindowRun* pageRun = nullptr;
 
 // One frame of the page: one pass of the game; the game stays on its last frame once it has quit.
 void BrowserPass(void* session) {
@@ -132,6 +135,7 @@ void StartInBrowser(app::AppOptions options, Clock::time_point started, const st
   session.run->afterPass = [] { data->AfterPass(); };
   session.run->Start();
   pageGame = &session.game->GetEngine();
+  pageRun = session.run.get();
   emscripten_set_main_loop_arg(BrowserPass, &session, 0, 0);
 }
 #endif
@@ -153,6 +157,11 @@ void KeepLargeBlocksApart() {
 // The page's back gesture: the game's back key.
 extern "C" EMSCRIPTEN_KEEPALIVE void callbreak_back_pressed() {
   if (pageGame) pageGame->input.PressBack();
+}
+
+// Taps the game has taken so far, for the page's tests (one touch must be one tap).
+extern "C" EMSCRIPTEN_KEEPALIVE double callbreak_tap_count() {
+  return pageRun ? static_cast<double>(pageRun->Taps()) : 0;
 }
 #endif
 

@@ -34,14 +34,17 @@ add_dependencies(callbreak page_data)
 target_sources(game_app PRIVATE ${PROJECT_SOURCE_DIR}/app/BrowserData.cpp)
 
 set(page_dir ${PROJECT_SOURCE_DIR}/web)
+set(page_library_funcs ${CMAKE_CURRENT_BINARY_DIR}/page-library-funcs.json)
+file(WRITE ${page_library_funcs} "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 target_link_options(callbreak PRIVATE
   "SHELL:--shell-file ${page_dir}/index.html"
   "SHELL:--pre-js ${page_dir}/page.js"
   "SHELL:--preload-file ${page_fonts}@/fonts"
   -lidbfs.js
   "SHELL:-sEXPORTED_RUNTIME_METHODS=[FS]"
-  # SDL's sound resumes its audio context on the first input with this.
-  "SHELL:-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$$autoResumeAudioContext\",\"$$dynCall\"]"
+  # SDL's sound resumes its audio context on the first input with this (the
+  # names start with $, which a file keeps away from the shell).
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${page_library_funcs}"
   -sMINIFY_HTML=0)
 set_target_properties(callbreak PROPERTIES SUFFIX ".html"
                       LINK_DEPENDS "${page_dir}/index.html;${page_dir}/page.js;${page_font_files}")

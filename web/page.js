@@ -27,7 +27,12 @@
   Module.canvas = canvas;
   Module.arguments = args;
   Module.callbreakFrameTimes = frameTimes;
-  Module.print = (text) => console.log(text);
+  Module.print = (text) => {
+    // The time from the page's start to the game's first frame, for the page's measuring.
+    if (window.callbreakFirstFrameAt === undefined && text.includes('first frame shown'))
+      window.callbreakFirstFrameAt = performance.now();
+    console.log(text);
+  };
   Module.printErr = (text) => console.warn(text);
   Module.preMainLoop = () => { frameStart = performance.now(); };
   Module.postMainLoop = () => {

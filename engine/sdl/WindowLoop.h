@@ -40,6 +40,9 @@ class WindowLoop {
   // the engine has been asked to quit (nothing more is done then).
   bool Pass();
 
+  // Taps made so far (one per click or touch).
+  std::uint64_t Taps() const { return input_.Taps(); }
+
   // Called after every pass of the loop (the app writes its log there).
   std::function<void()> afterPass;
   // Called once, when the first frame is on screen.
