@@ -27,13 +27,19 @@
   Module.canvas = canvas;
   Module.arguments = args;
   Module.callbreakFrameTimes = frameTimes;
-  Module.print = (text) => {
-    // The time from the page's start to the game's first frame, for the page's measuring.
+  // The time from the page's start to the game's first frame, for the page's measuring.
+  const note = (text) => {
     if (window.callbreakFirstFrameAt === undefined && text.includes('first frame shown'))
       window.callbreakFirstFrameAt = performance.now();
+  };
+  Module.print = (text) => {
+    note(text);
     console.log(text);
   };
-  Module.printErr = (text) => console.warn(text);
+  Module.printErr = (text) => {
+    note(text);
+    console.warn(text);
+  };
   Module.preMainLoop = () => { frameStart = performance.now(); };
   Module.postMainLoop = () => {
     frameTimes.push(performance.now() - frameStart);

@@ -162,13 +162,13 @@ async function menuToTable(tab) {
   if (!(await tab.waitFor('start screen done', 30))) fail('the start screen did not end');
   await sleep(1200);  // the circle uncovers the menu
   await tab.touchUntil(0, -240, 'daily bonus collected');
-  await sleep(1500);  // the bonus panel goes
+  await sleep(3500);  // the bonus panel leaves
   await tab.shot(`menu-${tab.view.width}x${tab.view.height}.png`);
   await tab.touch(855, 465);  // the settings button
-  await sleep(1000);
+  await sleep(1400);  // the panel slides in
   await tab.touchUntil(470, -270, 'settings: game speed 2');
   await tab.touch(615, 320);  // close
-  await sleep(1200);
+  await sleep(1000);
   const taps = await tab.taps();
   await tab.touchUntil(-330, -95, 'table selection opened for Call Break');
   await sleep(1500);  // the table selection comes in
@@ -255,6 +255,14 @@ async function main() {
     const tab = await GameTab.open(context, url, phone);
     if (!(await tab.waitFor('first frame shown', 30))) fail('no first frame:\n' + tab.lines.map((l) => l.text).join('\n'));
     figures.firstFrameMs = await tab.page.evaluate(() => window.callbreakFirstFrameAt || null);
+    // Held upright, the page asks to turn the phone; sideways, the game shows.
+    await tab.page.setViewport({ ...phone, width: phone.height, height: phone.width, isLandscape: false });
+    const upright = await tab.page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
+    if (upright === 'none') fail('held upright, the page does not ask to turn the phone');
+    await tab.shot('portrait-412x915.png');
+    await tab.page.setViewport(phone);
+    const sideways = await tab.page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
+    if (sideways !== 'none') fail('held sideways, the page still asks to turn the phone');
     const tapsBefore = await menuToTable(tab);
     // Two touches (Call Break, Play) each gave one tap, or were tried again until they did.
     const taken = (await tab.taps()) - tapsBefore;
@@ -282,6 +290,18 @@ async function main() {
     if (tab.count('Progress cannot be saved') + tab.count('progress cannot be kept') > 0) fail('the data folder was not kept');
     figures.coinsKept = coins;
     await context.close();
+
+    // A browser that keeps nothing: the game plays on and warns once per scene that progress cannot be saved.
+    const bare = await browser.createBrowserContext();
+    const bareTab = await bare.newPage();
+    await bareTab.evaluateOnNewDocument(() => Object.defineProperty(window, 'indexedDB', { value: undefined }));
+    await bareTab.setViewport(phone);
+    const unsaved = new GameTab(bareTab, phone);
+    await bareTab.goto(url, { waitUntil: 'load' });
+    if (!(await unsaved.waitFor('first frame shown', 30))) fail('no first frame without IndexedDB');
+    if (!(await unsaved.waitFor('store: progress cannot be saved', 10)))
+      fail('without IndexedDB the game did not say that progress cannot be saved:\n' + unsaved.lines.map((l) => l.text).join('\n'));
+    await bare.close();
 
     // At a laptop's size, clicked, in a fresh profile.
     const fresh = await browser.createBrowserContext();
