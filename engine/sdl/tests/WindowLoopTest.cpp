@@ -55,16 +55,17 @@ SDL_Event Quit() {
   return e;
 }
 
-// A 960×540 window (half the canvas) on SDL's dummy video driver.
+// A 960×540 window (half the canvas) on SDL's dummy video driver, which needs no display.
 class WindowLoopTest : public ::testing::Test {
  protected:
-  WindowLoopTest() {
+  void SetUp() override {
     ResetAllInstances();
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
     std::string error;
     sdl = SdlLibrary::Start(SDL_INIT_VIDEO | SDL_INIT_EVENTS, error);
     if (sdl) fonts = FontBook::Load(FontBook::kDefaultFolder, error);
     if (fonts) window = Window::Open("test", 960, 540, {1920, 1080}, error);
-    EXPECT_TRUE(window) << error;
+    ASSERT_TRUE(window) << error;
   }
   ~WindowLoopTest() override {
     window.reset();
