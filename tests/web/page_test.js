@@ -301,6 +301,14 @@ async function main() {
     if (!(await unsaved.waitFor('first frame shown', 30))) fail('no first frame without IndexedDB');
     if (!(await unsaved.waitFor('store: progress cannot be saved', 10)))
       fail('without IndexedDB the game did not say that progress cannot be saved:\n' + unsaved.lines.map((l) => l.text).join('\n'));
+    // The browser's back (a phone's back gesture) is the game's back key, and the page stays.
+    if (!(await unsaved.waitFor('start screen done', 30))) fail('the start screen did not end');
+    await sleep(1500);
+    await bareTab.evaluate(() => history.back());
+    if (!(await unsaved.waitFor('back dialog opened', 5))) fail("the browser's back did not open the back dialog");
+    await sleep(500);
+    if (!bareTab.url().startsWith(url)) fail(`the browser's back left the page for ${bareTab.url()}`);
+    if (!(await unsaved.waitFor('first frame shown', 1))) fail('the page was left');
     await bare.close();
 
     // At a laptop's size, clicked, in a fresh profile.
