@@ -25,9 +25,8 @@ add_compile_options(-fexceptions)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
 if(CALLBREAK_WEB_THREADS)
   add_compile_options(-pthread)
-  # Workers are made before main runs: one made later would wait for a main
-  # loop that never returns to node. Node then exits when main does.
-  add_link_options(-pthread -sPTHREAD_POOL_SIZE=8 -sEXIT_RUNTIME=1 -Wno-pthreads-mem-growth)
+  # Node exits when main does, not when the workers are idle.
+  add_link_options(-pthread -sEXIT_RUNTIME=1 -Wno-pthreads-mem-growth)
 endif()
 # Clang 14's libc++ offers coroutines only under std::experimental and says
 # so on every include; engine/Coro.h maps that header to the one name.
@@ -40,25 +39,37 @@ set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH
 find_program(CALLBREAK_NODE node REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR "${CALLBREAK_NODE};--no-experimental-fetch" CACHE STRING "" FORCE)
 
-# Gives a program run under node (a test, the simulator, a tool) its link
-# options: files are the host's own, as in the native build.
+# callbreak_web_node_program(TARGET [THREADS N]) gives a program run under
+# node (a test, the simulator, a tool) its link options: files are the host's
+# own, as in the native build. In a build with threads, N workers are made
+# before main runs (a thread started later would wait for a main loop that
+# never returns to node): as many as the program runs at once; each costs a
+# start of the module, so programs without threads get none.
 # Each also gets a launcher, ${CALLBREAK_WEB_LAUNCHERS}/TARGET, a shell script
 # that runs it under node, for tests that start programs by path.
 set(CALLBREAK_WEB_LAUNCHERS "${CMAKE_BINARY_DIR}/bin")
 function(callbreak_web_node_program target)
+  cmake_parse_arguments(PARSE_ARGV 1 NODE "" "THREADS" "")
   target_link_options(${target} PRIVATE -sNODERAWFS=1)
+  if(CALLBREAK_WEB_THREADS AND NODE_THREADS)
+    target_link_options(${target} PRIVATE -sPTHREAD_POOL_SIZE=${NODE_THREADS})
+  endif()
   file(GENERATE OUTPUT "${CALLBREAK_WEB_LAUNCHERS}/${target}"
        CONTENT "#!/bin/sh\nexec ${CALLBREAK_NODE} --no-experimental-fetch \"$<TARGET_FILE:${target}>\" \"$@\"\n"
        FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 endfunction()
 
 # SQLite: the amalgamation from Debian's source, compiled here so that it takes
-# this build's thread setting.
+# this build's thread setting, with the options of Debian's own build that
+# change what a program sees (deleted content zeroed, the dbstat table, limits),
+# so that the store behaves as natively. No extensions: the web cannot load them.
 enable_language(C)
 add_library(web_sqlite3 STATIC "${CALLBREAK_WEB_DEPS}/sqlite/sqlite3.c")
 target_include_directories(web_sqlite3 SYSTEM PUBLIC "${CALLBREAK_WEB_DEPS}/sqlite")
 target_compile_definitions(web_sqlite3 PRIVATE SQLITE_THREADSAFE=$<IF:$<BOOL:${CALLBREAK_WEB_THREADS}>,1,0>
-                                               SQLITE_OMIT_LOAD_EXTENSION SQLITE_DQS=0)
+                           SQLITE_OMIT_LOAD_EXTENSION SQLITE_SECURE_DELETE SQLITE_ENABLE_DBSTAT_VTAB
+                           SQLITE_ENABLE_COLUMN_METADATA SQLITE_LIKE_DOESNT_MATCH_BLOBS SQLITE_USE_URI=1
+                           SQLITE_MAX_SCHEMA_RETRY=25 SQLITE_MAX_VARIABLE_NUMBER=250000)
 target_compile_options(web_sqlite3 PRIVATE -w -O2)
 add_library(SQLite::SQLite3 ALIAS web_sqlite3)
 
@@ -82,3 +93,17 @@ add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE "${web_include}")
 add_library(CLI11::CLI11 INTERFACE IMPORTED)
 target_include_directories(CLI11::CLI11 SYSTEM INTERFACE "${web_include}")
+
+# SDL2 and its libraries, built static into the cache, name their targets
+# NAME::NAME-static; the modules link them by their usual names. Emscripten's
+# sysroot has an SDL2 config of its own (its download of SDL): ours are named.
+if(NOT CALLBREAK_WEB_TESTS_ONLY)
+  foreach(lib SDL2 SDL2_ttf SDL2_image SDL2_mixer)
+    set(${lib}_DIR "${CALLBREAK_WEB_DEPS}/prefix/lib/cmake/${lib}" CACHE PATH "" FORCE)
+    find_package(${lib} REQUIRED)
+    if(NOT TARGET ${lib}::${lib})
+      add_library(${lib}::${lib} INTERFACE IMPORTED)
+      target_link_libraries(${lib}::${lib} INTERFACE ${lib}::${lib}-static)
+    endif()
+  endforeach()
+endif()

@@ -388,6 +388,9 @@ int CopyFrom(const fs::path& damaged, SqliteDatabase& fresh, Log& log) {
   // Read-only: the kept file stays as it was found. Its WAL went aside with
   // it under the matching name, so its last commits are read too.
   SqliteDatabase from(damaged, SQLITE_OPEN_READONLY);
+  // Nor is the WAL folded in and removed on close: a file system without
+  // locks (the web build's) lets even a read-only connection do that.
+  from.SetCheckpointOnClose(false);
   // Tolerates a schema naming pages that are gone (a cut-off file): the rows
   // of the pages still there read.
   from.Exec("PRAGMA writable_schema=ON");

@@ -35,7 +35,8 @@ as_root=()
 # --- Debian packages -------------------------------------------------------
 
 install_packages() {
-  local packages=(emscripten nodejs cmake ninja-build make dpkg-dev googletest)
+  # tcl and gcc make SQLite's single-file source from its tree.
+  local packages=(emscripten nodejs cmake ninja-build make gcc tcl dpkg-dev googletest)
   local missing=()
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

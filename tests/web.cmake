@@ -19,6 +19,11 @@ gtest_discover_tests(integration_tests DISCOVERY_MODE PRE_TEST)
 set(sim ${CALLBREAK_WEB_LAUNCHERS}/callbreak-sim)
 set(check ${CALLBREAK_WEB_LAUNCHERS}/trace-check)
 
+# The simulator's backend client has a worker thread: only a build with threads runs it.
+if(NOT CALLBREAK_WEB_THREADS)
+  return()
+endif()
+
 # The simulator's games under node obey every rule, as the native ones do.
 foreach(game callbreak callbridge)
   add_test(NAME simulator_${game}_200_games

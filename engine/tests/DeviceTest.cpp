@@ -89,6 +89,7 @@ TEST(LocalClockTest, FromEpochSecondsAgreesWithGmtime) {
   for (std::int64_t t = -2208988800; t < 4102444800; t += 7777777) {
     SCOPED_TRACE(t);
     const time_t instant = static_cast<time_t>(t);
+    if (static_cast<std::int64_t>(instant) != t) continue;  // a 32-bit time_t (the web) holds 1901 to 2038 only
     tm expected{};
     ASSERT_NE(gmtime_r(&instant, &expected), nullptr);
     ExpectFields(FromEpochSeconds(t, 0),
@@ -121,6 +122,9 @@ class ScopedTimeZone {
 };
 
 TEST(LocalClockTest, SystemClockMatchesTheTimeZone) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the web build's C library takes the time zone from the JavaScript host, not from TZ";
+#endif
   struct Case {
     const char* zone;
     int offset;  // -1: changes with the season

@@ -117,8 +117,17 @@ class ReadOnlyPath {
   ReadOnlyPath(const ReadOnlyPath&) = delete;
   ReadOnlyPath& operator=(const ReadOnlyPath&) = delete;
 
-  // Whether this process can no longer write to the path.
-  bool Holds() const { return access(path_.c_str(), W_OK) != 0; }
+  // Whether this process can no longer write to the path: tried, not asked,
+  // since the web build's access() answers from the mode bits even for root.
+  bool Holds() const {
+    const bool folder = fs::is_directory(path_);
+    const fs::path probe = folder ? path_ / ".write-probe" : path_;
+    const int fd = folder ? open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644) : open(probe.c_str(), O_WRONLY);
+    if (fd < 0) return true;
+    close(fd);
+    if (folder) unlink(probe.c_str());
+    return false;
+  }
 
  private:
   bool SetImmutable(bool on) {
