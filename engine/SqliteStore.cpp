@@ -172,6 +172,15 @@ void SqliteStore::NoteWrite(std::string_view key, bool written) {
     writeProblem_ = "the store cannot be written: " + db_.ErrorText();
 }
 
+void SqliteStore::SetSync(DataSync* sync) {
+  sync_ = sync;
+  if (!sync_ || readOnly_) return;
+  const std::optional<std::string> mode = db_.QueryText("PRAGMA journal_mode=DELETE");
+  if (mode != "delete")
+    log_.Error("store: cannot keep a rollback journal for " + file_.string() + " (journal mode " +
+               mode.value_or(db_.ErrorText()) + ")");
+}
+
 void SqliteStore::Committed() {
   if (sync_) sync_->Changed();
 }

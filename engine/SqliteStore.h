@@ -55,7 +55,10 @@ class SqliteStore : public KeyValueStore {
   // Told of every committed write (a batch's commit or a write of its own),
   // so that a folder that does not last is copied where it does; its problem
   // is the store's save problem. nullptr (the default) for a folder on a disk.
-  void SetSync(DataSync* sync) { sync_ = sync; }
+  // With a sync the file keeps a rollback journal instead of a write-ahead
+  // log: the copies, taken between transactions, then find one whole file
+  // (and a browser's memory has no shared memory for the log's index).
+  void SetSync(DataSync* sync);
 
   // The connection, for other tables kept in the same file.
   SqliteDatabase& Database() { return db_; }

@@ -104,17 +104,6 @@ Attempt CheckOpened(SqliteDatabase db) {
   return attempt;
 }
 
-#if defined(__EMSCRIPTEN__)
-// In a browser the folder is memory that is copied to the browser's storage
-// between transactions: no shared memory for a write-ahead log, and a rollback
-// journal that is gone again by the end of each commit leaves one whole file to copy.
-constexpr const char* kJournalMode = "PRAGMA journal_mode=DELETE";
-constexpr const char* kJournalModeName = "delete";
-#else
-constexpr const char* kJournalMode = "PRAGMA journal_mode=WAL";
-constexpr const char* kJournalModeName = "wal";
-#endif
-
 Attempt TryOpenForWriting(const fs::path& file, Log& log) {
   std::error_code error;
   if (fs::is_directory(file, error)) return Fail(SqliteDatabase(), Outcome::Unusable, "a folder is in its place");
@@ -124,10 +113,9 @@ Attempt TryOpenForWriting(const fs::path& file, Log& log) {
   // SQLite quietly opens a file it may not write read-only.
   if (db.IsReadOnly()) return Fail(std::move(db), Outcome::Unwritable, "cannot open for writing", SQLITE_READONLY);
   db.SetBusyTimeout(2000);
-  std::optional<std::string> mode = db.QueryText(kJournalMode);
+  std::optional<std::string> mode = db.QueryText("PRAGMA journal_mode=WAL");
   if (!mode) return FailOnError(std::move(db), "cannot set the journal mode");
-  if (*mode != kJournalModeName)
-    log.Info(std::string(kJournalModeName) + " is not available for " + file.string() + "; using journal mode " + *mode);
+  if (*mode != "wal") log.Info("WAL is not available for " + file.string() + "; using journal mode " + *mode);
   if (!db.Exec("PRAGMA synchronous=FULL")) return FailOnError(std::move(db), "cannot set synchronous");
   return CheckOpened(std::move(db));
 }

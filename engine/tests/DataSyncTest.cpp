@@ -65,6 +65,8 @@ TEST_F(DataSyncTest, TheStoreTellsOfEachCommittedWriteAndReportsTheProblem) {
   scratch::ScratchDir dir;
   std::unique_ptr<KeyValueStore> store = OpenStore(dir.Path(), log, &sync);
   ASSERT_NE(store, nullptr);
+  auto& file = dynamic_cast<SqliteStore&>(*store);
+  EXPECT_EQ(file.Database().QueryText("PRAGMA journal_mode"), "delete") << "one whole file to copy";
   store->SetInt("coins", 100);
   EXPECT_EQ(started, 1) << "a write of its own is committed at once";
   sync.Finished(true, "");
@@ -86,6 +88,7 @@ TEST_F(DataSyncTest, TheStoreTellsOfEachCommittedWriteAndReportsTheProblem) {
 TEST_F(DataSyncTest, AStoreWithoutASyncHasNoProblem) {
   scratch::ScratchDir dir;
   std::unique_ptr<KeyValueStore> store = OpenStore(dir.Path(), log);
+  EXPECT_EQ(dynamic_cast<SqliteStore&>(*store).Database().QueryText("PRAGMA journal_mode"), "wal");
   store->SetInt("coins", 100);
   EXPECT_EQ(store->SaveProblem(), "");
   EXPECT_EQ(started, 0);
