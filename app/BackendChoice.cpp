@@ -1,7 +1,10 @@
 #include "app/BackendChoice.h"
 
 #include "common/HttpBackendClient.h"
-#ifndef __EMSCRIPTEN__
+#include "common/ServiceUrl.h"
+#if defined(__EMSCRIPTEN__)
+#include "common/FetchTransport.h"
+#else
 #include "app/InProcessTransport.h"
 #include "common/CurlTransport.h"
 #endif
@@ -9,8 +12,20 @@
 namespace app {
 namespace {
 
+// In the browser the page's address gives the server for that visit alone
+// (the next visit without it uses the default); elsewhere the command line's
+// choice is remembered for later runs.
+#if defined(__EMSCRIPTEN__)
+constexpr bool kRemembersTheServer = false;
+#else
+constexpr bool kRemembersTheServer = true;
+
+// The in-process server's file in the data folder.
+constexpr const char* kLocalBackendFile = "backend.db";
+#endif
+
 void Remember(engine::KeyValueStore& store, const BackendOptions& options) {
-  if (options.backend) {
+  if (options.backend && kRemembersTheServer) {
     if (*options.backend == kLocalBackend)
       store.DeleteKey(BackendSettingKeys::Url);
     else
@@ -24,39 +39,54 @@ void Remember(engine::KeyValueStore& store, const BackendOptions& options) {
   }
 }
 
-#ifndef __EMSCRIPTEN__
-// The in-process server's file in the data folder.
-constexpr const char* kLocalBackendFile = "backend.db";
-
-// The remembered URL, checked as it comes out of the store; empty for the local server.
-std::string RememberedUrl(engine::Engine& engine) {
-  const auto url = engine.Store().GetString(BackendSettingKeys::Url);
+// The remembered URL (or, where nothing is remembered, the one given), checked
+// as it comes in; empty for the local server.
+std::string ChosenUrl(engine::Engine& engine, const BackendOptions& options) {
+  std::optional<std::string> url;
+  if (kRemembersTheServer) url = engine.Store().GetString(BackendSettingKeys::Url);
+  else if (options.backend && *options.backend != kLocalBackend) url = options.backend;
   if (!url) return {};
   std::string why;
-  if (Common::CurlTransport::IsUsableUrl(*url, why)) return *url;
-  engine.log.Error("backend: the remembered server address cannot be used (" + why + "); using the local server");
+  if (Common::IsUsableServiceUrl(*url, why)) return *url;
+  engine.log.Error(std::string("backend: the ") + (kRemembersTheServer ? "remembered" : "given") +
+                   " server address cannot be used (" + why + "); using the local server");
   return {};
 }
 
-std::unique_ptr<Common::BackendTransport> MakeTransport(engine::Engine& engine, const std::filesystem::path& dataDir) {
-  if (const std::string url = RememberedUrl(engine); !url.empty()) {
-    engine.log.Info("backend: the server at " + url);
-    return std::make_unique<Common::CurlTransport>(url);
-  }
+// The transport to the server at url, over the network.
+std::unique_ptr<Common::AsyncBackendTransport> RemoteTransport(engine::Engine& engine, const std::string& url) {
+#if defined(__EMSCRIPTEN__)
+  return std::make_unique<Common::FetchTransport>(url, engine.mainThread);
+#else
+  return Common::RunOffTheMainPath(std::make_unique<Common::CurlTransport>(url), engine.mainThread);
+#endif
+}
+
+// The server inside the game, on its file in the data folder.
+std::unique_ptr<Common::AsyncBackendTransport> LocalTransport(engine::Engine& engine,
+                                                              [[maybe_unused]] const std::filesystem::path& dataDir) {
+#if defined(__EMSCRIPTEN__)
+  // Its store is not part of the web build: only a server given by the page's address is reached.
+  engine.log.Info("backend: no server inside the web build; playing offline");
+  return nullptr;
+#else
   if (dataDir.empty()) {
     engine.log.Info("backend: no data folder for the local server; playing offline");
     return nullptr;
   }
-  return InProcessTransport::Open(dataDir / kLocalBackendFile, engine);
-}
-#else
-// The web build has neither libcurl nor the server's store: without a
-// transport of its own the client stays offline.
-std::unique_ptr<Common::BackendTransport> MakeTransport(engine::Engine& engine, const std::filesystem::path&) {
-  engine.log.Info("backend: no transport in the web build; playing offline");
-  return nullptr;
-}
+  return Common::RunOffTheMainPath(InProcessTransport::Open(dataDir / kLocalBackendFile, engine), engine.mainThread);
 #endif
+}
+
+std::unique_ptr<Common::AsyncBackendTransport> MakeTransport(engine::Engine& engine,
+                                                             const std::filesystem::path& dataDir,
+                                                             const BackendOptions& options) {
+  if (const std::string url = ChosenUrl(engine, options); !url.empty()) {
+    engine.log.Info("backend: the server at " + url);
+    return RemoteTransport(engine, url);
+  }
+  return LocalTransport(engine, dataDir);
+}
 
 }  // namespace
 
@@ -66,8 +96,8 @@ std::unique_ptr<Common::BackendClient> MakeBackendClient(engine::Engine& engine,
   Common::HttpBackendSettings settings;
   settings.forceOffline = engine.Store().HasKey(BackendSettingKeys::Offline);
   if (settings.forceOffline) engine.log.Info("backend: forced offline");
-  std::unique_ptr<Common::BackendTransport> transport;
-  if (!settings.forceOffline) transport = MakeTransport(engine, dataDir);
+  std::unique_ptr<Common::AsyncBackendTransport> transport;
+  if (!settings.forceOffline) transport = MakeTransport(engine, dataDir, options);
   // Without a transport nothing can be sent: the client stays offline.
   if (!transport) settings.forceOffline = true;
   return std::make_unique<Common::HttpBackendClient>(engine, std::move(transport), settings);

@@ -2,7 +2,9 @@
 // Which backend the game (or the simulator) talks to: by default the server
 // run inside the game on a file in its data folder; a callbreak-server at a
 // URL when one is set; nothing at all while forced offline. A choice given on
-// the command line is remembered in the store for later runs.
+// the command line is remembered in the store for later runs, except the
+// server's address in the browser build, which the page's own address gives
+// for each visit.
 
 #include <filesystem>
 #include <memory>

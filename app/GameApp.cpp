@@ -43,8 +43,10 @@ bool GameApp::Start(std::unique_ptr<Common::AudioOutput> audio, std::string& err
     return false;
   }
   // Without any data folder (no HOME) the store lives in memory for this run, as logged.
-  engine_.SetStore(engine::OpenStore(dataDir, engine_.log));
+  engine_.SetStore(engine::OpenStore(dataDir, engine_.log, dataSync_));
   engine_.SetDeviceId(engine::DeviceId::LoadOrCreate(dataDir, engine_.log));
+  // A new store file or device identifier is kept from the start.
+  if (dataSync_) dataSync_->Changed();
   auto backend = MakeBackendClient(engine_, dataDir, BackendOptions{options_.backend, options_.offline});
   Mainmenu::AddAppServices(engine_, Mainmenu::DeviceServices(engine_, std::move(backend), std::move(audio)));
   const auto tables = Common::GameProfileSystem::instance->allGameProfile.size();

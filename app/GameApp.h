@@ -11,6 +11,7 @@
 
 #include "app/AppOptions.h"
 #include "common/AudioOutput.h"
+#include "engine/DataSync.h"
 #include "engine/Engine.h"
 #include "table/TraceWriter.h"
 
@@ -23,6 +24,10 @@ class GameApp {
   ~GameApp();
   GameApp(const GameApp&) = delete;
   GameApp& operator=(const GameApp&) = delete;
+
+  // Tells the sync of every change to the data folder from Start on (a folder
+  // that does not last, as in a browser); before Start, and it must outlive the app.
+  void SyncDataWith(engine::DataSync& sync) { dataSync_ = &sync; }
 
   // Opens the data, starts the services and registers the scenes; false with
   // the reason when the data folder, the trace file or the table cannot be used
@@ -43,6 +48,7 @@ class GameApp {
 
   AppOptions options_;
   std::uint64_t seed_;
+  engine::DataSync* dataSync_ = nullptr;
   // Declared before the engine: the table watch points at the trace until the engine goes.
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> traceFile_{nullptr, std::fclose};
   std::unique_ptr<table::TraceWriter> trace_;

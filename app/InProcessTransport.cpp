@@ -1,5 +1,7 @@
 #include "app/InProcessTransport.h"
 
+#include <exception>
+
 #include "engine/KeepAside.h"
 #include "server/RequestTarget.h"
 #include "server/SqliteServerStore.h"
@@ -48,6 +50,10 @@ std::unique_ptr<InProcessTransport> InProcessTransport::Open(const std::filesyst
       log.Info("backend: playing offline this run");
       return nullptr;
     }
+  } catch (const std::exception& error) {
+    // E.g. a build without threads where the store wants one: no local server, no crash.
+    log.Error("backend: cannot run the local server on " + file.string() + " (" + error.what() + "); playing offline");
+    return nullptr;
   }
   // A damaged file holds no progress (that is on the device): keep it for a look, start anew.
   if (!engine::KeepAside(file, "damaged", {"-wal", "-shm"}, log)) return nullptr;

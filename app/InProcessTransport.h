@@ -22,7 +22,8 @@ class InProcessTransport final : public Common::BackendTransport {
   explicit InProcessTransport(std::unique_ptr<server::ServerStore> store);
   // The backend on the file; a damaged file is kept aside (logged) and a new
   // one made. nullptr, logged, when no file can be used. The store's own
-  // lines, written on the client's worker, reach the log on the main thread.
+  // lines, written wherever the exchange runs (the client's worker thread, or
+  // the main thread's queue), reach the log on a later turn of the main thread.
   static std::unique_ptr<InProcessTransport> Open(const std::filesystem::path& file, engine::Engine& engine);
 
   // Hands the exchange to the API; it never fails to connect.

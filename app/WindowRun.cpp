@@ -2,35 +2,57 @@
 
 #include <cstdio>
 
-#include "engine/FrameLoop.h"
-#include "engine/sdl/SdlRenderer.h"
-#include "engine/sdl/WindowLoop.h"
-
 namespace app {
 
+WindowRun::~WindowRun() = default;
+
 void WindowRun::Run() {
+  Prepare();
+  loop_->Run();
+  Pass();  // says the window closed
+}
+
+void WindowRun::Start() {
+  Prepare();
+  loop_->Start();
+}
+
+void WindowRun::Prepare() {
   engine::Engine& engine = app_.GetEngine();
-  engine::FrameLoop frames(engine);
+  frames_ = std::make_unique<engine::FrameLoop>(engine);
   // Frames follow the real clock: an answer on its way never holds one up.
   engine.mainThread.SetSettling(false);
   app_.OpenFirstScene();
-  engine::sdl::SdlRenderer renderer(window_.Renderer(), pictures_, fonts_, engine.log);
-  engine::sdl::WindowLoop loop(engine, frames, window_, renderer);
+  renderer_ = std::make_unique<engine::sdl::SdlRenderer>(window_.Renderer(), pictures_, fonts_, engine.log);
+  loop_ = std::make_unique<engine::sdl::WindowLoop>(engine, *frames_, window_, *renderer_);
   // The pictures of a scene that has gone are freed; they are drawn again if it comes back.
-  const engine::Connection sceneChanged =
+  engine::sdl::SdlRenderer& renderer = *renderer_;
+  sceneChanged_ =
       engine.scenes.sceneLoaded.Connect([&renderer, &engine](const std::string&) { renderer.KeepPicturesOf(engine.ui); });
-  loop.firstFrameShown = [this, &engine] {
+  loop_->firstFrameShown = [this, &engine] {
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart_).count();
     char text[96];
     std::snprintf(text, sizeof text, "first frame shown %.0f ms after start", ms);
     engine.log.Info(text);
   };
-  loop.afterPass = [this, &engine] {
-    if (logFile_) logFile_->Drain(engine.log);
+  loop_->afterPass = [this] {
+    if (afterPass) afterPass();
+    DrainLog();
   };
-  loop.Run();
-  engine.log.Info("window closed");
-  if (logFile_) logFile_->Drain(engine.log);
+}
+
+bool WindowRun::Pass() {
+  if (loop_->Pass()) return true;
+  if (!closed_) {
+    closed_ = true;
+    app_.GetEngine().log.Info("window closed");
+    DrainLog();
+  }
+  return false;
+}
+
+void WindowRun::DrainLog() {
+  if (logFile_) logFile_->Drain(app_.GetEngine().log);
 }
 
 }  // namespace app

@@ -1,16 +1,25 @@
 #pragma once
 // The game in a window, from the main menu or the chosen table, played with
 // mouse or touch, drawn whenever something on screen changes, until the window
-// is closed or the game quits. Logs the time from the process's start to the first frame.
+// is closed or the game quits. Logs the time from the process's start to the
+// first frame. On the desktop it runs its own loop; in a browser the page's
+// frames drive it, one pass each, and it returns at once.
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "app/GameApp.h"
 #include "app/LogFile.h"
+#include "engine/FrameLoop.h"
+#include "engine/Signal.h"
 #include "engine/sdl/FontBook.h"
 #include "engine/sdl/PictureSource.h"
+#include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/Window.h"
+#include "engine/sdl/WindowLoop.h"
 
 namespace app {
 
@@ -19,17 +28,36 @@ class WindowRun {
   WindowRun(GameApp& app, engine::sdl::Window& window, engine::sdl::PictureSource& pictures,
             engine::sdl::FontBook& fonts, LogFile* logFile, std::chrono::steady_clock::time_point processStart)
       : app_(app), window_(window), pictures_(pictures), fonts_(fonts), logFile_(logFile), processStart_(processStart) {}
+  ~WindowRun();
 
   // Plays until the window closes.
   void Run();
+  // Opens the first scene and starts the loop, for passes driven from outside.
+  void Start();
+  // One pass of the loop; false once the game has quit (logged then).
+  bool Pass();
+  // Taps made so far; 0 before Start.
+  std::uint64_t Taps() const { return loop_ ? loop_->Taps() : 0; }
+  // Called after every pass (in a browser: to save the data folder when it changed).
+  std::function<void()> afterPass;
 
  private:
+  // The first scene, the renderer and the loop, not started yet.
+  void Prepare();
+  // Writes the log lines waiting so far to the log file.
+  void DrainLog();
+
   GameApp& app_;
   engine::sdl::Window& window_;
   engine::sdl::PictureSource& pictures_;
   engine::sdl::FontBook& fonts_;
   LogFile* logFile_;
   std::chrono::steady_clock::time_point processStart_;
+  std::unique_ptr<engine::FrameLoop> frames_;
+  std::unique_ptr<engine::sdl::SdlRenderer> renderer_;
+  std::unique_ptr<engine::sdl::WindowLoop> loop_;
+  engine::Connection sceneChanged_;
+  bool closed_ = false;
 };
 
 }  // namespace app

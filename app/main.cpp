@@ -1,13 +1,20 @@
 // The game's entry point: the table in a window, played with mouse or touch;
-// or, with --snapshot, a headless run that writes one frame as a PNG.
+// or, with --snapshot, a headless run that writes one frame as a PNG. In a
+// browser, main returns at once and the page's frames drive the game.
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#endif
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+
+#include "app/BrowserData.h"
 #endif
 
 #include "app/AppOptions.h"
@@ -40,39 +47,98 @@ std::unique_ptr<Common::AudioOutput> OpenSound(engine::Log& log) {
   return std::make_unique<Common::SilentAudioOutput>();
 }
 
-int Run(const app::AppOptions& options, Clock::time_point started) {
-  const bool windowed = options.snapshot.empty();
-  std::string error;
-  auto sdl = engine::sdl::SdlLibrary::Start(windowed ? SDL_INIT_VIDEO | SDL_INIT_EVENTS : 0, error);
-  if (!sdl) return Fail(windowed ? "cannot open a window: " + error + " (for a headless run use --snapshot)" : error);
-  const std::string fontDir = options.fontDir.empty() ? engine::sdl::FontBook::kDefaultFolder : options.fontDir;
-  auto fonts = engine::sdl::FontBook::Load(fontDir, error);
-  if (!fonts) return Fail(error);
-  auto art = art::Art::Open(art::Fonts::Files::WithDejaVuIn(fontDir), error);
-  if (!art) return Fail(error);
+// What a game holds while it plays: on the desktop for the length of Run, in a
+// browser for the life of the page. Members go in reverse order.
+struct Session {
+  std::unique_ptr<engine::sdl::SdlLibrary> sdl;
+  std::unique_ptr<engine::sdl::FontBook> fonts;
+  std::unique_ptr<art::Art> art;
   app::ReplayScript script;
-  if (!options.script.empty() && !app::ReplayScript::Load(options.script, script, error)) return Fail(error);
   std::unique_ptr<app::LogFile> logFile;
-  if (!options.logFile.empty() && !(logFile = app::LogFile::Open(options.logFile, error))) return Fail(error);
-
   std::unique_ptr<engine::sdl::Window> window;
-  if (windowed) {
-    window = engine::sdl::Window::Open("Call Break", options.windowWidth, options.windowHeight, {1920, 1080}, error);
-    if (!window) return Fail("cannot open a window: " + error + " (for a headless run use --snapshot)");
+  std::unique_ptr<app::GameApp> game;
+  std::unique_ptr<app::WindowRun> run;
+};
+
+// Opens everything the run needs; false with the reason. prepare, when given,
+// sees the game before it starts.
+bool Open(const app::AppOptions& options, Clock::time_point started, Session& s, std::string& error,
+          const std::function<void(app::GameApp&)>& prepare = {}) {
+  const bool windowed = options.snapshot.empty();
+  s.sdl = engine::sdl::SdlLibrary::Start(windowed ? SDL_INIT_VIDEO | SDL_INIT_EVENTS : 0, error);
+  if (!s.sdl) {
+    if (windowed) error = "cannot open a window: " + error + " (for a headless run use --snapshot)";
+    return false;
   }
-  app::GameApp game(options);
-  auto sound = windowed ? OpenSound(game.GetEngine().log) : std::make_unique<Common::SilentAudioOutput>();
-  const bool ready = game.Start(std::move(sound), error);
-  if (logFile) logFile->Drain(game.GetEngine().log);
-  if (!ready) return Fail(error);
+  const std::string fontDir = options.fontDir.empty() ? engine::sdl::FontBook::kDefaultFolder : options.fontDir;
+  if (!(s.fonts = engine::sdl::FontBook::Load(fontDir, error))) return false;
+  if (!(s.art = art::Art::Open(art::Fonts::Files::WithDejaVuIn(fontDir), error))) return false;
+  if (!options.script.empty() && !app::ReplayScript::Load(options.script, s.script, error)) return false;
+  if (!options.logFile.empty() && !(s.logFile = app::LogFile::Open(options.logFile, error))) return false;
   if (windowed) {
-    app::WindowRun(game, *window, *art, *fonts, logFile.get(), started).Run();
+    s.window = engine::sdl::Window::Open("Call Break", options.windowWidth, options.windowHeight, {1920, 1080}, error);
+    if (!s.window) {
+      error = "cannot open a window: " + error + " (for a headless run use --snapshot)";
+      return false;
+    }
+  }
+  s.game = std::make_unique<app::GameApp>(options);
+  if (prepare) prepare(*s.game);
+  auto sound = windowed ? OpenSound(s.game->GetEngine().log) : std::make_unique<Common::SilentAudioOutput>();
+  const bool ready = s.game->Start(std::move(sound), error);
+  if (s.logFile) s.logFile->Drain(s.game->GetEngine().log);
+  if (!ready) return false;
+  if (windowed) s.run = std::make_unique<app::WindowRun>(*s.game, *s.window, *s.art, *s.fonts, s.logFile.get(), started);
+  return true;
+}
+
+#if !defined(__EMSCRIPTEN__)
+int Run(const app::AppOptions& options, Clock::time_point started) {
+  Session s;
+  std::string error;
+  if (!Open(options, started, s, error)) return Fail(error);
+  if (s.run) {
+    s.run->Run();
     return 0;
   }
-  const bool saved = app::SnapshotRun(game, *art, *fonts).Run(script, error);
-  if (logFile) logFile->Drain(game.GetEngine().log);
+  const bool saved = app::SnapshotRun(*s.game, *s.art, *s.fonts).Run(s.script, error);
+  if (s.logFile) s.logFile->Drain(s.game->GetEngine().log);
   return saved ? 0 : Fail(error);
 }
+#endif
+
+#if defined(__EMSCRIPTEN__)
+// The game the page runs, once it has started.
+engine::Engine* pageGame = nullptr;
+app::WindowRun* pageRun = nullptr;
+
+// One frame of the page: one pass of the game; the game stays on its last frame once it has quit.
+void BrowserPass(void* session) {
+  if (!static_cast<Session*>(session)->run->Pass()) emscripten_cancel_main_loop();
+}
+
+// Starts the game once the saved data has been loaded into the data folder;
+// the page's frames drive it from then on, and its objects live as long as the page.
+void StartInBrowser(app::AppOptions options, Clock::time_point started, const std::string& dataProblem) {
+  static std::unique_ptr<app::BrowserData> data;  // before the session, which points at it
+  static Session session;
+  if (options.dataDir.empty()) options.dataDir = app::BrowserData::kFolder;
+  std::string error;
+  const auto keepData = [&options, &dataProblem](app::GameApp& game) {
+    data = std::make_unique<app::BrowserData>(options.dataDir, dataProblem, game.GetEngine().log);
+    game.SyncDataWith(data->Sync());
+  };
+  if (!Open(options, started, session, error, keepData) || !session.run) {
+    Fail(error.empty() ? "a page shows only the game in its window (no --snapshot)" : error);
+    return;
+  }
+  session.run->afterPass = [] { data->AfterPass(); };
+  session.run->Start();
+  pageGame = &session.game->GetEngine();
+  pageRun = session.run.get();
+  emscripten_set_main_loop_arg(BrowserPass, &session, 0, 0);
+}
+#endif
 
 // Large blocks (pictures, frames, scaled copies) get mappings of their own and
 // go back to the system when freed, instead of staying in the heap as the
@@ -87,6 +153,18 @@ void KeepLargeBlocksApart() {
 
 }  // namespace
 
+#if defined(__EMSCRIPTEN__)
+// The page's back gesture: the game's back key.
+extern "C" EMSCRIPTEN_KEEPALIVE void callbreak_back_pressed() {
+  if (pageGame) pageGame->input.PressBack();
+}
+
+// Taps the game has taken so far, for the page's tests (one touch must be one tap).
+extern "C" EMSCRIPTEN_KEEPALIVE double callbreak_tap_count() {
+  return pageRun ? static_cast<double>(pageRun->Taps()) : 0;
+}
+#endif
+
 int main(int argc, char** argv) {
   KeepLargeBlocksApart();
   const auto started = Clock::now();
@@ -100,5 +178,12 @@ int main(int argc, char** argv) {
     std::fputs(app::AppUsage().c_str(), stdout);
     return 0;
   }
+#if defined(__EMSCRIPTEN__)
+  // Returns to the browser at once: the game starts when the saved data is in.
+  app::BrowserData::Load(options.dataDir.empty() ? app::BrowserData::kFolder : options.dataDir,
+                         [options, started](const std::string& problem) { StartInBrowser(options, started, problem); });
+  return 0;
+#else
   return Run(options, started);
+#endif
 }

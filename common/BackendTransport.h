@@ -1,8 +1,13 @@
 #pragma once
-// How the backend client's requests reach the service: one blocking HTTP
-// exchange at a time, called on the client's worker thread, never on the
-// main thread. Over the network (CurlTransport) or within this process.
+// How the backend client's requests reach the service. A BackendTransport
+// makes one blocking HTTP exchange at a time, never on the main thread: over
+// the network (CurlTransport) or within this process. The client itself talks
+// to an AsyncBackendTransport, which starts an exchange and hands its answer to
+// the main thread later: a blocking transport on a worker thread
+// (WorkerThreadTransport), the same from the main thread's queue where there
+// are no threads (QueuedTransport), or the browser's fetch (FetchTransport).
 
+#include <functional>
 #include <string>
 
 namespace Common {
@@ -40,6 +45,18 @@ class BackendTransport {
   virtual ~BackendTransport() = default;
   // Sends the call and waits for its answer; safe from one worker thread.
   virtual HttpAnswer Send(const HttpCall& call) = 0;
+};
+
+// Runs on the main thread with an exchange's answer.
+using HttpDone = std::function<void(const HttpAnswer&)>;
+
+class AsyncBackendTransport {
+ public:
+  // Drops the exchanges not yet answered: their done never runs.
+  virtual ~AsyncBackendTransport() = default;
+  // Starts the exchange and returns at once; done runs later on the main
+  // thread (never from inside Send), the answers in the order of the calls.
+  virtual void Send(HttpCall call, HttpDone done) = 0;
 };
 
 }  // namespace Common

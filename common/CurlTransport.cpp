@@ -8,6 +8,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "common/ServiceUrl.h"
+
 namespace Common {
 namespace {
 
@@ -105,35 +107,7 @@ CurlTransport::CurlTransport(std::string baseUrl) {
 
 CurlTransport::~CurlTransport() { curl_easy_cleanup(static_cast<CURL*>(handle_)); }
 
-bool CurlTransport::IsUsableUrl(const std::string& url, std::string& why) {
-  std::size_t schemeLength = 0;
-  if (StartsWithNoCase(url, "http://")) schemeLength = 7;
-  else if (StartsWithNoCase(url, "https://")) schemeLength = 8;
-  else {
-    why = "the backend address must start with http:// or https://";
-    return false;
-  }
-  const bool clean = std::all_of(url.begin(), url.end(), [](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u > 0x20 && u < 0x7F;
-  });
-  if (!clean) {
-    why = "the backend address must not hold spaces, control or non-ASCII characters";
-    return false;
-  }
-  if (url.find_first_of("?#") != std::string::npos) {
-    why = "the backend address must not hold a query or a fragment";
-    return false;
-  }
-  const std::size_t hostEnd = url.find('/', schemeLength);
-  const std::string authority = url.substr(schemeLength, hostEnd == std::string::npos ? hostEnd : hostEnd - schemeLength);
-  if (authority.empty() || authority.front() == ':' || authority.find('@') != std::string::npos) {
-    why = "the backend address must name a host (and no user)";
-    return false;
-  }
-  why.clear();
-  return true;
-}
+bool CurlTransport::IsUsableUrl(const std::string& url, std::string& why) { return IsUsableServiceUrl(url, why); }
 
 HttpAnswer CurlTransport::Send(const HttpCall& call) {
   std::lock_guard<std::mutex> lock(mutex_);

@@ -2,14 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include <condition_variable>
-#include <deque>
-#include <exception>
-#include <mutex>
 #include <utility>
 
 #include "common/BackendAnswers.h"
+#include "common/QueuedTransport.h"
 #include "common/UtcTime.h"
+#include "common/WorkerThreadTransport.h"
 
 namespace Common {
 namespace {
@@ -63,90 +61,43 @@ BackendError StatusError(const HttpAnswer& answer) {
 
 }  // namespace
 
-struct HttpBackendClient::Worker {
-  // One exchange waiting for the worker.
-  struct Job {
-    HttpCall call;
-    // Runs on the main thread with the outcome.
-    std::function<void(const HttpAnswer&)> deliver;
-  };
-
-  Worker(std::unique_ptr<BackendTransport> t, engine::MainThreadQueue& queue)
-      : transport(std::move(t)), mainThread(queue) {}
-
-  std::unique_ptr<BackendTransport> transport;
-  engine::MainThreadQueue& mainThread;
-  std::mutex mutex;
-  std::condition_variable wake;
-  // Oldest first.
-  std::deque<Job> jobs;
-  // Set by the client's destructor: nothing more is sent or posted.
-  bool stopped = false;
-};
+std::unique_ptr<AsyncBackendTransport> RunOffTheMainPath(std::unique_ptr<BackendTransport> transport,
+                                                         engine::MainThreadQueue& mainThread) {
+  if (!transport) return nullptr;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  return std::make_unique<QueuedTransport>(std::move(transport), mainThread);
+#else
+  return std::make_unique<WorkerThreadTransport>(std::move(transport), mainThread);
+#endif
+}
 
 HttpBackendClient::HttpBackendClient(engine::Engine& engine, std::unique_ptr<BackendTransport> transport,
                                      HttpBackendSettings settings)
-    : engine_(engine),
-      settings_(settings),
-      worker_(std::make_shared<Worker>(std::move(transport), engine.mainThread)) {
+    : HttpBackendClient(engine, RunOffTheMainPath(std::move(transport), engine.mainThread), settings) {}
+
+HttpBackendClient::HttpBackendClient(engine::Engine& engine, std::unique_ptr<AsyncBackendTransport> transport,
+                                     HttpBackendSettings settings)
+    : engine_(engine), settings_(settings), transport_(std::move(transport)) {
+  if (!transport_ && !settings_.forceOffline) {
+    settings_.forceOffline = true;
+    engine_.log.Info("backend: no way to reach the service; playing offline");
+  }
   if (settings_.forceOffline) {
     engine_.network.SetReachability(engine::NetworkReachability::NotReachable);
     engine_.log.Info("backend: offline mode; nothing is sent");
   }
-  thread_ = std::thread(RunWorker, worker_);
 }
 
 HttpBackendClient::~HttpBackendClient() {
   engine_.sequences.StopAllOf(*this);
-  std::deque<Worker::Job> dropped;
-  {
-    std::lock_guard<std::mutex> lock(worker_->mutex);
-    worker_->stopped = true;
-    dropped.swap(worker_->jobs);
-  }
-  for (std::size_t i = 0; i < dropped.size(); ++i) engine_.mainThread.DropAnnounced();
-  worker_->wake.notify_all();
-  if (thread_.joinable()) thread_.join();
+  transport_.reset();
 }
 
-void HttpBackendClient::RunWorker(std::shared_ptr<Worker> worker) {
-  std::unique_lock<std::mutex> lock(worker->mutex);
-  for (;;) {
-    worker->wake.wait(lock, [&] { return worker->stopped || !worker->jobs.empty(); });
-    if (worker->stopped) return;
-    Worker::Job job = std::move(worker->jobs.front());
-    worker->jobs.pop_front();
-    lock.unlock();
-    HttpAnswer answer;
-    try {
-      answer = worker->transport->Send(job.call);
-    } catch (const std::exception& error) {
-      answer = HttpAnswer{};
-      answer.outcome = HttpAnswer::Outcome::ConnectionFailed;
-      answer.problem = std::string("the transport failed: ") + error.what();
-    }
-    lock.lock();
-    // Posting under the lock: once the destructor has set stopped, nothing more arrives.
-    if (worker->stopped) {
-      worker->mainThread.DropAnnounced();
-      return;
-    }
-    worker->mainThread.PostAnnounced(
-        [deliver = std::move(job.deliver), answer = std::move(answer)] { deliver(answer); });
-  }
-}
-
-void HttpBackendClient::Enqueue(HttpCall call, std::function<void(const HttpAnswer&)> deliver) {
-  auto guarded = [alive = std::weak_ptr<bool>(alive_), deliver = std::move(deliver)](const HttpAnswer& answer) {
+void HttpBackendClient::Enqueue(HttpCall call, HttpDone deliver) {
+  transport_->Send(std::move(call), [alive = std::weak_ptr<bool>(alive_), deliver = std::move(deliver)](
+                                        const HttpAnswer& answer) {
     if (alive.lock()) deliver(answer);
-  };
-  // Announced, so a run in virtual time waits for the answer instead of racing it.
-  worker_->mainThread.Announce();
-  {
-    std::lock_guard<std::mutex> lock(worker_->mutex);
-    worker_->jobs.push_back(Worker::Job{std::move(call), std::move(guarded)});
-  }
-  worker_->wake.notify_one();
+  });
 }
 
 template <class Result>

@@ -1,7 +1,8 @@
 #pragma once
 // The backend client of a real service: every request travels as HTTP and
-// JSON over a BackendTransport, one at a time and in order, on one worker
-// thread of its own; the answers are checked and handed to the main thread.
+// JSON over a transport, one at a time and in order, off the main path (a
+// worker thread, or later turns of the main thread's queue where there are no
+// threads); the answers are checked and handed to the main thread.
 // The session token lives in memory only. Reachability comes from what the
 // client sees: a request that cannot connect marks the network not reachable
 // (and a probe of the service's health every few seconds brings it back), an
@@ -12,7 +13,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "common/BackendClient.h"
 #include "common/BackendTransport.h"
@@ -36,11 +36,18 @@ struct HttpBackendSettings {
 
 class HttpBackendClient final : public BackendClient, private engine::TimedOwner {
  public:
-  // A client that sends through transport; starts its worker thread.
+  // A client that sends through a blocking transport: on a worker thread of
+  // its own where there are threads, else from the main thread's queue.
+  // Without a transport nothing can be sent: the client stays offline.
   HttpBackendClient(engine::Engine& engine, std::unique_ptr<BackendTransport> transport,
                     HttpBackendSettings settings = {});
+  // A client that sends through an asynchronous transport (the browser's
+  // fetch, or a blocking transport's chosen runner); none: offline.
+  HttpBackendClient(engine::Engine& engine, std::unique_ptr<AsyncBackendTransport> transport,
+                    HttpBackendSettings settings = {});
   // Drops the requests not yet sent and every answer not yet delivered, and
-  // waits for the exchange in flight (at most its time-out) to end the worker.
+  // waits for the exchange in flight, if the transport must (a worker thread's,
+  // at most its time-out).
   ~HttpBackendClient() override;
   HttpBackendClient(const HttpBackendClient&) = delete;
   HttpBackendClient& operator=(const HttpBackendClient&) = delete;
@@ -72,8 +79,6 @@ class HttpBackendClient final : public BackendClient, private engine::TimedOwner
                            BackendFailure onError) override;
 
  private:
-  // The worker's queue and the transport, shared with the worker thread.
-  struct Worker;
   // Turns an answered body into a result; nullopt (with why) when it does not fit.
   template <class Result>
   using Reader = std::function<std::optional<Result>(const std::string& body, std::string& why)>;
@@ -91,16 +96,14 @@ class HttpBackendClient final : public BackendClient, private engine::TimedOwner
   void Fail(const char* operation, const BackendError& error, const BackendFailure& onError);
   // Posts an error answer to the main thread without sending anything.
   void FailLater(const char* operation, BackendError error, BackendFailure onError);
-  // Hands an exchange to the worker; deliver runs on the main thread with its outcome.
-  void Enqueue(HttpCall call, std::function<void(const HttpAnswer&)> deliver);
+  // Hands an exchange to the transport; deliver runs on the main thread with its outcome.
+  void Enqueue(HttpCall call, HttpDone deliver);
   // The service answered: the network is reachable.
   void MarkReachable();
   // The service could not be reached: not reachable, and probes start.
   void MarkUnreachable();
   // Probes the service's health every probeSeconds while it cannot be reached.
   engine::Sequence ProbeWhileUnreachable();
-  // The worker thread's loop.
-  static void RunWorker(std::shared_ptr<Worker> worker);
   // The client owns sequences only, no timed calls.
   void RunTimedCall(std::uint16_t) override {}
 
@@ -114,12 +117,16 @@ class HttpBackendClient final : public BackendClient, private engine::TimedOwner
   bool probing_ = false;
   // Whether a probe is queued or in flight.
   bool probeInFlight_ = false;
-  // Shared with the worker thread.
-  std::shared_ptr<Worker> worker_;
-  // The worker thread.
-  std::thread thread_;
+  // Makes the exchanges; null while nothing can be sent.
+  std::unique_ptr<AsyncBackendTransport> transport_;
   // Dropped with the client, so that posted answers of a dead client never run.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
+
+// A blocking transport's runner: a worker thread where there are threads, the
+// main thread's queue where there are none (a browser build without them).
+// nullptr for none.
+std::unique_ptr<AsyncBackendTransport> RunOffTheMainPath(std::unique_ptr<BackendTransport> transport,
+                                                         engine::MainThreadQueue& mainThread);
 
 }  // namespace Common

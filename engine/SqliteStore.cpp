@@ -162,6 +162,7 @@ void SqliteStore::RunWrite(SqliteStatement& statement, bool bound, std::string_v
     batchKeys_.emplace_back(key);
   else
     NoteWrite(key, written);
+  if (written && !InTransaction()) Committed();
   statement.Reset();
   // The rest of the batch must not be written without this part.
   if (!written && InTransaction()) AbandonBatch("a write failed");
@@ -183,9 +184,23 @@ void SqliteStore::NoteWrite(std::string_view key, bool written) {
     writeProblem_ = "the store cannot be written: " + db_.ErrorText();
 }
 
+void SqliteStore::SetSync(DataSync* sync) {
+  sync_ = sync;
+  if (!sync_ || readOnly_) return;
+  const std::optional<std::string> mode = db_.QueryText("PRAGMA journal_mode=DELETE");
+  if (mode != "delete")
+    log_.Error("store: cannot keep a rollback journal for " + file_.string() + " (journal mode " +
+               mode.value_or(db_.ErrorText()) + ")");
+}
+
+void SqliteStore::Committed() {
+  if (sync_) sync_->Changed();
+}
+
 std::string SqliteStore::SaveProblem() const {
   if (!openProblem_.empty()) return openProblem_;
-  return unsavedKeys_.empty() ? std::string() : writeProblem_;
+  if (!unsavedKeys_.empty()) return writeProblem_;
+  return sync_ ? sync_->Problem() : std::string();
 }
 
 void SqliteStore::SetInt(std::string_view key, int value) {
@@ -205,6 +220,7 @@ bool SqliteStore::CommitBatch() {
   batchKeys_.clear();
   if (committed) {
     probe_.Wrote(db_, true);
+    Committed();
     return true;
   }
   log_.Error("store: cannot commit a batch of writes (" + db_.ErrorText() + "); none of it is saved");
@@ -228,11 +244,14 @@ void SqliteStore::DeleteKey(std::string_view key) {
   RunWrite(delete_, delete_.BindText(1, key), key, "delete");
 }
 
-std::unique_ptr<KeyValueStore> OpenStore(const fs::path& dataDir, Log& log) {
+std::unique_ptr<KeyValueStore> OpenStore(const fs::path& dataDir, Log& log, DataSync* sync) {
   std::string problem = "there is no data folder";
   if (!dataDir.empty()) {
     std::unique_ptr<SqliteStore> store = SqliteStore::Open(dataDir / "store.db", log, &problem);
-    if (store) return store;
+    if (store) {
+      store->SetSync(sync);
+      return store;
+    }
   }
   log.Error("store: keeping settings in memory for this run; they will not be saved (" + problem + ")");
   return std::make_unique<UnsavedStore>(log, "settings are kept in memory only: " + problem);

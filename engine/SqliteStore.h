@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/DataSync.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/SqliteDatabase.h"
@@ -51,6 +52,14 @@ class SqliteStore : public KeyValueStore {
   // The store's file.
   const std::filesystem::path& File() const { return file_; }
 
+  // Told of every committed write (a batch's commit or a write of its own),
+  // so that a folder that does not last is copied where it does; its problem
+  // is the store's save problem. nullptr (the default) for a folder on a disk.
+  // With a sync the file keeps a rollback journal instead of a write-ahead
+  // log: the copies, taken between transactions, then find one whole file
+  // (and a browser's memory has no shared memory for the log's index).
+  void SetSync(DataSync* sync);
+
   // The connection, for other tables kept in the same file.
   SqliteDatabase& Database() { return db_; }
 
@@ -80,6 +89,8 @@ class SqliteStore : public KeyValueStore {
   Stored Fetch(std::string_view key) const;
   // Runs the upsert or delete if its binding succeeded, then resets it; logs a failure.
   void RunWrite(SqliteStatement& statement, bool bound, std::string_view key, const char* action);
+  // Tells the sync, if any, that a write was committed.
+  void Committed();
   // Keeps SaveProblem() up to date after a write of the key (or its delete):
   // the key is unsaved until a later write of it goes through.
   void NoteWrite(std::string_view key, bool written);
@@ -101,13 +112,14 @@ class SqliteStore : public KeyValueStore {
   // Keys written in the open batch, saved when it commits.
   std::vector<std::string> batchKeys_;
   Log& log_;
+  DataSync* sync_ = nullptr;
   // Numbers the write points for the kill tests; off unless asked for.
   StoreWriteProbe probe_;
 };
 
 // The store in <dataDir>/store.db, or an in-memory store (logged, and saying
 // in SaveProblem() that nothing is saved) when no file can be used, so the
-// game always runs.
-std::unique_ptr<KeyValueStore> OpenStore(const std::filesystem::path& dataDir, Log& log);
+// game always runs. A sync, when given, is told of the file's commits.
+std::unique_ptr<KeyValueStore> OpenStore(const std::filesystem::path& dataDir, Log& log, DataSync* sync = nullptr);
 
 }  // namespace engine

@@ -92,8 +92,17 @@ void HttpServer::Configure() {
     if (apiResponse.retryAfterSeconds)
       response.set_header("Retry-After", std::to_string(*apiResponse.retryAfterSeconds));
   };
-  server_->set_pre_routing_handler([answer](const httplib::Request& request, httplib::Response& response) {
+  server_->set_pre_routing_handler([this, answer](const httplib::Request& request, httplib::Response& response) {
     requestStart = Clock::now();
+    // A browser's preflight from a listed origin; from any other it reaches the API like any request.
+    if (request.method == "OPTIONS" && request.has_header("Access-Control-Request-Method") &&
+        IsCorsOrigin(request.get_header_value("Origin"))) {
+      response.status = 204;
+      response.set_header("Access-Control-Allow-Methods", kCorsAllowedMethods);
+      response.set_header("Access-Control-Allow-Headers", kCorsAllowedHeaders);
+      response.set_header("Access-Control-Max-Age", std::to_string(kCorsMaxAgeSeconds));
+      return httplib::Server::HandlerResponse::Handled;
+    }
     // Without a length or chunks a request has no body; httplib would wait for one until its timeout.
     if (!request.has_header("Content-Length") && !request.has_header("Transfer-Encoding")) {
       answer(request, std::string(), response);
@@ -136,6 +145,18 @@ void HttpServer::Configure() {
     return httplib::Server::HandlerResponse::Handled;
   };
   server_->set_error_handler(fillError);
+  // Runs before every answer is written, the HTTP layer's own errors among them.
+  server_->set_post_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+    if (config_.corsOrigins.empty()) return;
+    // Caches must not hand one origin's answer to another.
+    response.set_header("Vary", "Origin");
+    const std::string origin = request.get_header_value("Origin");
+    if (!IsCorsOrigin(origin)) return;
+    // The origin itself, never "*": the page sends a token.
+    response.set_header("Access-Control-Allow-Origin", origin);
+    // The client reads a 429's wait, which a browser hides from the page unless exposed.
+    response.set_header("Access-Control-Expose-Headers", "Retry-After");
+  });
   server_->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
     if (!config_.log) return;
     std::string took = "-";
@@ -148,6 +169,11 @@ void HttpServer::Configure() {
     const std::string path = request.path.empty() ? "-" : LoggablePath(request.path);
     config_.log(method + " " + path + " " + std::to_string(response.status) + " " + took);
   });
+}
+
+bool HttpServer::IsCorsOrigin(const std::string& origin) const {
+  return !origin.empty() &&
+         std::find(config_.corsOrigins.begin(), config_.corsOrigins.end(), origin) != config_.corsOrigins.end();
 }
 
 bool HttpServer::Bind(std::string& error) {

@@ -1,12 +1,15 @@
 #pragma once
 // The API over HTTP/1.1 (cpp-httplib): a pool of request threads, keep-alive,
 // no Nagle delay, bodies up to 64 KiB, JSON answers for every error the HTTP
-// layer makes itself, and one log line per request.
+// layer makes itself, and one log line per request. Pages served from the
+// origins it is given may call it from a browser (CORS); any other origin
+// gets no CORS headers, so the browser keeps the answer from the page.
 
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace httplib {
 class Server;
@@ -26,7 +29,16 @@ struct HttpServerConfig {
   int threads = 0;
   // Takes one line per request: method, path, status, microseconds taken.
   std::function<void(const std::string&)> log;
+  // Exact origins ("http://127.0.0.1:8080") whose pages may call the API; none: no CORS headers.
+  std::vector<std::string> corsOrigins;
 };
+
+// The methods a page may use, answered to a preflight.
+inline constexpr const char* kCorsAllowedMethods = "GET, POST";
+// The request headers a page may send, answered to a preflight.
+inline constexpr const char* kCorsAllowedHeaders = "Authorization, Content-Type";
+// Seconds a browser may keep a preflight's answer.
+inline constexpr int kCorsMaxAgeSeconds = 600;
 
 // Four times the hardware threads, at least 128: a keep-alive connection holds
 // a thread while it stays open, so the pool is sized for many clients at once.
@@ -50,6 +62,8 @@ class HttpServer {
 
  private:
   void Configure();
+  // Whether origin is one of the configured CORS origins.
+  bool IsCorsOrigin(const std::string& origin) const;
 
   Api& api_;
   HttpServerConfig config_;

@@ -110,6 +110,7 @@ int RunServer(int argc, char** argv) {
   httpConfig.host = options.listenHost;
   httpConfig.port = options.listenPort;
   httpConfig.threads = options.threads;
+  httpConfig.corsOrigins = options.corsOrigins;
   httpConfig.log = [&log](const std::string& line) { log->Write(line); };
   HttpServer http(api, httpConfig);
   if (!http.Bind(error)) {

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 
 namespace server {
@@ -76,6 +77,21 @@ bool ParseListenAddress(const std::string& text, std::string& host, int& port, s
   return true;
 }
 
+bool CheckCorsOrigin(const std::string& text, std::string& error) {
+  const auto separator = text.find("://");
+  const std::string scheme = text.substr(0, separator == std::string::npos ? 0 : separator);
+  const std::string host = separator == std::string::npos ? std::string() : text.substr(separator + 3);
+  const bool printable = std::all_of(text.begin(), text.end(), [](char c) { return c > 0x20 && c < 0x7F; });
+  const bool lowerCase = std::none_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  if ((scheme != "http" && scheme != "https") || host.empty() || host.front() == ':' ||
+      host.find_first_of("/?#@*") != std::string::npos || !printable || !lowerCase) {
+    error = "give an origin as a browser sends it: http://host[:port] or https://host[:port], in lower case, "
+            "with no path, e.g. http://127.0.0.1:8080";
+    return false;
+  }
+  return true;
+}
+
 bool ParseRateLimit(const std::string& text, RateLimit& limit, std::string& error) {
   const auto slash = text.find('/');
   const std::string_view whole(text);
@@ -131,6 +147,11 @@ std::optional<int> ParseServerOptions(int argc, const char* const* argv, ServerO
           return ParseRateLimit(text, parsed, error);
         }));
   }
+  app.add_option("--cors-origin", options.corsOrigins,
+                 "Let pages from ORIGIN call the API from a browser (repeat for more; default: none)")
+      ->type_name("ORIGIN")
+      ->take_all()
+      ->check(Check(CheckCorsOrigin));
   app.add_option("--log-file", options.logFile, "Append the log to FILE (default: standard error)")
       ->type_name("FILE");
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "server/ApiConfig.h"
 
@@ -27,6 +28,8 @@ struct ServerOptions {
   std::array<RateLimit, kRequestKindCount> limits = ApiConfig{}.limits;
   // Empty: standard error.
   std::string logFile;
+  // Origins whose pages may call the API from a browser; none by default.
+  std::vector<std::string> corsOrigins;
 };
 
 // Reads the command line into options. nullopt: go on and serve; otherwise
@@ -36,6 +39,9 @@ std::optional<int> ParseServerOptions(int argc, const char* const* argv, ServerO
                                       std::ostream& err);
 // "ADDR:PORT" (an IPv6 address in brackets) into host and port; false with the reason.
 bool ParseListenAddress(const std::string& text, std::string& host, int& port, std::string& error);
+// Whether text is one exact origin, "http://host[:port]" or "https://host[:port]"
+// as a browser sends it (no path, no "*"); false with the reason.
+bool CheckCorsOrigin(const std::string& text, std::string& error);
 // "COUNT/SECONDS" into a limit; false with the reason.
 bool ParseRateLimit(const std::string& text, RateLimit& limit, std::string& error);
 

@@ -8,6 +8,13 @@
 namespace art {
 namespace {
 
+#if defined(__EMSCRIPTEN__)
+// The page's data file carries the font cut down to the game's reactions.
+constexpr const char* kEmojiFile = "/fonts/NotoColorEmoji.ttf";
+#else
+constexpr const char* kEmojiFile = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+#endif
+
 // The colour emoji font has one bitmap size; any size asked for opens it.
 constexpr int kEmojiPixels = 109;
 
@@ -26,7 +33,7 @@ Fonts::Files Fonts::Files::WithDejaVuIn(const std::string& folder) {
   const std::string dejavu = folder.empty() || folder.back() == '/' ? folder : folder + "/";
   return {dejavu + engine::sdl::FontBook::kRegularFile, dejavu + engine::sdl::FontBook::kBoldFile,
           dejavu + "DejaVuSansCondensed-Bold.ttf", dejavu + "DejaVuSerif-Bold.ttf",
-          "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"};
+          kEmojiFile};
 }
 
 Fonts::Fonts(Files files) : files_(std::move(files)) {}

@@ -2,7 +2,8 @@
 // on the wire and the reading of its answer, the session and its end on a
 // 401, answers that do not fit the wire format, reachability from what the
 // client sees (with the health probe), the offline setting, answers in order
-// on the main thread and none after the client is gone.
+// on the main thread and none after the client is gone. Each runs twice: the
+// transport on a worker thread, and from the main thread's queue (no threads).
 
 #include "common/HttpBackendClient.h"
 
@@ -16,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/QueuedTransport.h"
+#include "common/WorkerThreadTransport.h"
 #include "common/tests/FakeTransport.h"
 #include "engine/testing/EngineTest.h"
 
@@ -36,14 +39,35 @@ struct Answer {
   bool Done() const { return result || error; }
 };
 
-class HttpBackendClientTest : public engine::testing::EngineTest {
+// How the client's blocking transport is run.
+enum class Runner { WorkerThread, MainThreadQueue };
+
+std::string RunnerName(const ::testing::TestParamInfo<Runner>& info) {
+  return info.param == Runner::WorkerThread ? "WorkerThread" : "MainThreadQueue";
+}
+
+class HttpBackendClientFixture : public engine::testing::EngineTest {
  protected:
-  HttpBackendClientTest() { Make(); }
+  explicit HttpBackendClientFixture(Runner runner) : runner_(runner) { Make(); }
 
   HttpBackendClient& Make(HttpBackendSettings settings = {}) {
     client.reset();
-    client = std::make_unique<HttpBackendClient>(engine, std::make_unique<FakeTransport>(wire), settings);
+    auto transport = std::make_unique<FakeTransport>(wire);
+    std::unique_ptr<AsyncBackendTransport> runner;
+    if (runner_ == Runner::WorkerThread)
+      runner = std::make_unique<WorkerThreadTransport>(std::move(transport), engine.mainThread);
+    else
+      runner = std::make_unique<QueuedTransport>(std::move(transport), engine.mainThread);
+    client = std::make_unique<HttpBackendClient>(engine, std::move(runner), settings);
     return *client;
+  }
+  // Waits until count calls have reached the transport: in real time for the
+  // worker, turn by turn of the main thread's queue without it (which may hand
+  // over answers of earlier calls, as the main loop would).
+  bool WaitForCalls(std::size_t count) {
+    if (runner_ == Runner::WorkerThread) return wire->WaitForCalls(count);
+    for (int turn = 0; turn < 100 && wire->Calls().size() < count; ++turn) engine.mainThread.RunPosted();
+    return wire->Calls().size() >= count;
   }
   // Runs the main thread's posted work until done holds (at most 5 s of real time).
   bool Pump(const std::function<bool()>& done) {
@@ -97,9 +121,41 @@ class HttpBackendClientTest : public engine::testing::EngineTest {
 
   std::shared_ptr<FakeTransportState> wire = std::make_shared<FakeTransportState>();
   std::unique_ptr<HttpBackendClient> client;
+
+ private:
+  Runner runner_;
 };
 
-TEST_F(HttpBackendClientTest, EachOperationSendsItsWireRequest) {
+// The behaviour every runner shares.
+class HttpBackendClientTest : public HttpBackendClientFixture, public ::testing::WithParamInterface<Runner> {
+ protected:
+  HttpBackendClientTest() : HttpBackendClientFixture(GetParam()) {}
+};
+
+// A build without threads (the browser's) has only the main thread's queue.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+const Runner kRunners[] = {Runner::MainThreadQueue};
+#else
+const Runner kRunners[] = {Runner::WorkerThread, Runner::MainThreadQueue};
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Runners, HttpBackendClientTest, ::testing::ValuesIn(kRunners), RunnerName);
+
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+// A worker thread's exchanges, which a test can hold inside the transport.
+class WorkerThreadClientTest : public HttpBackendClientFixture {
+ protected:
+  WorkerThreadClientTest() : HttpBackendClientFixture(Runner::WorkerThread) {}
+};
+#endif
+
+// The main thread's queue making the exchanges, turn by turn.
+class QueuedClientTest : public HttpBackendClientFixture {
+ protected:
+  QueuedClientTest() : HttpBackendClientFixture(Runner::MainThreadQueue) {}
+};
+
+TEST_P(HttpBackendClientTest, EachOperationSendsItsWireRequest) {
   struct Case {
     const char* name;
     std::function<void(HttpBackendClient&)> issue;
@@ -147,7 +203,7 @@ TEST_F(HttpBackendClientTest, EachOperationSendsItsWireRequest) {
     SCOPED_TRACE(c.name);
     const std::size_t before = wire->Calls().size();
     c.issue(*client);
-    ASSERT_TRUE(wire->WaitForCalls(before + 1));
+    ASSERT_TRUE(WaitForCalls(before + 1));
     const HttpCall call = LastCall();
     EXPECT_EQ(call.method, c.method);
     EXPECT_EQ(call.pathAndQuery, c.path);
@@ -157,7 +213,7 @@ TEST_F(HttpBackendClientTest, EachOperationSendsItsWireRequest) {
   }
 }
 
-TEST_F(HttpBackendClientTest, AnswersBecomeTheGamesResults) {
+TEST_P(HttpBackendClientTest, AnswersBecomeTheGamesResults) {
   LogIn();
   wire->Then(Answered(200, "{}"));
   const auto name =
@@ -219,11 +275,11 @@ TEST_F(HttpBackendClientTest, AnswersBecomeTheGamesResults) {
   EXPECT_FALSE(LogMentionsASecret());
 }
 
-TEST_F(HttpBackendClientTest, TheLoginStartsTheSessionWhenItsAnswerArrives) {
+TEST_P(HttpBackendClientTest, TheLoginStartsTheSessionWhenItsAnswerArrives) {
   wire->Then(Answered(200, R"({"token": "t0k", "player_id": "17", "created": true, "expires_in": 60})"));
   Answer<LoginResult> login;
   client->LoginWithDeviceId({kDevice, true}, [&](const LoginResult& r) { login.result = r; }, nullptr);
-  ASSERT_TRUE(wire->WaitForCalls(1));
+  ASSERT_TRUE(WaitForCalls(1));
   EXPECT_FALSE(client->IsClientLoggedIn()) << "not before the answer reaches the main thread";
   ASSERT_TRUE(Pump([&] { return login.Done(); }));
   EXPECT_TRUE(client->IsClientLoggedIn());
@@ -245,7 +301,7 @@ TEST_F(HttpBackendClientTest, TheLoginStartsTheSessionWhenItsAnswerArrives) {
   EXPECT_TRUE(engine.log.Mentions("backend: Login failed: The service refused the request (status 404: unknown device)"));
 }
 
-TEST_F(HttpBackendClientTest, StatusesMapToTheGamesErrors) {
+TEST_P(HttpBackendClientTest, StatusesMapToTheGamesErrors) {
   struct Case {
     int status;
     int retryAfter;
@@ -278,7 +334,7 @@ TEST_F(HttpBackendClientTest, StatusesMapToTheGamesErrors) {
   EXPECT_TRUE(engine.log.Mentions("backend: GetLeaderboard failed: The service is busy (status 429: too many requests"));
 }
 
-TEST_F(HttpBackendClientTest, A401EndsTheSessionAndLaterRequestsAnswerNotLoggedInWithoutSending) {
+TEST_P(HttpBackendClientTest, A401EndsTheSessionAndLaterRequestsAnswerNotLoggedInWithoutSending) {
   LogIn();
   wire->Then(Answered(401, R"({"error": "expired token"})"));
   const auto expired = AskTime();
@@ -300,7 +356,7 @@ TEST_F(HttpBackendClientTest, A401EndsTheSessionAndLaterRequestsAnswerNotLoggedI
   EXPECT_FALSE(LogMentionsASecret());
 }
 
-TEST_F(HttpBackendClientTest, AnAnswerThatDoesNotFitIsAServerErrorNotACrash) {
+TEST_P(HttpBackendClientTest, AnAnswerThatDoesNotFitIsAServerErrorNotACrash) {
   struct Case {
     const char* name;
     const char* body;
@@ -358,7 +414,7 @@ TEST_F(HttpBackendClientTest, AnAnswerThatDoesNotFitIsAServerErrorNotACrash) {
   EXPECT_TRUE(client->IsClientLoggedIn()) << "a garbled answer does not end the session";
 }
 
-TEST_F(HttpBackendClientTest, AMalformedLoginAnswerStartsNoSession) {
+TEST_P(HttpBackendClientTest, AMalformedLoginAnswerStartsNoSession) {
   const char* bodies[] = {
       R"({"player_id": "17", "created": true})",
       R"({"token": "", "player_id": "17", "created": true})",
@@ -382,7 +438,7 @@ TEST_F(HttpBackendClientTest, AMalformedLoginAnswerStartsNoSession) {
   EXPECT_FALSE(engine.log.Mentions("t0k"));
 }
 
-TEST_F(HttpBackendClientTest, ReachabilityFollowsWhatTheClientSees) {
+TEST_P(HttpBackendClientTest, ReachabilityFollowsWhatTheClientSees) {
   LogIn();
   wire->Then(FakeTransportState::Failed(Outcome::ConnectionFailed, "Couldn't connect to server"));
   std::optional<bool> reachableInCallback;
@@ -413,7 +469,7 @@ TEST_F(HttpBackendClientTest, ReachabilityFollowsWhatTheClientSees) {
   EXPECT_TRUE(engine.log.Mentions("backend: the service can be reached again"));
 }
 
-TEST_F(HttpBackendClientTest, TheHealthProbeBringsReachabilityBackWithoutAPlayerAction) {
+TEST_P(HttpBackendClientTest, TheHealthProbeBringsReachabilityBackWithoutAPlayerAction) {
   Make(HttpBackendSettings{10, 15, 5, false});
   wire->Then(FakeTransportState::Failed(Outcome::ConnectionFailed, "Couldn't connect to server"));
   const auto login =
@@ -426,7 +482,7 @@ TEST_F(HttpBackendClientTest, TheHealthProbeBringsReachabilityBackWithoutAPlayer
   Advance(14);
   EXPECT_EQ(wire->Calls().size(), 1u) << "no probe before its interval";
   Advance(1.5);
-  ASSERT_TRUE(wire->WaitForCalls(2));
+  ASSERT_TRUE(WaitForCalls(2));
   const HttpCall probe = wire->Calls()[1];
   EXPECT_EQ(probe.method, "GET");
   EXPECT_EQ(probe.pathAndQuery, "/healthz");
@@ -437,7 +493,7 @@ TEST_F(HttpBackendClientTest, TheHealthProbeBringsReachabilityBackWithoutAPlayer
 
   // The next one is answered.
   Advance(15);
-  ASSERT_TRUE(wire->WaitForCalls(3));
+  ASSERT_TRUE(WaitForCalls(3));
   ASSERT_TRUE(Pump([&] { return engine.network.IsReachable(); }));
   // Reachable again: the probes stop.
   Advance(60);
@@ -448,7 +504,7 @@ TEST_F(HttpBackendClientTest, TheHealthProbeBringsReachabilityBackWithoutAPlayer
             1u);
 }
 
-TEST_F(HttpBackendClientTest, TheOfflineSettingSendsNothing) {
+TEST_P(HttpBackendClientTest, TheOfflineSettingSendsNothing) {
   Make(HttpBackendSettings{10, 15, 5, true});
   EXPECT_FALSE(engine.network.IsReachable());
   const auto login =
@@ -466,7 +522,8 @@ TEST_F(HttpBackendClientTest, TheOfflineSettingSendsNothing) {
   EXPECT_FALSE(client->IsClientLoggedIn());
 }
 
-TEST_F(HttpBackendClientTest, AnswersArriveInTheOrderOfTheRequests) {
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+TEST_F(WorkerThreadClientTest, AnswersArriveInTheOrderOfTheRequests) {
   LogIn();
   std::vector<std::string> order;
   wire->Hold(true);  // every request queues behind the first
@@ -480,21 +537,21 @@ TEST_F(HttpBackendClientTest, AnswersArriveInTheOrderOfTheRequests) {
   client->UpdateDisplayName({"Lucky"}, [&](const auto&) { order.push_back("name"); }, nullptr);
   client->AddOrUpdateContactEmail({"3|@x"}, nullptr, [&](const auto&) { order.push_back("contact"); });
   client->SendAnalyticsEvents({{{"e", "CallBreakWin", 0}}}, [&](const auto&) { order.push_back("events"); }, nullptr);
-  ASSERT_TRUE(wire->WaitForCalls(2));  // the login and the first of them
+  ASSERT_TRUE(WaitForCalls(2));  // the login and the first of them
   EXPECT_EQ(wire->Calls().size(), 2u) << "one exchange at a time";
   wire->Hold(false);
   ASSERT_TRUE(Pump([&] { return order.size() == 5; }));
   EXPECT_EQ(order, (std::vector<std::string>{"time", "board", "name", "contact", "events"}));
 }
 
-TEST_F(HttpBackendClientTest, NoAnswerRunsAfterTheClientIsGone) {
+TEST_F(WorkerThreadClientTest, NoAnswerRunsAfterTheClientIsGone) {
   LogIn();
   int callbacks = 0;
   const auto count = [&](const auto&) { ++callbacks; };
 
   // An answer already posted to the main thread, not yet run.
   client->GetServerTime(count, count);
-  ASSERT_TRUE(wire->WaitForCalls(2));
+  ASSERT_TRUE(WaitForCalls(2));
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (!engine.mainThread.Pending() && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -511,7 +568,7 @@ TEST_F(HttpBackendClientTest, NoAnswerRunsAfterTheClientIsGone) {
   client->GetServerTime(count, count);
   client->UpdateDisplayName({"Lucky"}, count, count);
   client->SendAnalyticsEvents({{{"e", "CallBreakWin", 0}}}, count, count);
-  ASSERT_TRUE(wire->WaitForCalls(before + 1));
+  ASSERT_TRUE(WaitForCalls(before + 1));
   std::thread release([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     wire->Hold(false);
@@ -522,6 +579,70 @@ TEST_F(HttpBackendClientTest, NoAnswerRunsAfterTheClientIsGone) {
   Advance(1);
   EXPECT_EQ(callbacks, 0);
   EXPECT_EQ(wire->Calls().size(), before + 1) << "requests not yet sent are dropped";
+}
+
+#endif
+
+TEST_F(QueuedClientTest, EachExchangeWaitsForALaterTurnAndItsAnswerForTheOneAfter) {
+  LogIn();
+  const std::size_t sent = wire->Calls().size();
+  std::vector<std::string> order;
+  wire->Then(Answered(200, R"({"now": "2026-12-25T03:58:00Z"})"));
+  wire->Then(Answered(500, "{}"));
+  wire->Then(FakeTransportState::Failed(Outcome::TimedOut, "Operation timed out"));
+  wire->Then(Answered(200, R"({"accepted": 1})"));
+  wire->Then(Answered(200, "{}"));
+  client->GetServerTime(
+      [&](const auto&) {
+        order.push_back("time");
+        // Asked for from inside an answer: made on a later turn, answered after the rest.
+        client->UpdateDisplayName({"Lucky"}, [&](const auto&) { order.push_back("name"); }, nullptr);
+      },
+      nullptr);
+  client->GetLeaderboard({"BronzeOne", 0, 30, true, true}, nullptr, [&](const auto&) { order.push_back("board"); });
+  client->AddOrUpdateContactEmail({"3|@x"}, nullptr, [&](const auto&) { order.push_back("contact"); });
+  client->SendAnalyticsEvents({{{"e", "CallBreakWin", 0}}}, [&](const auto&) { order.push_back("events"); }, nullptr);
+  EXPECT_EQ(wire->Calls().size(), sent) << "nothing is sent from inside the caller's turn";
+  engine.mainThread.RunPosted();
+  EXPECT_EQ(wire->Calls().size(), sent + 4);
+  EXPECT_TRUE(order.empty()) << "the answers come on the turn after the exchanges";
+  engine.mainThread.RunPosted();
+  EXPECT_EQ(order, (std::vector<std::string>{"time", "board", "contact", "events"}));
+  EXPECT_EQ(wire->Calls().size(), sent + 4);
+  engine.mainThread.RunPosted();
+  engine.mainThread.RunPosted();
+  EXPECT_EQ(order, (std::vector<std::string>{"time", "board", "contact", "events", "name"}));
+  EXPECT_EQ(LastCall().pathAndQuery, "/v1/profile/display-name");
+}
+
+TEST_F(QueuedClientTest, NoExchangeOrAnswerRunsAfterTheClientIsGone) {
+  LogIn();
+  int callbacks = 0;
+  const auto count = [&](const auto&) { ++callbacks; };
+
+  // Exchanges made, answers on their way.
+  const std::size_t before = wire->Calls().size();
+  client->GetServerTime(count, count);
+  client->UpdateDisplayName({"Lucky"}, count, count);
+  engine.mainThread.RunPosted();
+  ASSERT_EQ(wire->Calls().size(), before + 2);
+  ASSERT_TRUE(engine.mainThread.Pending());
+  client.reset();
+  engine.mainThread.RunPosted();
+  EXPECT_EQ(callbacks, 0);
+
+  // Exchanges asked for, not yet made: never made.
+  Make();
+  LogIn();
+  const std::size_t sent = wire->Calls().size();
+  client->GetServerTime(count, count);
+  client->SendAnalyticsEvents({{{"e", "CallBreakWin", 0}}}, count, count);
+  client.reset();
+  engine.mainThread.RunPosted();
+  engine.mainThread.RunPosted();
+  Advance(1);
+  EXPECT_EQ(callbacks, 0);
+  EXPECT_EQ(wire->Calls().size(), sent);
 }
 
 }  // namespace

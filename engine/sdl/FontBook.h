@@ -16,8 +16,12 @@ namespace engine::sdl {
 
 class FontBook {
  public:
-  // Where Debian keeps the DejaVu fonts.
+  // Where Debian keeps the DejaVu fonts; in a browser, the page's data file.
+#if defined(__EMSCRIPTEN__)
+  static constexpr const char* kDefaultFolder = "/fonts";
+#else
   static constexpr const char* kDefaultFolder = "/usr/share/fonts/truetype/dejavu";
+#endif
   // The file names of the two faces.
   static constexpr const char* kRegularFile = "DejaVuSans.ttf";
   static constexpr const char* kBoldFile = "DejaVuSans-Bold.ttf";

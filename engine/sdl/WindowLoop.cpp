@@ -17,21 +17,30 @@ WindowLoop::WindowLoop(Engine& engine, FrameLoop& frames, Window& window, SdlRen
 double WindowLoop::RealNow() const { return std::chrono::duration<double>(Clock::now() - started_).count(); }
 
 void WindowLoop::Run() {
+  Start();
+  while (Pass()) Wait();
+}
+
+void WindowLoop::Start() {
   started_ = Clock::now();
   elapsedStart_ = frames_.Elapsed();
   SDL_StopTextInput();  // until a text field has the focus
   engine_.log.Info("window: " + window_.Description() + ", display " + std::to_string(window_.RefreshRate()) + " Hz");
-  while (!engine_.input.QuitRequested()) {
-    const double passStart = RealNow();
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) HandleEvent(event);
-    if (engine_.input.QuitRequested()) break;
-    CatchUp();
-    FollowFocus();
-    DrawIfNeeded();
-    if (afterPass) afterPass();
-    Wait(passStart);
-  }
+}
+
+bool WindowLoop::Pass() {
+  if (engine_.input.QuitRequested()) return false;
+  passStart_ = RealNow();
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event);
+  if (engine_.input.QuitRequested()) return false;
+  CatchUp();
+  FollowFocus();
+  DrawIfNeeded();
+  if (afterPass) afterPass();
+  // The next pass's catch-up tells a stall from a nap by this.
+  busy_ = Busy();
+  return true;
 }
 
 void WindowLoop::HandleEvent(const SDL_Event& event) {
@@ -130,12 +139,11 @@ bool WindowLoop::Busy() const {
          engine_.mainThread.Pending();
 }
 
-void WindowLoop::Wait(double passStartedAt) {
-  busy_ = Busy();
+void WindowLoop::Wait() {
   const double now = RealNow();
   double until;
   if (busy_) {
-    until = passStartedAt + 1.0 / window_.RefreshRate();
+    until = passStart_ + 1.0 / window_.RefreshRate();
   } else {
     // Idle: the next due event, the next particle frame, or a short nap.
     const double elapsedNow = elapsedStart_ + now - skipped_;

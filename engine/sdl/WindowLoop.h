@@ -4,6 +4,8 @@
 // SDL_WaitEventTimeout until input arrives or the next timed event is due, so
 // that a table waiting for a tap costs almost nothing. Frames are paced to the
 // display's rate, by vsync where the display has it and by waiting where not.
+// One pass of the loop is a step of its own: a browser, which must not be
+// blocked, calls Pass once per display frame instead of Run.
 
 #include <SDL.h>
 
@@ -29,8 +31,17 @@ class WindowLoop {
 
   WindowLoop(Engine& engine, FrameLoop& frames, Window& window, SdlRenderer& renderer);
 
-  // Runs until the engine is asked to quit.
+  // Runs until the engine is asked to quit: Start, then passes, each followed by a wait.
   void Run();
+  // Starts the loop's clock; called once before the first pass.
+  void Start();
+  // One pass: the events waiting, the engine's clock up to real time, the text
+  // focus, a frame if one is needed, then afterPass. Never blocks. False once
+  // the engine has been asked to quit (nothing more is done then).
+  bool Pass();
+
+  // Taps made so far (one per click or touch).
+  std::uint64_t Taps() const { return input_.Taps(); }
 
   // Called after every pass of the loop (the app writes its log there).
   std::function<void()> afterPass;
@@ -52,7 +63,7 @@ class WindowLoop {
   // Whether the engine needs frames now whatever the screen shows.
   bool Busy() const;
   // Waits for input or until the next pass is due.
-  void Wait(double passStartedAt);
+  void Wait();
   void FollowFocus();
 
   Engine& engine_;
@@ -65,6 +76,7 @@ class WindowLoop {
   Clock::time_point started_;
   double elapsedStart_ = 0;  // the frame loop's elapsed seconds when the window opened
   double skipped_ = 0;  // real seconds dropped in stalls
+  double passStart_ = 0;  // real seconds at the start of the last pass
   bool busy_ = false;
   bool frameLost_ = false;
   bool exposed_ = false;

@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -24,7 +26,8 @@ const std::string kDevice = "device-0123456789abcdef";
 
 class HttpServerTest : public ::testing::Test {
  protected:
-  HttpServerTest() : api_(store_, MakeApiConfig()), http_(api_, MakeHttpConfig()) {}
+  explicit HttpServerTest(std::vector<std::string> corsOrigins = {})
+      : api_(store_, MakeApiConfig()), http_(api_, MakeHttpConfig(std::move(corsOrigins))) {}
 
   void SetUp() override {
     std::string error;
@@ -55,8 +58,9 @@ class HttpServerTest : public ::testing::Test {
     return config;
   }
 
-  HttpServerConfig MakeHttpConfig() {
+  HttpServerConfig MakeHttpConfig(std::vector<std::string> corsOrigins) {
     HttpServerConfig config;
+    config.corsOrigins = std::move(corsOrigins);
     config.port = 0;
     config.threads = 4;
     config.log = [this](const std::string& line) {
@@ -201,6 +205,114 @@ TEST_F(HttpServerTest, UnknownPathsAndWrongMethodsAnswerJson) {
   ASSERT_TRUE(health);
   EXPECT_EQ(health->status, 200);
   EXPECT_EQ(health->body, "{}");
+}
+
+// Whether the answer carries any CORS header.
+bool HasCorsHeaders(const httplib::Response& response) {
+  for (const auto& [name, value] : response.headers)
+    if (name.rfind("Access-Control-", 0) == 0) return true;
+  return false;
+}
+
+TEST_F(HttpServerTest, WithoutCorsOriginsNoAnswerCarriesCorsHeaders) {
+  const httplib::Headers fromPage{{"Origin", "http://127.0.0.1:8080"}};
+  const auto health = client_->Get("/healthz", fromPage);
+  ASSERT_TRUE(health);
+  EXPECT_EQ(health->status, 200);
+  EXPECT_FALSE(HasCorsHeaders(*health));
+  EXPECT_FALSE(health->has_header("Vary"));
+  const auto preflight = client_->Options(
+      "/v1/time", httplib::Headers{{"Origin", "http://127.0.0.1:8080"}, {"Access-Control-Request-Method", "GET"}});
+  ASSERT_TRUE(preflight);
+  EXPECT_NE(preflight->status, 204) << "no preflight is granted";
+  EXPECT_FALSE(HasCorsHeaders(*preflight));
+}
+
+class HttpServerCorsTest : public HttpServerTest {
+ protected:
+  HttpServerCorsTest() : HttpServerTest({"http://127.0.0.1:8080", "https://play.example"}) {}
+};
+
+TEST_F(HttpServerCorsTest, AListedOriginIsAllowedOnEveryAnswer) {
+  const std::string token = Login();
+  struct Case {
+    const char* name;
+    std::function<httplib::Result(const httplib::Headers&)> send;
+    int status;
+  };
+  const Case cases[] = {
+      {"health", [&](const auto& headers) { return client_->Get("/healthz", headers); }, 200},
+      {"a read with the token",
+       [&](const auto& headers) {
+         httplib::Headers withToken = headers;
+         withToken.emplace("Authorization", "Bearer " + token);
+         return client_->Get("/v1/time", withToken);
+       },
+       200},
+      {"a refusal", [&](const auto& headers) { return client_->Get("/v1/time", headers); }, 401},
+      {"the HTTP layer's own error", [&](const auto& headers) { return client_->Get("/v2/anything", headers); }, 404},
+      {"a body too large",
+       [&](const auto& headers) {
+         return client_->Post("/v1/login/device", headers, std::string(65 * 1024, 'x'), "application/json");
+       },
+       413},
+  };
+  for (const char* origin : {"http://127.0.0.1:8080", "https://play.example"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(origin) + ", " + c.name);
+      const auto result = c.send(httplib::Headers{{"Origin", origin}});
+      ASSERT_TRUE(result);
+      EXPECT_EQ(result->status, c.status);
+      EXPECT_EQ(result->get_header_value("Access-Control-Allow-Origin"), origin);
+      EXPECT_EQ(result->get_header_value("Vary"), "Origin");
+      EXPECT_EQ(result->get_header_value("Access-Control-Expose-Headers"), "Retry-After");
+    }
+  }
+  // The log line is the same as without CORS, the token nowhere in it.
+  for (const std::string& line : LogLinesOnce(11)) EXPECT_EQ(line.find(token), std::string::npos) << line;
+  EXPECT_EQ(LogLinesOnce(11).at(2).rfind("GET /v1/time 200 ", 0), 0u);
+}
+
+TEST_F(HttpServerCorsTest, AnUnlistedOriginGetsNoCorsHeaders) {
+  // Near misses of a listed origin: another port, scheme, host, a path or another case.
+  for (const char* origin : {"http://127.0.0.1:8081", "https://127.0.0.1:8080", "http://localhost:8080",
+                             "http://127.0.0.1:8080/", "HTTPS://PLAY.EXAMPLE", "null", "*"}) {
+    SCOPED_TRACE(origin);
+    const auto health = client_->Get("/healthz", httplib::Headers{{"Origin", origin}});
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200) << "answered: the browser, not the server, keeps it from the page";
+    EXPECT_FALSE(HasCorsHeaders(*health));
+    const auto preflight =
+        client_->Options("/v1/time", httplib::Headers{{"Origin", origin}, {"Access-Control-Request-Method", "GET"}});
+    ASSERT_TRUE(preflight);
+    EXPECT_NE(preflight->status, 204);
+    EXPECT_FALSE(HasCorsHeaders(*preflight));
+  }
+  const auto withoutOrigin = client_->Get("/healthz");
+  ASSERT_TRUE(withoutOrigin);
+  EXPECT_FALSE(HasCorsHeaders(*withoutOrigin));
+}
+
+TEST_F(HttpServerCorsTest, APreflightFromAListedOriginIsGrantedWithoutReachingTheApi) {
+  const auto preflight = client_->Options(
+      "/v1/functions/SetPlayerWinningCoinAmountInLeaderboard",
+      httplib::Headers{{"Origin", "https://play.example"},
+                       {"Access-Control-Request-Method", "POST"},
+                       {"Access-Control-Request-Headers", "authorization, content-type"}});
+  ASSERT_TRUE(preflight);
+  EXPECT_EQ(preflight->status, 204);
+  EXPECT_TRUE(preflight->body.empty());
+  EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Origin"), "https://play.example");
+  EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Methods"), "GET, POST");
+  EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Headers"), "Authorization, Content-Type");
+  EXPECT_EQ(preflight->get_header_value("Access-Control-Max-Age"), "600");
+  EXPECT_EQ(preflight->get_header_value("Vary"), "Origin");
+  EXPECT_EQ(LogLinesOnce(1).at(0).rfind("OPTIONS /v1/functions/SetPlayerWinningCoinAmountInLeaderboard 204 ", 0), 0u);
+  // An OPTIONS that is no preflight is the API's to answer, as before.
+  const auto plain = client_->Options("/v1/time", httplib::Headers{{"Origin", "https://play.example"}});
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->status, 405);
+  EXPECT_EQ(plain->get_header_value("Access-Control-Allow-Origin"), "https://play.example");
 }
 
 }  // namespace

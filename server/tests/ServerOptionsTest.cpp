@@ -40,13 +40,15 @@ TEST(ServerOptions, DefaultsListenOnLoopbackWithTheSqliteFile) {
   EXPECT_EQ(parsed.options.limits[0].windowSeconds, 120);
   EXPECT_EQ(parsed.options.limits[2].count, 600);
   EXPECT_TRUE(parsed.options.logFile.empty());
+  EXPECT_TRUE(parsed.options.corsOrigins.empty());
 }
 
 TEST(ServerOptions, ReadsEveryOption) {
   const Parsed parsed = Parse({"--listen", "[::1]:0", "--store", "postgresql://u:p@127.0.0.1/db", "--threads", "12",
                                "--max-winning-amount", "5000", "--token-lifetime", "3600",
                                "--limit-statistic-updates", "5/10", "--limit-profile-updates", "6/20",
-                               "--limit-reads", "7/30", "--limit-analytics-batches", "8/40", "--log-file", "s.log"});
+                               "--limit-reads", "7/30", "--limit-analytics-batches", "8/40", "--log-file", "s.log",
+                               "--cors-origin", "http://127.0.0.1:8080", "--cors-origin", "https://play.example"});
   ASSERT_FALSE(parsed.exitCode) << parsed.err;
   EXPECT_EQ(parsed.options.listenHost, "::1");
   EXPECT_EQ(parsed.options.listenPort, 0);
@@ -60,6 +62,7 @@ TEST(ServerOptions, ReadsEveryOption) {
     EXPECT_EQ(parsed.options.limits[kind].windowSeconds, expected[kind][1]);
   }
   EXPECT_EQ(parsed.options.logFile, "s.log");
+  EXPECT_EQ(parsed.options.corsOrigins, (std::vector<std::string>{"http://127.0.0.1:8080", "https://play.example"}));
 }
 
 TEST(ServerOptions, MistakesNameTheOption) {
@@ -75,6 +78,14 @@ TEST(ServerOptions, MistakesNameTheOption) {
       {{"--limit-reads", "0/60"}, "--limit-reads"},
       {{"--limit-statistic-updates", "30/"}, "--limit-statistic-updates"},
       {{"--limit-analytics-batches", "1/86401"}, "--limit-analytics-batches"},
+      {{"--cors-origin", "*"}, "--cors-origin"},
+      {{"--cors-origin", "127.0.0.1:8080"}, "--cors-origin"},
+      {{"--cors-origin", "http://127.0.0.1:8080/"}, "--cors-origin"},
+      {{"--cors-origin", "http://play.example/page"}, "--cors-origin"},
+      {{"--cors-origin", "HTTP://Play.Example"}, "--cors-origin"},
+      {{"--cors-origin", "ftp://play.example"}, "--cors-origin"},
+      {{"--cors-origin", "http://"}, "--cors-origin"},
+      {{"--cors-origin", "http://*.example"}, "--cors-origin"},
       {{"--colour"}, "--colour"},
   };
   for (const auto& [arguments, option] : cases) {
@@ -89,7 +100,7 @@ TEST(ServerOptions, HelpListsTheOptionsAndExitsCleanly) {
   EXPECT_EQ(parsed.exitCode, 0);
   for (const char* option : {"--listen", "--store", "--threads", "--max-winning-amount", "--token-lifetime",
                              "--limit-statistic-updates", "--limit-profile-updates", "--limit-reads",
-                             "--limit-analytics-batches", "--log-file", "COUNT/SECONDS"})
+                             "--limit-analytics-batches", "--log-file", "--cors-origin", "COUNT/SECONDS"})
     EXPECT_NE(parsed.out.find(option), std::string::npos) << option;
 }
 

@@ -1,0 +1,54 @@
+# The game as a web page (included by app/CMakeLists.txt in the web build): our
+# own page around the canvas, the page's data file with the fonts (the colour
+# emoji cut down to the sixteen reactions the table shows), IndexedDB for the
+# data folder, and the exports the page calls.
+
+# Debian's Python, which has fontTools (python3-fonttools).
+set(CALLBREAK_FONTTOOLS_PYTHON /usr/bin/python3 CACHE FILEPATH "A Python that has fontTools")
+
+set(CALLBREAK_DEJAVU_DIR /usr/share/fonts/truetype/dejavu CACHE PATH "Where the DejaVu fonts for the page's data are")
+set(CALLBREAK_EMOJI_FONT /usr/share/fonts/truetype/noto/NotoColorEmoji.ttf CACHE FILEPATH
+    "The colour emoji font cut down for the page's data")
+
+set(page_fonts ${CMAKE_CURRENT_BINARY_DIR}/page-data/fonts)
+set(page_font_files)
+foreach(face DejaVuSans.ttf DejaVuSans-Bold.ttf DejaVuSansCondensed-Bold.ttf DejaVuSerif-Bold.ttf)
+  add_custom_command(OUTPUT ${page_fonts}/${face}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${page_fonts}
+                     COMMAND ${CMAKE_COMMAND} -E copy ${CALLBREAK_DEJAVU_DIR}/${face} ${page_fonts}/${face}
+                     DEPENDS ${CALLBREAK_DEJAVU_DIR}/${face} VERBATIM)
+  list(APPEND page_font_files ${page_fonts}/${face})
+endforeach()
+
+# The reactions of app/art/EmojiArt.cpp, in its order.
+set(page_emoji U+1F61E,U+1F600,U+1F602,U+1F622,U+1F621,U+1F60E,U+1F60D,U+1F62D,U+1F44D,U+1F61C,U+1F631,U+1F624,U+1F605,U+1F914,U+1F973,U+1F44E)
+add_custom_command(OUTPUT ${page_fonts}/NotoColorEmoji.ttf
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${page_fonts}
+                   COMMAND ${CALLBREAK_FONTTOOLS_PYTHON} -m fontTools.subset ${CALLBREAK_EMOJI_FONT} --unicodes=${page_emoji}
+                           --output-file=${page_fonts}/NotoColorEmoji.ttf
+                   DEPENDS ${CALLBREAK_EMOJI_FONT} VERBATIM)
+list(APPEND page_font_files ${page_fonts}/NotoColorEmoji.ttf)
+add_custom_target(page_data DEPENDS ${page_font_files})
+add_dependencies(callbreak page_data)
+
+target_sources(game_app PRIVATE ${PROJECT_SOURCE_DIR}/app/BrowserData.cpp)
+
+set(page_dir ${PROJECT_SOURCE_DIR}/web)
+set(page_library_funcs ${CMAKE_CURRENT_BINARY_DIR}/page-library-funcs.json)
+file(WRITE ${page_library_funcs} "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+target_link_options(callbreak PRIVATE
+  "SHELL:--shell-file ${page_dir}/index.html"
+  "SHELL:--pre-js ${page_dir}/page.js"
+  "SHELL:--preload-file ${page_fonts}@/fonts"
+  -lidbfs.js
+  "SHELL:-sEXPORTED_RUNTIME_METHODS=[FS]"
+  # SDL's sound resumes its audio context on the first input with this (the
+  # names start with $, which a file keeps away from the shell).
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${page_library_funcs}"
+  -sMINIFY_HTML=0)
+set_target_properties(callbreak PROPERTIES SUFFIX ".html"
+                      LINK_DEPENDS "${page_dir}/index.html;${page_dir}/page.js;${page_font_files}")
+# The page is also the folder's index, so that the folder can be served as it is.
+add_custom_command(TARGET callbreak POST_BUILD
+                   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:callbreak> $<TARGET_FILE_DIR:callbreak>/index.html
+                   VERBATIM)
