@@ -18,7 +18,7 @@
     const value = query.get(name);
     if (value !== null && value !== '') args.push(option, value);
   }
-  if (query.get('offline') === '1') args.push('--offline');
+  if (query.get('offline') === '1') args.push('--offline', 'on');
 
   // The time each frame of the program takes (milliseconds), for the page's own measuring.
   const frameTimes = [];
@@ -39,6 +39,8 @@
   Module.printErr = (text) => {
     note(text);
     console.warn(text);
+    // The program's own refusals (a bad option in the address, no window) say why it did not start.
+    if (text.startsWith('callbreak: ')) show(text.slice('callbreak: '.length));
   };
   Module.preMainLoop = () => { frameStart = performance.now(); };
   Module.postMainLoop = () => {
