@@ -8,8 +8,6 @@ namespace Mainmenu {
 
 BackPanel::BackPanel(engine::Engine& e, engine::FadeGroup& overlay, engine::Node& body, engine::TextLabel& question)
     : Component(e),
-      blackPanel(overlay),
-      parentObject(body),
       backPanelText(question),
       motion_(e.tweens, overlay, body) {}
 

@@ -36,10 +36,6 @@ class BackPanel final : public engine::Component, public engine::ScreenInstance<
   void OnNoButtonClick();
 
  private:
-  // The full-screen dimming overlay behind the dialog.
-  engine::FadeGroup& blackPanel;
-  // The dialog body, moved vertically.
-  engine::Node& parentObject;
   // The question.
   engine::TextLabel& backPanelText;
   // What yes does; replaced by every ShowBackPanel.

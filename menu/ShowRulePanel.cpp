@@ -8,7 +8,7 @@
 namespace Mainmenu {
 
 ShowRulePanel::ShowRulePanel(engine::Engine& e, engine::FadeGroup& overlay, engine::Node& body)
-    : Component(e), background(overlay), allElements(body), motion_(e.tweens, overlay, body) {}
+    : Component(e), motion_(e.tweens, overlay, body) {}
 
 void ShowRulePanel::ShowPanel() {
   PlayClick();

@@ -27,11 +27,7 @@ class ShowRulePanel final : public engine::Component {
   void HidePanel();
 
  private:
-  // The dimming overlay.
-  engine::FadeGroup& background;
-  // The panel body holding the rules.
-  engine::Node& allElements;
-  // Moves the overlay and the body.
+  // Moves the dimming overlay and the body holding the rules.
   PanelMotion motion_;
 };
 

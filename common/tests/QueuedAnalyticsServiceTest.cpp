@@ -326,6 +326,9 @@ TEST_F(QueuedAnalyticsServiceTest, StagedEventsMoveInBulkOnceTheirBatchIsStored)
 // moved to the queue, and one killed inside the move (the queue committed, the
 // store not yet cleared): the next start queues each event exactly once.
 TEST_F(QueuedAnalyticsServiceTest, AKillBeforeOrDuringTheMoveLosesAndRepeatsNothing) {
+#if !GTEST_HAS_DEATH_TEST
+  GTEST_SKIP() << "the web build has no fork()";
+#else
   GTEST_FLAG_SET(death_test_style, "fast");
   for (const bool movedBeforeTheKill : {false, true}) {
     engine::scratch::ScratchDir run;
@@ -369,6 +372,7 @@ TEST_F(QueuedAnalyticsServiceTest, AKillBeforeOrDuringTheMoveLosesAndRepeatsNoth
     EXPECT_EQ(Rows(queueFile, "analytics_events"), logged);
     EXPECT_TRUE(Rows(storeFile, "analytics_staged").empty());
   }
+#endif
 }
 
 TEST_F(QueuedAnalyticsServiceTest, WithoutAUsableQueueFileNothingIsStaged) {
