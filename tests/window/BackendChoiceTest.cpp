@@ -6,11 +6,12 @@
 #include "app/BackendChoice.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "app/InProcessTransport.h"
@@ -24,9 +25,10 @@ namespace fs = std::filesystem;
 class BackendChoiceTest : public ::testing::Test {
  protected:
   BackendChoiceTest() {
-    dir = fs::temp_directory_path() / ("callbreak-backend-choice-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    // A folder of its own for each test: under node every program has the same process id.
+    std::string pattern = (fs::temp_directory_path() / "callbreak-backend-choice-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch folder");
+    dir = pattern;
     engine.SetStore(std::make_unique<engine::MemoryStore>(engine.log));
   }
   ~BackendChoiceTest() override { fs::remove_all(dir); }
