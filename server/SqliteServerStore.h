@@ -1,13 +1,12 @@
 #pragma once
 // The backend's embedded store: one SQLite file in WAL mode with
-// synchronous=FULL, so an answered write is on disk (in a build without
-// threads, a rollback journal and everything run by the caller: see
-// StoreRunner). Writes of all request
-// threads go through one group commit on a single writer connection; reads
-// run on a pool of reader connections beside it, one kept for each thread
-// that reads at once, each with its statements prepared for its life. The
-// write-ahead log is copied into the file by a thread of its own, so a
-// commit never waits for that. Sessions found and board pages read since the
+// synchronous=FULL, so an answered write is on disk (in a browser build, a
+// rollback journal and all work done by the callers: see StoreRunner).
+// Writes of all request threads go through one group commit on a single
+// writer connection; reads run on a pool of reader connections beside it,
+// one kept for each thread that reads at once, each with its statements
+// prepared for its life. The write-ahead log is copied into the file by a
+// thread of its own, so a commit never waits for that. Sessions found and board pages read since the
 // last commit are answered from memory. Positions around a player come from
 // an in-memory rank index, so they cost O(log n), not a count over the board.
 // One server process uses a file at a time (the rank index, the reached-order
@@ -71,10 +70,11 @@ enum class StoreRunner {
   // A server's: batches commit on a thread of the group commit, the
   // write-ahead log is copied into the file on another, readers run beside.
   OwnThreads,
-  // A build without threads (the game's own backend in a browser): each batch
-  // runs in the caller that leads it and the file keeps a rollback journal,
-  // which needs no shared memory and leaves one whole file after each commit
-  // (the browser copies whole files to its storage); nothing to checkpoint.
+  // A browser build's (the game's own backend there, with no threads; under
+  // node's threads too, for the tests): each batch runs in the caller that
+  // leads it and the file keeps a rollback journal, which needs no shared
+  // memory and leaves one whole file after each commit (the browser copies
+  // whole files to its storage); nothing to checkpoint.
   Caller,
 };
 
