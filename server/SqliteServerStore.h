@@ -6,9 +6,10 @@
 // writer connection; reads run on a pool of reader connections beside it,
 // one kept for each thread that reads at once, each with its statements
 // prepared for its life. The write-ahead log is copied into the file by a
-// thread of its own, so a commit never waits for that. Sessions found and board pages read since the
-// last commit are answered from memory. Positions around a player come from
-// an in-memory rank index, so they cost O(log n), not a count over the board.
+// thread of its own, so a commit never waits for that. Sessions found and
+// board pages read since the last commit are answered from memory. Positions
+// around a player come from an in-memory rank index, so they cost O(log n),
+// not a count over the board.
 // One server process uses a file at a time (the rank index, the reached-order
 // counter and what is kept in memory live in that process).
 //
