@@ -1,11 +1,11 @@
 #include "app/BackendChoice.h"
 
+#include "app/InProcessTransport.h"
 #include "common/HttpBackendClient.h"
 #include "common/ServiceUrl.h"
 #if defined(__EMSCRIPTEN__)
 #include "common/FetchTransport.h"
 #else
-#include "app/InProcessTransport.h"
 #include "common/CurlTransport.h"
 #endif
 
@@ -19,10 +19,10 @@ namespace {
 constexpr bool kRemembersTheServer = false;
 #else
 constexpr bool kRemembersTheServer = true;
+#endif
 
 // The in-process server's file in the data folder.
 constexpr const char* kLocalBackendFile = "backend.db";
-#endif
 
 void Remember(engine::KeyValueStore& store, const BackendOptions& options) {
   if (options.backend && kRemembersTheServer) {
@@ -62,20 +62,16 @@ std::unique_ptr<Common::AsyncBackendTransport> RemoteTransport(engine::Engine& e
 #endif
 }
 
-// The server inside the game, on its file in the data folder.
+// The server inside the game, on its file in the data folder: its exchanges
+// run on a worker thread, or from the main thread's queue where there are no
+// threads (a browser), answered on a later turn either way.
 std::unique_ptr<Common::AsyncBackendTransport> LocalTransport(engine::Engine& engine,
-                                                              [[maybe_unused]] const std::filesystem::path& dataDir) {
-#if defined(__EMSCRIPTEN__)
-  // Its store is not part of the web build: only a server given by the page's address is reached.
-  engine.log.Info("backend: no server inside the web build; playing offline");
-  return nullptr;
-#else
+                                                              const std::filesystem::path& dataDir) {
   if (dataDir.empty()) {
     engine.log.Info("backend: no data folder for the local server; playing offline");
     return nullptr;
   }
   return Common::RunOffTheMainPath(InProcessTransport::Open(dataDir / kLocalBackendFile, engine), engine.mainThread);
-#endif
 }
 
 std::unique_ptr<Common::AsyncBackendTransport> MakeTransport(engine::Engine& engine,

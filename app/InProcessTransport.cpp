@@ -56,7 +56,7 @@ std::unique_ptr<InProcessTransport> InProcessTransport::Open(const std::filesyst
     return nullptr;
   }
   // A damaged file holds no progress (that is on the device): keep it for a look, start anew.
-  if (!engine::KeepAside(file, "damaged", {"-wal", "-shm"}, log)) return nullptr;
+  if (!engine::KeepAside(file, "damaged", {"-wal", "-shm", "-journal"}, log)) return nullptr;
   try {
     auto transport = std::make_unique<InProcessTransport>(OpenStore(file, engine));
     log.Info("backend: started a new " + file.string());

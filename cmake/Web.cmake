@@ -70,7 +70,10 @@ target_include_directories(web_sqlite3 SYSTEM PUBLIC "${CALLBREAK_WEB_DEPS}/sqli
 target_compile_definitions(web_sqlite3 PRIVATE SQLITE_THREADSAFE=$<IF:$<BOOL:${CALLBREAK_WEB_THREADS}>,1,0>
                            SQLITE_OMIT_LOAD_EXTENSION SQLITE_SECURE_DELETE SQLITE_ENABLE_DBSTAT_VTAB
                            SQLITE_ENABLE_COLUMN_METADATA SQLITE_LIKE_DOESNT_MATCH_BLOBS SQLITE_USE_URI=1
-                           SQLITE_MAX_SCHEMA_RETRY=25 SQLITE_MAX_VARIABLE_NUMBER=250000)
+                           SQLITE_MAX_SCHEMA_RETRY=25 SQLITE_MAX_VARIABLE_NUMBER=250000
+                           # A connection that waits for another's lock retries every few ms, as
+                           # natively, not once a second (the server's store runs readers beside a writer).
+                           HAVE_USLEEP=1)
 target_compile_options(web_sqlite3 PRIVATE -w -O2)
 add_library(SQLite::SQLite3 ALIAS web_sqlite3)
 

@@ -1,10 +1,18 @@
 #include "server/Credentials.h"
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-
 #include <memory>
 #include <stdexcept>
+
+// The browser build has no OpenSSL: its hashes are our own, its random bytes
+// the browser's (crypto.getRandomValues, behind getentropy).
+#if defined(__EMSCRIPTEN__)
+#include <unistd.h>
+
+#include "server/Sha256.h"
+#else
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#endif
 
 namespace server {
 namespace {
@@ -24,6 +32,18 @@ std::string ToHex(const unsigned char* bytes, std::size_t count) {
 
 }  // namespace
 
+#if defined(__EMSCRIPTEN__)
+std::string Sha256Hex(std::string_view bytes) {
+  const auto digest = Sha256(bytes);
+  return ToHex(digest.data(), digest.size());
+}
+
+std::string NewSessionToken() {
+  unsigned char bytes[kTokenBytes];
+  if (getentropy(bytes, kTokenBytes) != 0) throw std::runtime_error("no random bytes for a session token");
+  return ToHex(bytes, kTokenBytes);
+}
+#else
 std::string Sha256Hex(std::string_view bytes) {
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
   unsigned char digest[EVP_MAX_MD_SIZE];
@@ -40,5 +60,6 @@ std::string NewSessionToken() {
   if (RAND_bytes(bytes, kTokenBytes) != 1) throw std::runtime_error("no random bytes for a session token");
   return ToHex(bytes, kTokenBytes);
 }
+#endif
 
 }  // namespace server

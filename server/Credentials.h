@@ -8,10 +8,10 @@
 namespace server {
 
 // The SHA-256 of the bytes as 64 lowercase hex digits; throws std::runtime_error
-// when OpenSSL fails.
+// when OpenSSL fails (the browser build hashes without it).
 std::string Sha256Hex(std::string_view bytes);
-// A fresh session token: 256 bits from OpenSSL's random source as 64 lowercase
-// hex digits; throws std::runtime_error when the source has no entropy.
+// A fresh session token: 256 bits from OpenSSL's random source (the browser's
+// in a browser build) as 64 lowercase hex digits; throws std::runtime_error when the source has no entropy.
 std::string NewSessionToken();
 
 }  // namespace server

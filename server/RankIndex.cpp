@@ -1,7 +1,12 @@
 #include "server/RankIndex.h"
 
+#if __has_include(<ext/pb_ds/assoc_container.hpp>)
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
+#define CALLBREAK_RANK_TREE 1
+#else
+#include <algorithm>
+#endif
 #include <map>
 #include <mutex>
 #include <shared_mutex>
@@ -14,10 +19,37 @@ namespace {
 // A place on a board; the negated value sorts high values first.
 using Place = std::tuple<std::int64_t, std::int64_t, std::int64_t>;  // -value, reachedOrder, playerId
 
+#if defined(CALLBREAK_RANK_TREE)
 // A red-black tree whose nodes count their subtree, so a place's rank and the
 // place at a rank are found in O(log n).
 using OrderedPlaces = __gnu_pbds::tree<Place, __gnu_pbds::null_type, std::less<Place>, __gnu_pbds::rb_tree_tag,
                                        __gnu_pbds::tree_order_statistics_node_update>;
+#else
+// Where the standard library has no such tree (libc++, the browser build, whose
+// boards hold the players of one device): the places in a sorted array, the
+// same calls; a rank costs O(log n), a change O(n).
+class OrderedPlaces {
+ public:
+  using const_iterator = std::vector<Place>::const_iterator;
+
+  void insert(const Place& place) { places_.insert(std::lower_bound(places_.begin(), places_.end(), place), place); }
+  void erase(const Place& place) {
+    const auto found = std::lower_bound(places_.begin(), places_.end(), place);
+    if (found != places_.end() && *found == place) places_.erase(found);
+  }
+  std::size_t order_of_key(const Place& place) const {
+    return static_cast<std::size_t>(std::lower_bound(places_.begin(), places_.end(), place) - places_.begin());
+  }
+  const_iterator find_by_order(std::size_t order) const {
+    return order < places_.size() ? places_.begin() + static_cast<std::ptrdiff_t>(order) : places_.end();
+  }
+  const_iterator end() const { return places_.end(); }
+  std::size_t size() const { return places_.size(); }
+
+ private:
+  std::vector<Place> places_;
+};
+#endif
 
 struct Board {
   OrderedPlaces places;

@@ -97,23 +97,36 @@ std::vector<std::string> EmailsOf(const std::optional<std::string>& email) {
 
 }  // namespace
 
-SqliteServerStore::SqliteServerStore(const std::string& path, StoreLog log)
+StoreRunner DefaultStoreRunner() {
+#if defined(__EMSCRIPTEN__)
+  return StoreRunner::Caller;
+#else
+  return StoreRunner::OwnThreads;
+#endif
+}
+
+SqliteServerStore::SqliteServerStore(const std::string& path, StoreLog log, StoreRunner runner)
     : path_(path),
       log_(OrStandardError(std::move(log))),
       writer_(std::make_unique<SqliteConnection>(path, true)),
       commit_([this](std::vector<GroupCommit::Job>& jobs, std::vector<std::exception_ptr>& outcomes) {
         RunBatch(jobs, outcomes);
-      }, GroupCommit::Runner::OwnThread),
+      }, runner == StoreRunner::OwnThreads ? GroupCommit::Runner::OwnThread : GroupCommit::Runner::Caller),
       sessions_(kCachedSessions, kSessionRecheckMilliseconds) {
-  PrepareSchema();
+  PrepareSchema(runner);
   lastReachedOrder_ = writer_->QueryInt("SELECT COALESCE(MAX(reached_order), 0) FROM statistics");
   writer_->Execute(kWriterCacheSize);
-  checkpointConnection_ = std::make_unique<SqliteConnection>(path, false);
+  if (runner == StoreRunner::OwnThreads) StartCheckpoints();
+}
+
+void SqliteServerStore::StartCheckpoints() {
+  checkpointConnection_ = std::make_unique<SqliteConnection>(path_, false);
   writer_->OnCommit([this](int walFrames) { CheckpointWhenDue(walFrames); });
   checkpointer_ = std::thread([this] { RunCheckpoints(); });
 }
 
 SqliteServerStore::~SqliteServerStore() {
+  if (!checkpointer_.joinable()) return;
   {
     std::lock_guard lock(checkpointMutex_);
     closing_ = true;
@@ -151,7 +164,7 @@ void SqliteServerStore::RunCheckpoints() {
   }
 }
 
-void SqliteServerStore::PrepareSchema() {
+void SqliteServerStore::PrepareSchema(StoreRunner runner) {
   try {
     // The first read of the file: a file that is not SQLite fails here.
     writer_->QueryInt("PRAGMA schema_version");
@@ -160,8 +173,12 @@ void SqliteServerStore::PrepareSchema() {
       throw StoreError("the file " + path_ + " is not a store of this server (" + error.what() + ")", error.kind);
     throw;
   }
-  if (writer_->QueryText("PRAGMA journal_mode=WAL") != "wal")
-    throw StoreError("the store file " + path_ + " cannot use a write-ahead log");
+  if (runner == StoreRunner::OwnThreads) {
+    if (writer_->QueryText("PRAGMA journal_mode=WAL") != "wal")
+      throw StoreError("the store file " + path_ + " cannot use a write-ahead log");
+  } else if (writer_->QueryText("PRAGMA journal_mode=DELETE") != "delete") {
+    throw StoreError("the store file " + path_ + " cannot use a rollback journal");
+  }
   // Every commit is synced before the write is answered.
   writer_->Execute("PRAGMA synchronous=FULL");
 

@@ -1,13 +1,15 @@
 #pragma once
 // The backend's embedded store: one SQLite file in WAL mode with
-// synchronous=FULL, so an answered write is on disk. Writes of all request
-// threads go through one group commit on a single writer connection; reads
-// run on a pool of reader connections beside it, one kept for each thread
-// that reads at once, each with its statements prepared for its life. The
-// write-ahead log is copied into the file by a thread of its own, so a
-// commit never waits for that. Sessions found and board pages read since the
-// last commit are answered from memory. Positions around a player come from
-// an in-memory rank index, so they cost O(log n), not a count over the board.
+// synchronous=FULL, so an answered write is on disk (in a browser build, a
+// rollback journal and all work done by the callers: see StoreRunner).
+// Writes of all request threads go through one group commit on a single
+// writer connection; reads run on a pool of reader connections beside it,
+// one kept for each thread that reads at once, each with its statements
+// prepared for its life. The write-ahead log is copied into the file by a
+// thread of its own, so a commit never waits for that. Sessions found and
+// board pages read since the last commit are answered from memory. Positions
+// around a player come from an in-memory rank index, so they cost O(log n),
+// not a count over the board.
 // One server process uses a file at a time (the rank index, the reached-order
 // counter and what is kept in memory live in that process).
 //
@@ -64,13 +66,30 @@ namespace server {
 
 class SqliteConnection;
 
+// Where the store does its work, chosen when it opens.
+enum class StoreRunner {
+  // A server's: batches commit on a thread of the group commit, the
+  // write-ahead log is copied into the file on another, readers run beside.
+  OwnThreads,
+  // A browser build's (the game's own backend there, with no threads; under
+  // node's threads too, for the tests): each batch runs in the caller that
+  // leads it and the file keeps a rollback journal, which needs no shared
+  // memory and leaves one whole file after each commit (the browser copies
+  // whole files to its storage); nothing to checkpoint.
+  Caller,
+};
+
+// OwnThreads, except in a browser build (Caller).
+StoreRunner DefaultStoreRunner();
+
 class SqliteServerStore final : public ServerStore {
  public:
   // Opens the store file, making it and its tables when absent; throws
   // StoreError when the file cannot be opened or made, or is not this
   // server's store (another database, an unknown schema version). Its log
   // lines (a new file, a board loaded into the rank index) go to log.
-  explicit SqliteServerStore(const std::string& path, StoreLog log = {});
+  explicit SqliteServerStore(const std::string& path, StoreLog log = {},
+                             StoreRunner runner = DefaultStoreRunner());
   ~SqliteServerStore() override;
   SqliteServerStore(const SqliteServerStore&) = delete;
   SqliteServerStore& operator=(const SqliteServerStore&) = delete;
@@ -112,8 +131,10 @@ class SqliteServerStore final : public ServerStore {
     std::int64_t reachedOrder = 0;
   };
 
-  // Makes the tables of a new file, or checks that the file holds ours.
-  void PrepareSchema();
+  // Makes the tables of a new file, or checks that the file holds ours; sets the runner's journal.
+  void PrepareSchema(StoreRunner runner);
+  // Starts the checkpoint thread, which copies the write-ahead log into the file.
+  void StartCheckpoints();
   // Runs the write as one job of a group-committed batch; returns once committed.
   void Write(const std::function<void(SqliteConnection&)>& write);
   // The group commit's batch: one transaction with every job; when a job
@@ -169,7 +190,7 @@ class SqliteServerStore final : public ServerStore {
   std::vector<std::unique_ptr<SqliteConnection>> idleReaders_;
   SessionCache sessions_;
 
-  // The checkpoint thread's own connection.
+  // The checkpoint thread's own connection (none with the Caller runner).
   std::unique_ptr<SqliteConnection> checkpointConnection_;
   std::mutex checkpointMutex_;
   std::condition_variable checkpointWake_;

@@ -1,9 +1,9 @@
 # The cross-module tests the web build runs under node. Left out: the window,
 # snapshot and app tests (a window and the native game), the reliability kills
 # (their harness forks and kills children at the store's write points), the
-# backend's tests (the server is native only), the full disk (a tmpfs mount),
-# the simulator's thousand games of each kind (two hundred here: node is
-# slower, and the rules are the same).
+# backend's tests against a server process (the server's front is native
+# only), the full disk (a tmpfs mount), the simulator's thousand games of each
+# kind (two hundred here: node is slower, and the rules are the same).
 
 add_library(trace_check STATIC TraceCheck.cpp)
 target_link_libraries(trace_check PUBLIC common nlohmann_json::nlohmann_json)
@@ -16,6 +16,12 @@ add_executable(integration_tests AppFlowTest.cpp WholeGamesTest.cpp)
 target_link_libraries(integration_tests PRIVATE table menu trace_check GTest::gtest GTest::gtest_main)
 callbreak_web_node_program(integration_tests)
 add_test(NAME integration_tests COMMAND integration_tests)  # one node run, as for the modules' tests
+
+# The backend choice, the game's own server by default, as the page makes it.
+add_executable(backend_choice_tests window/BackendChoiceTest.cpp)
+target_link_libraries(backend_choice_tests PRIVATE app_backend GTest::gtest GTest::gtest_main)
+callbreak_web_node_program(backend_choice_tests THREADS 1)  # the backend client's worker
+add_test(NAME backend_choice_tests COMMAND backend_choice_tests)
 
 set(sim ${CALLBREAK_WEB_LAUNCHERS}/callbreak-sim)
 set(check ${CALLBREAK_WEB_LAUNCHERS}/trace-check)

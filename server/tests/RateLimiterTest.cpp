@@ -34,6 +34,8 @@ TEST(RateLimiter, AccountsIdleForAWholeWindowAreForgotten) {
   EXPECT_EQ(limiter.TrackedCount(), 1u);
 }
 
+// Needs threads of its own, which a build without them cannot start.
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
 TEST(RateLimiter, AdmitsExactlyTheLimitFromManyThreads) {
   RateLimiter limiter({RateLimit{100, 60}, RateLimit{1, 60}, RateLimit{1, 60}, RateLimit{1, 60}});
   std::atomic<int> admitted = 0;
@@ -46,6 +48,7 @@ TEST(RateLimiter, AdmitsExactlyTheLimitFromManyThreads) {
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(admitted.load(), 100);
 }
+#endif
 
 }  // namespace
 }  // namespace server

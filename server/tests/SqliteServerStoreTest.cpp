@@ -50,6 +50,13 @@ ScratchFolder& Scratch() {
 
 std::unique_ptr<ServerStore> MakeEmptySqliteStore() { return std::make_unique<SqliteServerStore>(Scratch().NewPath()); }
 
+#if !defined(__EMSCRIPTEN__)
+// The store as a build without threads runs it, on its rollback journal.
+std::unique_ptr<ServerStore> MakeEmptyStoreRunInTheCaller() {
+  return std::make_unique<SqliteServerStore>(Scratch().NewPath(), StoreLog{}, StoreRunner::Caller);
+}
+#endif
+
 
 // The store file opened beside the store, as an operator's tool would.
 class RawFile {
@@ -180,6 +187,8 @@ TEST(SqliteServerStoreTest, EventsAreStoredOncePerPlayerById) {
                                       "2|e1|game_start|1500"}));
 }
 
+// Needs threads of its own, which a build without them cannot start.
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
 TEST(SqliteServerStoreTest, WritesWaitingTogetherShareOneCommitAndAFailingOneFailsAlone) {
   const std::string path = Scratch().NewPath();
   SqliteServerStore store(path);
@@ -224,6 +233,7 @@ TEST(SqliteServerStoreTest, WritesWaitingTogetherShareOneCommitAndAFailingOneFai
   EXPECT_GE(commits, 1);
   EXPECT_LT(commits, static_cast<std::int64_t>(threads.size()));
 }
+#endif
 
 TEST(SqliteServerStoreTest, AFailedAddChangesNeitherTheFileNorThePlaces) {
   SqliteServerStore store(Scratch().NewPath());
@@ -273,6 +283,8 @@ TEST(SqliteServerStoreTest, BoardsFilledBySqlBeforeTheStartAreRead) {
   EXPECT_EQ(store.AroundPlayer("GoldTwo", "2026-12", player, 1).at(0).position, reachedEarlier);
 }
 
+// Needs threads of its own, which a build without them cannot start.
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
 TEST(SqliteServerStoreTest, ABoardLoadedWhileWritesGoOnMissesNoneOfThem) {
   constexpr int kFilled = 20'000;
   const std::string path = Scratch().NewPath();
@@ -314,6 +326,32 @@ TEST(SqliteServerStoreTest, ABoardLoadedWhileWritesGoOnMissesNoneOfThem) {
   }
   EXPECT_EQ(wrong, 0);
 }
+#endif
+
+TEST(SqliteServerStoreTest, TheCallerRunnerKeepsARollbackJournalThatLeavesOneWholeFile) {
+  const std::string path = Scratch().NewPath();
+  std::int64_t player = 0;
+  {
+    SqliteServerStore store(path, StoreLog{}, StoreRunner::Caller);
+    player = store.LoginDevice("device-1", true)->playerId;
+    ASSERT_TRUE(store.AddToStatistic(AddSilver(player, 300, "r1")));
+    EXPECT_EQ(RawFile(path).Rows("PRAGMA journal_mode"), std::vector<std::string>{"delete"});
+    // Between commits the file is all there is: the browser copies it alone.
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(fs::exists(path + suffix)) << suffix;
+    EXPECT_EQ(store.CommittedBatches(), 2);
+  }
+#if !defined(__EMSCRIPTEN__)
+  // A file of either runner opens with the other (a browser's file taken to a desktop, and back).
+  {
+    SqliteServerStore server(path);
+    EXPECT_EQ(server.Top("SilverOne", "2026-12", 0, 10).at(0).value, 300);
+    ASSERT_TRUE(server.AddToStatistic(AddSilver(player, 50, "r2")));
+  }
+  SqliteServerStore store(path, StoreLog{}, StoreRunner::Caller);
+  EXPECT_EQ(store.AroundPlayer("SilverOne", "2026-12", player, 1).at(0).value, 350);
+  EXPECT_FALSE(fs::exists(path + "-wal"));
+#endif
+}
 
 TEST(SqliteServerStoreTest, BoardReadsAreIndexRanges) {
   // The store's top query: a range of the place index, never a scan of the
@@ -337,7 +375,14 @@ TEST(SqliteServerStoreTest, BoardReadsAreIndexRanges) {
 
 namespace testing {
 // Named by the store kind: a maker prints as its bytes, which differ run to run.
+// Where the default runner is the caller (a browser build), the second kind would repeat the first.
+#if defined(__EMSCRIPTEN__)
 INSTANTIATE_TEST_SUITE_P(Sqlite, StoreContractTest, ::testing::Values(StoreMaker(&MakeEmptySqliteStore)),
                          [](const auto&) { return std::string("Store"); });
+#else
+INSTANTIATE_TEST_SUITE_P(Sqlite, StoreContractTest,
+                         ::testing::Values(StoreMaker(&MakeEmptySqliteStore), StoreMaker(&MakeEmptyStoreRunInTheCaller)),
+                         [](const auto& kind) { return std::string(kind.index == 0 ? "Store" : "StoreRunInTheCaller"); });
+#endif
 }  // namespace testing
 }  // namespace server

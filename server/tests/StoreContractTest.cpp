@@ -352,6 +352,8 @@ TEST_P(StoreContractTest, EventsCountAsHeldWhetherNewOrSentBefore) {
   EXPECT_EQ(Store().AddEvents(b, {{"e1", "game_start", 1'500}}), 1);
 }
 
+// These need threads of their own, which a build without them cannot start.
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
 TEST_P(StoreContractTest, ConcurrentAddsWithDistinctReportsAllCount) {
   constexpr int kThreads = 32;
   constexpr int kAddsPerThread = 200;
@@ -414,6 +416,7 @@ TEST_P(StoreContractTest, ConcurrentRepeatsOfAReportCountOnce) {
   EXPECT_EQ(applied.load(), kReports);
   EXPECT_EQ(ValueOf(Store(), player), 10 * kReports);
 }
+#endif
 
 }  // namespace
 }  // namespace server::testing

@@ -154,6 +154,22 @@ class GameTab {
     const script = 'import sqlite3, sys\nrow = sqlite3.connect(sys.argv[1]).execute("SELECT value FROM key_values WHERE key = ?", ("CoinKey",)).fetchone()\nprint(row[0] if row else "none")';
     return execFileSync('/usr/bin/python3', ['-c', script, file]).toString().trim();
   }
+
+  // The accounts the game's own backend holds in the data folder ('none' without its file).
+  async backendAccounts() {
+    const bytes = await this.page.evaluate(() => {
+      try {
+        return Array.from(Module.FS.readFile('/data/backend.db'));
+      } catch (error) {
+        return null;
+      }
+    });
+    if (!bytes) return 'none';
+    const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'callbreak-web-')), 'backend.db');
+    fs.writeFileSync(file, Buffer.from(bytes));
+    const script = 'import sqlite3, sys\nprint(sqlite3.connect(sys.argv[1]).execute("SELECT COUNT(*) FROM accounts").fetchone()[0])';
+    return execFileSync('/usr/bin/python3', ['-c', script, file]).toString().trim();
+  }
 }
 
 // From the menu to the table, touched: the daily bonus, the game speed 2x in
@@ -276,6 +292,10 @@ async function main() {
     const one = (await tab.taps()) - before;
     if (one !== 1) fail(`one touch made ${one} taps`);
     await playToScoreboard(tab);
+    // The game logged in to its own backend, kept in the data folder beside the store.
+    if (!tab.count('store: made the tables of a new store in /data/backend.db')) fail('the game made no backend of its own');
+    const accounts = await tab.backendAccounts();
+    if (accounts !== '1') fail(`the game's own backend holds ${accounts} accounts after the first game, not 1`);
 
     // A reload keeps the coins: the balance saved before it is the one loaded
     // after it, and the device keeps its identifier.
@@ -287,6 +307,9 @@ async function main() {
     const reloaded = await tab.savedCoins();
     if (reloaded !== coins) fail(`the balance was ${coins} before the reload and ${reloaded} after it`);
     if (tab.count('device id: made a new identifier') > 0) fail('the reload made a new device identifier');
+    // The backend's file came back from IndexedDB with the account in it.
+    if (tab.count('made the tables of a new store') > 0) fail("the reload made the game's own backend anew");
+    if ((await tab.backendAccounts()) !== '1') fail("the game's own backend lost its account over the reload");
     if (tab.count('Progress cannot be saved') + tab.count('progress cannot be kept') > 0) fail('the data folder was not kept');
     figures.coinsKept = coins;
     await context.close();

@@ -6,11 +6,12 @@
 #include "app/BackendChoice.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "app/InProcessTransport.h"
@@ -24,9 +25,10 @@ namespace fs = std::filesystem;
 class BackendChoiceTest : public ::testing::Test {
  protected:
   BackendChoiceTest() {
-    dir = fs::temp_directory_path() / ("callbreak-backend-choice-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    // A folder of its own for each test: under node every program has the same process id.
+    std::string pattern = (fs::temp_directory_path() / "callbreak-backend-choice-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch folder");
+    dir = pattern;
     engine.SetStore(std::make_unique<engine::MemoryStore>(engine.log));
   }
   ~BackendChoiceTest() override { fs::remove_all(dir); }
@@ -39,9 +41,15 @@ class BackendChoiceTest : public ::testing::Test {
     client->LoginWithDeviceId({"device-of-the-choice-test", true}, [&](const Common::LoginResult& result) {
       created = result.newlyCreated;
     }, nullptr);
-    // The queue settles announced answers, so one run delivers it.
-    engine.mainThread.RunPosted();
+    Drain();
     return created;
+  }
+
+  // Runs the main thread's turns until none is left. The queue settles the
+  // answers a worker thread announced, so one run delivers those; without
+  // threads each exchange is made on one turn and answered on the next.
+  void Drain() {
+    while (engine.mainThread.Pending()) engine.mainThread.RunPosted();
   }
 
   fs::path dir;
@@ -59,7 +67,7 @@ TEST_F(BackendChoiceTest, TheServerInsideTheGameKeepsItsAccountsAcrossRuns) {
 TEST_F(BackendChoiceTest, TheServerInsideTheGameTakesEveryReportOfAFastRun) {
   auto client = MakeBackendClient(engine, dir, {});
   client->LoginWithDeviceId({"device-of-the-choice-test", true}, nullptr, nullptr);
-  engine.mainThread.RunPosted();
+  Drain();
   int applied = 0;
   for (int i = 0; i < 40; ++i) {
     Common::FunctionRequest report{"SetPlayerWinningCoinAmountInLeaderboard",
@@ -68,10 +76,47 @@ TEST_F(BackendChoiceTest, TheServerInsideTheGameTakesEveryReportOfAFastRun) {
                                     {"ReportId", "fast-" + std::to_string(i)}}};
     client->ExecuteFunction(report, [&](const Common::FunctionResult&) { ++applied; }, nullptr);
   }
-  engine.mainThread.RunPosted();
+  Drain();
   EXPECT_EQ(applied, 40);
 }
 
+// The default backend as the leaderboard screen uses it: a win reported after
+// the login and a name set show on the board read back. In a browser build
+// the exchanges run from the main thread's queue, a turn after each request.
+TEST_F(BackendChoiceTest, TheServerInsideTheGameShowsAWinOnItsLeaderboard) {
+  auto client = MakeBackendClient(engine, dir, {});
+  bool loggedIn = false;
+  client->LoginWithDeviceId({"device-of-the-choice-test", true},
+                            [&](const Common::LoginResult&) { loggedIn = true; }, nullptr);
+  EXPECT_FALSE(loggedIn) << "answered on a later turn, never inside the call";
+  Drain();
+  ASSERT_TRUE(loggedIn);
+  client->UpdateDisplayName({"Lucky Seven"}, nullptr, nullptr);
+  Common::FunctionRequest report{"SetPlayerWinningCoinAmountInLeaderboard",
+                                 {{"CurrentStatisticName", std::string("BronzeOne")},
+                                  {"WinningCoinAmount", std::int32_t{450}},
+                                  {"ReportId", std::string("win-1")}}};
+  client->ExecuteFunction(report, nullptr, nullptr);
+  std::optional<Common::LeaderboardResult> top, around;
+  Common::LeaderboardRequest topRequest;
+  topRequest.statisticName = "BronzeOne";
+  client->GetLeaderboard(topRequest, [&](const Common::LeaderboardResult& result) { top = result; }, nullptr);
+  Common::LeaderboardAroundPlayerRequest aroundRequest;
+  aroundRequest.statisticName = "BronzeOne";
+  client->GetLeaderboardAroundPlayer(aroundRequest, [&](const Common::LeaderboardResult& result) { around = result; },
+                                     nullptr);
+  Drain();
+  ASSERT_TRUE(top && around);
+  ASSERT_EQ(top->entries.size(), 1u);
+  EXPECT_EQ(top->entries[0].displayName, std::optional<std::string>("Lucky Seven"));
+  EXPECT_EQ(top->entries[0].statValue, 450);
+  ASSERT_EQ(around->entries.size(), 1u);
+  EXPECT_EQ(around->entries[0].position, 0);
+  EXPECT_EQ(around->entries[0].statValue, 450);
+}
+
+// The browser build takes a server's address from the page for each visit and remembers none.
+#if !defined(__EMSCRIPTEN__)
 TEST_F(BackendChoiceTest, AServerAddressAndTheOfflineSwitchAreRememberedUntilUndone) {
   auto& store = engine.Store();
   MakeBackendClient(engine, dir, {std::string("http://127.0.0.1:9"), std::nullopt});
@@ -93,6 +138,7 @@ TEST_F(BackendChoiceTest, ABadRememberedAddressFallsBackToTheServerInsideTheGame
   EXPECT_EQ(LogIn({}), std::optional<bool>(true));
   EXPECT_TRUE(engine.log.Mentions("the remembered server address cannot be used"));
 }
+#endif
 
 TEST_F(BackendChoiceTest, ADamagedFileIsKeptAsideAndANewOneServes) {
   std::ofstream(dir / "backend.db") << "this is not a database, but it is somebody's file\n";
