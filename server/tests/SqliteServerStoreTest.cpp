@@ -187,8 +187,9 @@ TEST(SqliteServerStoreTest, EventsAreStoredOncePerPlayerById) {
                                       "2|e1|game_start|1500"}));
 }
 
-// Needs threads of its own, which a build without them cannot start.
-#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+// Many writers at once: the native server. In a browser the store runs in its
+// one caller, and under node these threads through SQLite's locks take minutes.
+#if !defined(__EMSCRIPTEN__)
 TEST(SqliteServerStoreTest, WritesWaitingTogetherShareOneCommitAndAFailingOneFailsAlone) {
   const std::string path = Scratch().NewPath();
   SqliteServerStore store(path);
@@ -283,8 +284,9 @@ TEST(SqliteServerStoreTest, BoardsFilledBySqlBeforeTheStartAreRead) {
   EXPECT_EQ(store.AroundPlayer("GoldTwo", "2026-12", player, 1).at(0).position, reachedEarlier);
 }
 
-// Needs threads of its own, which a build without them cannot start.
-#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+// Many writers at once: the native server. In a browser the store runs in its
+// one caller, and under node these threads through SQLite's locks take minutes.
+#if !defined(__EMSCRIPTEN__)
 TEST(SqliteServerStoreTest, ABoardLoadedWhileWritesGoOnMissesNoneOfThem) {
   constexpr int kFilled = 20'000;
   const std::string path = Scratch().NewPath();

@@ -352,8 +352,9 @@ TEST_P(StoreContractTest, EventsCountAsHeldWhetherNewOrSentBefore) {
   EXPECT_EQ(Store().AddEvents(b, {{"e1", "game_start", 1'500}}), 1);
 }
 
-// These need threads of their own, which a build without them cannot start.
-#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+// Many writers at once: the native server. In a browser the store runs in its
+// one caller, and under node these threads through SQLite's locks take minutes.
+#if !defined(__EMSCRIPTEN__)
 TEST_P(StoreContractTest, ConcurrentAddsWithDistinctReportsAllCount) {
   constexpr int kThreads = 32;
   constexpr int kAddsPerThread = 200;
