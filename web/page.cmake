@@ -12,10 +12,21 @@ set(CALLBREAK_EMOJI_FONT /usr/share/fonts/truetype/noto/NotoColorEmoji.ttf CACHE
 
 set(page_fonts ${CMAKE_CURRENT_BINARY_DIR}/page-data/fonts)
 set(page_font_files)
-foreach(face DejaVuSans.ttf DejaVuSans-Bold.ttf DejaVuSansCondensed-Bold.ttf DejaVuSerif-Bold.ttf)
+# The faces of every text, players' names in any script among them, go whole.
+foreach(face DejaVuSans.ttf DejaVuSans-Bold.ttf)
   add_custom_command(OUTPUT ${page_fonts}/${face}
                      COMMAND ${CMAKE_COMMAND} -E make_directory ${page_fonts}
                      COMMAND ${CMAKE_COMMAND} -E copy ${CALLBREAK_DEJAVU_DIR}/${face} ${page_fonts}/${face}
+                     DEPENDS ${CALLBREAK_DEJAVU_DIR}/${face} VERBATIM)
+  list(APPEND page_font_files ${page_fonts}/${face})
+endforeach()
+# The card art draws only ranks with these two ("10", "J", "Q", "K", "A"):
+# printable ASCII keeps them and leaves out a third of the first download.
+foreach(face DejaVuSansCondensed-Bold.ttf DejaVuSerif-Bold.ttf)
+  add_custom_command(OUTPUT ${page_fonts}/${face}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${page_fonts}
+                     COMMAND ${CALLBREAK_FONTTOOLS_PYTHON} -m fontTools.subset ${CALLBREAK_DEJAVU_DIR}/${face}
+                             --unicodes=U+0020-007E --output-file=${page_fonts}/${face}
                      DEPENDS ${CALLBREAK_DEJAVU_DIR}/${face} VERBATIM)
   list(APPEND page_font_files ${page_fonts}/${face})
 endforeach()
