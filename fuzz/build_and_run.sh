@@ -24,26 +24,41 @@ else
   limit=(-max_total_time="${FUZZ_SECONDS:-20}")
 fi
 
-failed=0
-printf '%-16s %12s %9s %8s\n' target inputs seconds crashes
-for target in "${TARGETS[@]}"; do
-  corpus="$BUILD_DIR/corpus/$target"
-  crashes="$BUILD_DIR/crashes/$target"
-  log="$BUILD_DIR/$target.log"
+# One target's run; its line of the table goes to its .row file.
+run_target() {
+  local target=$1
+  local corpus="$BUILD_DIR/corpus/$target" crashes="$BUILD_DIR/crashes/$target" log="$BUILD_DIR/$target.log"
   rm -rf "$crashes"
   mkdir -p "$corpus" "$crashes"
+  local started status=0 seconds inputs found
   started=$(date +%s.%N)
-  status=0
   "$BUILD_DIR/bin/fuzz_$target" "${limit[@]}" -timeout=10 -print_final_stats=1 -artifact_prefix="$crashes/" \
     "$corpus" "fuzz/corpus/$target" >"$log" 2>&1 || status=$?
   seconds=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { print b - a }')
   inputs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   found=$(find "$crashes" -type f | wc -l)
-  printf '%-16s %12s %9.1f %8s\n' "$target" "${inputs:-?}" "$seconds" "$found"
+  printf '%-16s %12s %9.1f %8s\n' "$target" "${inputs:-?}" "$seconds" "$found" >"$BUILD_DIR/$target.row"
   if [ "$status" -ne 0 ] || [ "$found" -ne 0 ]; then
+    { echo "fuzz_$target failed (status $status); its output ends:"; tail -40 "$log"; } >"$BUILD_DIR/$target.failure"
+  fi
+}
+
+# As many targets at once as there are cores: each runs for its time on a core of its own.
+jobs=$(nproc)
+for target in "${TARGETS[@]}"; do
+  rm -f "$BUILD_DIR/$target.row" "$BUILD_DIR/$target.failure"
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
+  run_target "$target" &
+done
+wait
+
+failed=0
+printf '%-16s %12s %9s %8s\n' target inputs seconds crashes
+for target in "${TARGETS[@]}"; do
+  cat "$BUILD_DIR/$target.row"
+  if [ -f "$BUILD_DIR/$target.failure" ]; then
     failed=1
-    echo "fuzz_$target failed (status $status); its output ends:" >&2
-    tail -40 "$log" >&2
+    cat "$BUILD_DIR/$target.failure" >&2
   fi
 done
 exit $failed
