@@ -14,7 +14,7 @@
 #      loads the rank index, timed alone) and the top 30, with the server's RSS.
 # The servers run with the per-account limits raised out of the way: the
 # loads measure the store and the front, not the limiter.
-# Not part of CI. Needs root only for scripts/postgres.sh (sections 3 and 4).
+# Not part of CI. Sections 3 and 4 run a private PostgreSQL cluster in the work folder (scripts/postgres.sh).
 # Usage: bench/server_load.sh [--duration S] [--out FILE] [--accounts N]
 #          [--board-players N] [--wrk-threads N] [--server-threads N]
 #          [--no-postgresql] [--no-sqlite] [--no-loads] [--no-board] [--server BIN]
@@ -83,7 +83,6 @@ for script in accounts.lua report.lua read.lua plain.lua; do
   [ -f "$WRK_DIR/$script" ] || fail "missing $WRK_DIR/$script"
 done
 if [ "$WITH_POSTGRESQL" = 1 ]; then
-  [ "$(id -u)" -eq 0 ] || command -v sudo >/dev/null || fail "PostgreSQL needs root (scripts/postgres.sh); run as root or pass --no-postgresql"
   command -v psql >/dev/null || fail "psql is missing (PostgreSQL's client); pass --no-postgresql to skip it"
 fi
 
@@ -101,7 +100,6 @@ declare -A NAMES=()
 # The pids of the server processes under load, checked after each load.
 SERVING=""
 PG_DATABASE=""
-PG_STARTED=0
 MONTH=$(date -u +%Y-%m)
 SUMMARY=$WORK/summary.txt
 : >"$SUMMARY"
@@ -115,17 +113,15 @@ cleanup() {
     wait "$pid" 2>/dev/null || true
   done
   if [ -n "$PG_DATABASE" ]; then
-    as_postgres "dropdb --if-exists -p ${CALLBREAK_PG_PORT:-5432} $PG_DATABASE" >/dev/null 2>&1 || true
+    "$ROOT/scripts/postgres.sh" stop >/dev/null 2>&1 || true
   fi
-  [ "$PG_STARTED" = 1 ] && "$ROOT/scripts/postgres.sh" stop >/dev/null 2>&1 || true
   rm -rf "$WORK"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-as_postgres() {
-  if [ "$(id -u)" -eq 0 ]; then su postgres -s /bin/sh -c "$1"; else sudo su postgres -s /bin/sh -c "$1"; fi
-}
+# SQL on the run's private cluster (scripts/postgres.sh), as its owner.
+pg_sql() { "$ROOT/scripts/postgres.sh" psql -q -v ON_ERROR_STOP=1 "$@"; }
 
 # Starts a program that prints "listening on ADDR:PORT" when ready; sets
 # STARTED_PID and STARTED_URL. Stops the run when it exits, is slow or listens
@@ -361,23 +357,23 @@ store_loads() {
   record "top-30 reads" "$store" 30000 5
 }
 
-# The PostgreSQL cluster, and a fresh database of the run owned by the
-# servers' role; sets PG_URL.
+# The run's own PostgreSQL cluster in its work folder, and a fresh database
+# owned by the servers' role; sets PG_URL.
 start_postgresql() {
-  pg_isready -q -h 127.0.0.1 -p "${CALLBREAK_PG_PORT:-5432}" 2>/dev/null || PG_STARTED=1
+  export CALLBREAK_PG_DIR=$WORK/postgres
   "$ROOT/scripts/postgres.sh" start >/dev/null || fail "scripts/postgres.sh start failed"
   local base
   base=$("$ROOT/scripts/postgres.sh" url)
   PG_DATABASE=callbreak_load_$$_$RANDOM
   PG_ROLE=$(sed 's|^postgresql://\([^:@/]*\).*|\1|' <<<"$base")
-  as_postgres "createdb -p ${CALLBREAK_PG_PORT:-5432} -O $PG_ROLE $PG_DATABASE" || fail "could not make the database $PG_DATABASE"
+  pg_sql -c "create database $PG_DATABASE owner $PG_ROLE" || fail "could not make the database $PG_DATABASE"
   PG_URL=${base%/*}/$PG_DATABASE${PG_QUERY:+?$PG_QUERY}
 }
 
 # A fresh database for the big board (the loads' one is dropped).
 fresh_postgresql_database() {
-  as_postgres "dropdb --if-exists -p ${CALLBREAK_PG_PORT:-5432} $PG_DATABASE"
-  as_postgres "createdb -p ${CALLBREAK_PG_PORT:-5432} -O $PG_ROLE $PG_DATABASE"
+  pg_sql -c "drop database if exists $PG_DATABASE"
+  pg_sql -c "create database $PG_DATABASE owner $PG_ROLE"
 }
 
 # The device of a player of the big board: player N (1 to BOARD_PLAYERS) has
@@ -416,7 +412,7 @@ PY
 # device hash is the hex text of the SHA-256, kept as its bytes), the
 # sequences moved past it. Arguments: URL COUNT
 seed_postgresql_board() {
-  as_postgres "psql -Xq -v ON_ERROR_STOP=1 -p ${CALLBREAK_PG_PORT:-5432} -d $PG_DATABASE" >/dev/null <<SQL
+  pg_sql -d "$PG_DATABASE" >/dev/null <<SQL
 BEGIN;
 INSERT INTO accounts (id, device_hash, display_name, contact_email)
   SELECT n, convert_to(encode(sha256(convert_to('bench-board-' || lpad(n::text, 8, '0'), 'UTF8')), 'hex'), 'UTF8'),
