@@ -15,6 +15,7 @@
 #include <emscripten.h>
 
 #include "app/BrowserData.h"
+#include "table/Rules.h"
 #endif
 
 #include "app/AppOptions.h"
@@ -111,10 +112,28 @@ int Run(const app::AppOptions& options, Clock::time_point started) {
 // The game the page runs, once it has started.
 engine::Engine* pageGame = nullptr;
 app::WindowRun* pageRun = nullptr;
+app::BrowserData* pageData = nullptr;
 
-// One frame of the page: one pass of the game; the game stays on its last frame once it has quit.
+// The page's side of the game's quitting and of its scenes (web/page.js).
+EM_JS(void, TellPageOfQuit, (), {
+  if (Module.callbreakQuit) Module.callbreakQuit();
+});
+EM_JS(void, TellPageOfScene, (const char* name, int atTable), {
+  if (Module.callbreakScene) Module.callbreakScene(UTF8ToString(name), atTable);
+});
+
+// One frame of the page: one pass of the game. Once the game has quit, the
+// frames stop and the page leaves it.
 void BrowserPass(void* session) {
-  if (!static_cast<Session*>(session)->run->Pass()) emscripten_cancel_main_loop();
+  if (static_cast<Session*>(session)->run->Pass()) return;
+  emscripten_cancel_main_loop();
+  TellPageOfQuit();
+}
+
+// Tells the page which scene shows and whether it is a table (the page keeps the screen on there).
+void SceneShown(const std::string& name) {
+  const bool atTable = name == table::CallBreakRules::kSceneName || name == table::CallBridgeRules::kSceneName;
+  TellPageOfScene(name.c_str(), atTable ? 1 : 0);
 }
 
 // Starts the game once the saved data has been loaded into the data folder;
@@ -133,8 +152,10 @@ void StartInBrowser(app::AppOptions options, Clock::time_point started, const st
     return;
   }
   session.run->afterPass = [] { data->AfterPass(); };
+  static engine::Connection sceneShown = session.game->GetEngine().scenes.sceneLoaded.Connect(SceneShown);
   session.run->Start();
   pageGame = &session.game->GetEngine();
+  pageData = data.get();
   pageRun = session.run.get();
   emscripten_set_main_loop_arg(BrowserPass, &session, 0, 0);
 }
@@ -158,6 +179,10 @@ void KeepLargeBlocksApart() {
 extern "C" EMSCRIPTEN_KEEPALIVE void callbreak_back_pressed() {
   if (pageGame) pageGame->input.PressBack();
 }
+
+// Whether the data folder is being copied to the browser's storage (the page
+// waits for it before it leaves the game).
+extern "C" EMSCRIPTEN_KEEPALIVE int callbreak_data_busy() { return pageData && pageData->Sync().Copying() ? 1 : 0; }
 
 // Taps the game has taken so far, for the page's tests (one touch must be one tap).
 extern "C" EMSCRIPTEN_KEEPALIVE double callbreak_tap_count() {

@@ -312,8 +312,10 @@ void BuildTableScene(engine::Scene& scene) {
   }
   if constexpr (Rules::kSavesGame) scene.Add<CallBridgeSaveSystem>();
 
-  AddEmoji(scene, root);
+  EmojiController& emoji = AddEmoji(scene, root);
   AddBidPanel(scene, root, *built.players[0]);
+  // The player's own emoji sits where the bid panel rests: it shows over it.
+  emoji.emojiParent[0]->SetAsLastSibling();
   // The scoreboard button lies under the scoreboard, whose overlay covers it
   // while either view is up; the back button stays above, as the back key does.
   Node& scoreboardButton =

@@ -1,9 +1,10 @@
-# The game as a web page (included by app/CMakeLists.txt in the web build): our
-# own page around the canvas, the page's data file with the fonts (the colour
-# emoji cut down to the sixteen reactions the table shows), IndexedDB for the
-# data folder, and the exports the page calls.
+# The game as a web page (included by app/CMakeLists.txt in the web build): the
+# page's data file with the fonts (the colour emoji cut down to the sixteen
+# reactions the table shows), IndexedDB for the data folder, the exports the
+# page calls, and the page's folder (target page): our own page around the
+# canvas, its service worker and manifest, and the program's files.
 
-# Debian's Python, which has fontTools (python3-fonttools).
+# Debian's Python, which has fontTools (python3-fonttools); it also writes the page's folder.
 set(CALLBREAK_FONTTOOLS_PYTHON /usr/bin/python3 CACHE FILEPATH "A Python that has fontTools")
 
 set(CALLBREAK_DEJAVU_DIR /usr/share/fonts/truetype/dejavu CACHE PATH "Where the DejaVu fonts for the page's data are")
@@ -48,18 +49,33 @@ set(page_dir ${PROJECT_SOURCE_DIR}/web)
 set(page_library_funcs ${CMAKE_CURRENT_BINARY_DIR}/page-library-funcs.json)
 file(WRITE ${page_library_funcs} "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 target_link_options(callbreak PRIVATE
-  "SHELL:--shell-file ${page_dir}/index.html"
-  "SHELL:--pre-js ${page_dir}/page.js"
   "SHELL:--preload-file ${page_fonts}@/fonts"
   -lidbfs.js
   "SHELL:-sEXPORTED_RUNTIME_METHODS=[FS]"
   # SDL's sound resumes its audio context on the first input with this (the
   # names start with $, which a file keeps away from the shell).
-  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${page_library_funcs}"
-  -sMINIFY_HTML=0)
-set_target_properties(callbreak PROPERTIES SUFFIX ".html"
-                      LINK_DEPENDS "${page_dir}/index.html;${page_dir}/page.js;${page_font_files}")
-# The page is also the folder's index, so that the folder can be served as it is.
-add_custom_command(TARGET callbreak POST_BUILD
-                   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:callbreak> $<TARGET_FILE_DIR:callbreak>/index.html
-                   VERBATIM)
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${page_library_funcs}")
+set_target_properties(callbreak PROPERTIES SUFFIX ".js" LINK_DEPENDS "${page_font_files}")
+# Debug information, when the build keeps it, goes to a file of its own beside
+# the wasm, which names it for the browser's debugger: the page's download stays small.
+option(CALLBREAK_WEB_SEPARATE_DWARF "Write the page's debug information to callbreak.debug.wasm" OFF)
+if(CALLBREAK_WEB_SEPARATE_DWARF)
+  target_link_options(callbreak PRIVATE -g "-gseparate-dwarf=$<TARGET_FILE_DIR:callbreak>/callbreak.debug.wasm"
+                      -sSEPARATE_DWARF_URL=callbreak.debug.wasm)
+endif()
+
+# The page's folder: only the files the page loads, with hashed names and
+# precompressed (web/package_page.py), the app's icons drawn by callbreak-art.
+set(CALLBREAK_PAGE_DIR "${CMAKE_BINARY_DIR}/page" CACHE PATH "Where the build writes the page's files")
+find_program(CALLBREAK_BROTLI brotli REQUIRED)
+set(page_icons ${CMAKE_CURRENT_BINARY_DIR}/app-icons)
+set(page_sources ${page_dir}/index.html ${page_dir}/boot.js ${page_dir}/page.js ${page_dir}/app.js ${page_dir}/sw.js
+                 ${page_dir}/package_page.py)
+add_custom_command(OUTPUT ${CALLBREAK_PAGE_DIR}/index.html
+                   COMMAND ${CMAKE_COMMAND} -E rm -rf ${page_icons}
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${page_icons}
+                   COMMAND ${CALLBREAK_WEB_LAUNCHERS}/callbreak-art --app-icons ${page_icons} --font-dir ${page_fonts}
+                   COMMAND ${CALLBREAK_FONTTOOLS_PYTHON} ${page_dir}/package_page.py --game $<TARGET_FILE_DIR:callbreak>
+                           --icons ${page_icons} --web ${page_dir} --out ${CALLBREAK_PAGE_DIR} --brotli ${CALLBREAK_BROTLI}
+                   DEPENDS callbreak callbreak-art page_data ${page_font_files} ${page_sources} VERBATIM)
+add_custom_target(page ALL DEPENDS ${CALLBREAK_PAGE_DIR}/index.html)

@@ -1,0 +1,82 @@
+// The game's download, started as soon as the page is read: the program's
+// wasm and its data file (the fonts) are fetched at once, the wasm compiled
+// while it arrives, and a bar shows how much of both is in. The program's
+// script runs once the data is in (its loader takes the data from here); its
+// module is instantiated from the compiled wasm.
+// window.callbreakPage.files names each file's address and size (the
+// build writes them into the page; a name's hash changes with its content).
+(function () {
+  const files = (window.callbreakPage && window.callbreakPage.files) || {};
+  const file = (name) => files[name] || { url: name, size: 0 };
+  const loading = document.getElementById('loading');
+  const fill = loading.querySelector('.fill');
+  const message = document.getElementById('message');
+
+  const total = file('callbreak.wasm').size + file('callbreak.data').size;
+  const arrived = { wasm: 0, data: 0 };
+  const showProgress = () => {
+    if (total > 0) fill.style.width = Math.min(100, (100 * (arrived.wasm + arrived.data)) / total).toFixed(1) + '%';
+  };
+
+  let failed = false;
+  const fail = (why) => {
+    if (failed) return;
+    failed = true;
+    console.warn('page: the game could not be loaded: ' + why);
+    loading.classList.remove('shown');
+    message.textContent = navigator.onLine === false
+      ? 'The game could not be downloaded: this device is offline. Connect and reload the page.'
+      : 'The game could not be downloaded. Reload the page to try again.';
+    message.classList.add('shown');
+  };
+
+  // The response's body passed on as it arrives, its bytes counted under key.
+  const counted = (response, key, type) => {
+    if (!response.ok) throw new Error(response.url + ': HTTP ' + response.status);
+    if (!response.body || typeof TransformStream !== 'function') return response;
+    const counter = new TransformStream({
+      transform(chunk, controller) {
+        arrived[key] += chunk.byteLength;
+        showProgress();
+        controller.enqueue(chunk);
+      },
+    });
+    return new Response(response.body.pipeThrough(counter), { headers: { 'Content-Type': type } });
+  };
+
+  const wasm = fetch(file('callbreak.wasm').url, { credentials: 'same-origin' })
+    .then((response) => counted(response, 'wasm', 'application/wasm'));
+  const compiled = wasm.then((response) =>
+    typeof WebAssembly.compileStreaming === 'function'
+      ? WebAssembly.compileStreaming(response)
+      : response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes)));
+  compiled.catch((error) => fail(error.message || error));
+
+  let data = null;
+  const Module = (window.Module = {
+    locateFile: (name) => file(name).url,
+    // Called by the program's script: the module from the wasm compiled above.
+    instantiateWasm(imports, ready) {
+      compiled
+        .then((module) => WebAssembly.instantiate(module, imports).then((instance) => ready(instance, module)))
+        .catch((error) => fail(error.message || error));
+      return {};
+    },
+    // Called by the data file's loader in the program's script, which runs once the data is in.
+    getPreloadedPackage: () => data,
+  });
+  // The page's side (page.js) hides the bar at the first frame.
+  Module.callbreakLoaded = () => loading.classList.remove('shown');
+  Module.callbreakLoadFailed = fail;
+
+  fetch(file('callbreak.data').url, { credentials: 'same-origin' })
+    .then((response) => counted(response, 'data', 'application/octet-stream').arrayBuffer())
+    .then((bytes) => {
+      data = bytes;
+      const script = document.createElement('script');
+      script.src = file('callbreak.js').url;
+      script.onerror = () => fail(script.src);
+      document.body.appendChild(script);
+    })
+    .catch((error) => fail(error.message || error));
+})();
