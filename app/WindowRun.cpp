@@ -51,6 +51,13 @@ bool WindowRun::Pass() {
   return false;
 }
 
+bool WindowRun::ReplaceFaces(const std::string& folder, std::string& error) {
+  if (!fonts_.Replace(folder, error)) return false;
+  if (renderer_) renderer_->Texts().Reset();
+  if (loop_) loop_->RedrawAll();
+  return true;
+}
+
 void WindowRun::DrainLog() {
   if (logFile_) logFile_->Drain(app_.GetEngine().log);
 }

@@ -36,6 +36,9 @@ class WindowRun {
   void Start();
   // One pass of the loop; false once the game has quit (logged then).
   bool Pass();
+  // Takes the faces from another folder (the whole ones, in a browser) and
+  // draws every text anew with them; false with the reason when it cannot.
+  bool ReplaceFaces(const std::string& folder, std::string& error);
   // Taps made so far; 0 before Start.
   std::uint64_t Taps() const { return loop_ ? loop_->Taps() : 0; }
   // Called after every pass (in a browser: to save the data folder when it changed).

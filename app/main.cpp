@@ -184,6 +184,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE void callbreak_back_pressed() {
 // waits for it before it leaves the game).
 extern "C" EMSCRIPTEN_KEEPALIVE int callbreak_data_busy() { return pageData && pageData->Sync().Copying() ? 1 : 0; }
 
+// The page's data file carries the two faces cut down to the game's own texts;
+// the page fetches the whole faces after the first frame into this folder and
+// says so here. False when they cannot be taken (the cut faces stay).
+extern "C" EMSCRIPTEN_KEEPALIVE int callbreak_whole_faces_arrived() {
+  if (!pageRun) return 0;
+  std::string error;
+  if (!pageRun->ReplaceFaces("/fonts/whole", error)) {
+    pageGame->log.Error("fonts: the whole faces cannot be used: " + error);
+    return 0;
+  }
+  pageGame->log.Info("fonts: the whole faces are in");
+  return 1;
+}
+
 // Taps the game has taken so far, for the page's tests (one touch must be one tap).
 extern "C" EMSCRIPTEN_KEEPALIVE double callbreak_tap_count() {
   return pageRun ? static_cast<double>(pageRun->Taps()) : 0;

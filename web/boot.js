@@ -1,6 +1,7 @@
 // The game's download, started as soon as the page is read: the program's
 // wasm and its data file (the fonts) are fetched at once, the wasm compiled
-// while it arrives, and a bar shows how much of both is in. The program's
+// while it arrives, and a bar shows how much of both is in; the whole faces
+// follow the first frame. The program's
 // script runs once the data is in (its loader takes the data from here); its
 // module is instantiated from the compiled wasm.
 // window.callbreakPage.files names each file's address and size (the
@@ -68,6 +69,24 @@
   // The page's side (page.js) hides the bar at the first frame.
   Module.callbreakLoaded = () => loading.classList.remove('shown');
   Module.callbreakLoadFailed = fail;
+
+  // The whole faces, once the game shows (the data file has them cut down to
+  // the game's own texts, so that the first frame comes sooner): players'
+  // names in any script then draw. The game reads them in, and they go.
+  window.addEventListener('callbreak:firstframe', () => {
+    const faces = ['DejaVuSans.ttf', 'DejaVuSans-Bold.ttf'];
+    if (!faces.every((name) => files[name])) return;
+    const folder = '/fonts/whole';
+    Promise.all(faces.map((name) => fetch(file(name).url, { credentials: 'same-origin' }).then((response) => {
+      if (!response.ok) throw new Error(response.url + ': HTTP ' + response.status);
+      return response.arrayBuffer();
+    }))).then((bytes) => {
+      Module.FS.mkdirTree(folder);
+      faces.forEach((name, i) => Module.FS.writeFile(folder + '/' + name, new Uint8Array(bytes[i])));
+      Module._callbreak_whole_faces_arrived();
+      for (const name of faces) Module.FS.unlink(folder + '/' + name);
+    }).catch((error) => console.warn('page: the whole faces did not arrive: ' + (error.message || error)));
+  }, { once: true });
 
   fetch(file('callbreak.data').url, { credentials: 'same-origin' })
     .then((response) => counted(response, 'data', 'application/octet-stream').arrayBuffer())

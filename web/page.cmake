@@ -12,14 +12,26 @@ set(CALLBREAK_EMOJI_FONT /usr/share/fonts/truetype/noto/NotoColorEmoji.ttf CACHE
     "The colour emoji font cut down for the page's data")
 
 set(page_fonts ${CMAKE_CURRENT_BINARY_DIR}/page-data/fonts)
+set(page_whole_faces ${CMAKE_CURRENT_BINARY_DIR}/page-whole-faces)
 set(page_font_files)
-# The faces of every text, players' names in any script among them, go whole.
+set(page_whole_face_files)
+# The faces of every text, players' names in any script among them: the data
+# file carries them cut down to the game's own texts (ASCII, Latin-1,
+# punctuation, the suits), a fifth of their size, so that the first frame
+# comes sooner; the page fetches the whole faces after it.
 foreach(face DejaVuSans.ttf DejaVuSans-Bold.ttf)
   add_custom_command(OUTPUT ${page_fonts}/${face}
                      COMMAND ${CMAKE_COMMAND} -E make_directory ${page_fonts}
-                     COMMAND ${CMAKE_COMMAND} -E copy ${CALLBREAK_DEJAVU_DIR}/${face} ${page_fonts}/${face}
+                     COMMAND ${CALLBREAK_FONTTOOLS_PYTHON} -m fontTools.subset ${CALLBREAK_DEJAVU_DIR}/${face}
+                             --unicodes=U+0020-007E,U+00A0-00FF,U+2000-206F,U+2660-2667,U+FFFD
+                             --output-file=${page_fonts}/${face}
                      DEPENDS ${CALLBREAK_DEJAVU_DIR}/${face} VERBATIM)
   list(APPEND page_font_files ${page_fonts}/${face})
+  add_custom_command(OUTPUT ${page_whole_faces}/${face}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${page_whole_faces}
+                     COMMAND ${CMAKE_COMMAND} -E copy ${CALLBREAK_DEJAVU_DIR}/${face} ${page_whole_faces}/${face}
+                     DEPENDS ${CALLBREAK_DEJAVU_DIR}/${face} VERBATIM)
+  list(APPEND page_whole_face_files ${page_whole_faces}/${face})
 endforeach()
 # The card art draws only ranks with these two ("10", "J", "Q", "K", "A"):
 # printable ASCII keeps them and leaves out a third of the first download.
@@ -40,7 +52,7 @@ add_custom_command(OUTPUT ${page_fonts}/NotoColorEmoji.ttf
                            --output-file=${page_fonts}/NotoColorEmoji.ttf
                    DEPENDS ${CALLBREAK_EMOJI_FONT} VERBATIM)
 list(APPEND page_font_files ${page_fonts}/NotoColorEmoji.ttf)
-add_custom_target(page_data DEPENDS ${page_font_files})
+add_custom_target(page_data DEPENDS ${page_font_files} ${page_whole_face_files})
 add_dependencies(callbreak page_data)
 
 target_sources(game_app PRIVATE ${PROJECT_SOURCE_DIR}/app/BrowserData.cpp)
@@ -76,6 +88,8 @@ add_custom_command(OUTPUT ${CALLBREAK_PAGE_DIR}/index.html
                    COMMAND ${CMAKE_COMMAND} -E make_directory ${page_icons}
                    COMMAND ${CALLBREAK_WEB_LAUNCHERS}/callbreak-art --app-icons ${page_icons} --font-dir ${page_fonts}
                    COMMAND ${CALLBREAK_FONTTOOLS_PYTHON} ${page_dir}/package_page.py --game $<TARGET_FILE_DIR:callbreak>
-                           --icons ${page_icons} --web ${page_dir} --out ${CALLBREAK_PAGE_DIR} --brotli ${CALLBREAK_BROTLI}
-                   DEPENDS callbreak callbreak-art page_data ${page_font_files} ${page_sources} VERBATIM)
+                           --icons ${page_icons} --whole-faces ${page_whole_faces} --web ${page_dir}
+                           --out ${CALLBREAK_PAGE_DIR} --brotli ${CALLBREAK_BROTLI}
+                   DEPENDS callbreak callbreak-art page_data ${page_font_files} ${page_whole_face_files} ${page_sources}
+                   VERBATIM)
 add_custom_target(page ALL DEPENDS ${CALLBREAK_PAGE_DIR}/index.html)

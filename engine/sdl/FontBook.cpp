@@ -34,19 +34,35 @@ bool ReadFile(const std::filesystem::path& path, std::vector<char>& bytes, std::
 
 }  // namespace
 
-std::unique_ptr<FontBook> FontBook::Load(const std::string& folder, std::string& error) {
-  std::unique_ptr<FontBook> book(new FontBook());
+bool FontBook::Read(const std::string& folder, std::vector<char>& regular, std::vector<char>& bold,
+                    std::string& error) {
   const std::filesystem::path dir(folder);
-  for (const auto& [file, bytes] : {std::pair{kRegularFile, &book->regular_}, std::pair{kBoldFile, &book->bold_}}) {
+  for (const auto& [file, bytes] : {std::pair{kRegularFile, &regular}, std::pair{kBoldFile, &bold}}) {
     const auto path = dir / file;
-    if (!ReadFile(path, *bytes, error)) return nullptr;
+    if (!ReadFile(path, *bytes, error)) return false;
     SdlPtr<TTF_Font> probe(Open(*bytes, 12));
     if (!probe) {
       error = "cannot use font " + path.string() + ": " + TTF_GetError();
-      return nullptr;
+      return false;
     }
   }
+  return true;
+}
+
+std::unique_ptr<FontBook> FontBook::Load(const std::string& folder, std::string& error) {
+  std::unique_ptr<FontBook> book(new FontBook());
+  if (!Read(folder, book->regular_, book->bold_, error)) return nullptr;
   return book;
+}
+
+bool FontBook::Replace(const std::string& folder, std::string& error) {
+  std::vector<char> regular, bold;
+  if (!Read(folder, regular, bold, error)) return false;
+  // The open sizes read the old bytes: they go first.
+  fonts_.clear();
+  regular_.swap(regular);
+  bold_.swap(bold);
+  return true;
 }
 
 TTF_Font* FontBook::Open(const std::vector<char>& bytes, int pixels) {

@@ -80,7 +80,7 @@ void SdlRenderer::DrawRegion(UiTree& tree, double now, const TargetSpace& space,
 void SdlRenderer::UseSpace(const TargetSpace& space) {
   if (drawn_ && space.scale != space_.scale) {
     scaled_.Clear();
-    texts_.ScaleChanged();
+    texts_.Reset();
   }
   space_ = space;
   drawn_ = true;

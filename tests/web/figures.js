@@ -16,12 +16,10 @@
 'use strict';
 
 const path = require('path');
-const puppeteer = require('puppeteer-core');
 const { PageServer } = require('./serve');
-const { GameTab, phone, fail, sleep, menuToTable, playFirstCard, playUntil, spread } = require('./game_tab');
+const { GameTab, phone, fail, sleep, menuToTable, playFirstCard, playUntil, spread, launchBrowser, runMain } = require('./game_tab');
 
 const build = path.resolve(process.argv[2] || path.join(__dirname, '..', '..', 'build-web'));
-const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const runs = Number(process.env.RUNS || 3);
 const line = { offline: false, latency: 60, downloadThroughput: (9e6 / 8), uploadThroughput: (9e6 / 8) };
 
@@ -85,12 +83,7 @@ async function framesWhileCardsMove(browser, base) {
 async function main() {
   const server = new PageServer(path.join(build, 'page'));
   const base = await server.start();
-  const browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    args: [...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []), '--use-angle=swiftshader',
-      '--enable-unsafe-swiftshader', '--autoplay-policy=user-gesture-required'],
-  });
+  const browser = await launchBrowser();
   try {
     const figures = { download: await firstDownload(browser, server, base) };
     const loopback = [];
@@ -119,7 +112,4 @@ async function main() {
   }
 }
 
-main().catch((error) => {
-  console.error('FAILED: ' + error.message);
-  process.exit(1);
-});
+runMain(main);

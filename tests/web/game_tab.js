@@ -8,6 +8,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
+const puppeteer = require('puppeteer-core');
 
 const phone = { width: 915, height: 412, isMobile: true, hasTouch: true, deviceScaleFactor: 2.625, isLandscape: true };
 const laptop = { width: 1280, height: 800, isMobile: false, hasTouch: false, deviceScaleFactor: 1 };
@@ -257,4 +258,25 @@ function spread(values) {
   return { count: sorted.length, median: round(at(0.5)), p95: round(at(0.95)), max: round(sorted[sorted.length - 1]) };
 }
 
-module.exports = { GameTab, phone, laptop, fail, sleep, menuToTable, playUntil, playFirstCard, playToScoreboard, spread };
+// Debian's headless Chromium (or $CHROMIUM), WebGL done by SwiftShader, sound only after a touch.
+function launchBrowser() {
+  return puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    // Chromium's sandbox refuses to run as root.
+    args: [...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []), '--use-angle=swiftshader',
+      '--enable-unsafe-swiftshader', '--autoplay-policy=user-gesture-required'],
+  });
+}
+
+// Runs the script's main, and fails the process with its message.
+function runMain(main) {
+  main().catch((error) => {
+    console.error('FAILED: ' + error.message);
+    process.exit(1);
+  });
+}
+
+module.exports = {
+  GameTab, phone, laptop, fail, sleep, menuToTable, playUntil, playFirstCard, playToScoreboard, spread, launchBrowser, runMain,
+};

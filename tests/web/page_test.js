@@ -21,7 +21,7 @@
 //
 // usage: node page_test.js BUILD_FOLDER [SCREENSHOT_FOLDER]
 //   BUILD_FOLDER is the web build (scripts/build-web.sh): its page/ is served,
-//   its bin/ and app/app-icons/ make a later version of the page.
+//   its bin/, app/app-icons/ and app/page-whole-faces/ make a later version of the page.
 // Environment: CHROMIUM (default /usr/bin/chromium); PAGE_TEST_ONLY=PART,...
 // runs only those parts (the names of main's parts).
 
@@ -31,15 +31,15 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
-const puppeteer = require('puppeteer-core');
 const { PageServer } = require('./serve');
-const { GameTab, phone, laptop, fail, sleep, menuToTable, playFirstCard, playToScoreboard, spread } = require('./game_tab');
+const {
+  GameTab, phone, laptop, fail, sleep, menuToTable, playFirstCard, playToScoreboard, spread, launchBrowser, runMain,
+} = require('./game_tab');
 
 const root = path.resolve(__dirname, '..', '..');
 const build = path.resolve(process.argv[2] || path.join(root, 'build-web'));
 const pageDir = path.join(build, 'page');
 const shotDir = process.argv[3] ? path.resolve(process.argv[3]) : '';
-const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const query = '?seed=3&trace=/trace.jsonl';
 
 // The same page with a changed program script: a later version, as the build would write it.
@@ -51,8 +51,9 @@ function laterVersion() {
     fs.copyFileSync(path.join(build, 'bin', name), path.join(game, name));
   fs.appendFileSync(path.join(game, 'callbreak.js'), '\n// a later version\n');
   const out = path.join(folder, 'page');
-  execFileSync('/usr/bin/python3', [path.join(root, 'web', 'package_page.py'), '--game', game, '--icons',
-    path.join(build, 'app', 'app-icons'), '--web', path.join(root, 'web'), '--out', out], { stdio: 'pipe' });
+  execFileSync('/usr/bin/python3', [path.join(root, 'web', 'package_page.py'), '--game', game,
+    '--icons', path.join(build, 'app', 'app-icons'), '--whole-faces', path.join(build, 'app', 'page-whole-faces'),
+    '--web', path.join(root, 'web'), '--out', out], { stdio: 'pipe' });
   return out;
 }
 
@@ -89,6 +90,8 @@ async function phoneGame(browser, base, figures) {
   const tab = await GameTab.open(context, base + query, phone, shotDir);
   await tab.mustSee('first frame shown', 30, 'no first frame');
   figures.firstFrameMs = await tab.page.evaluate(() => window.callbreakFirstFrameAt || null);
+  // The whole faces come after the first frame and replace the cut ones.
+  await tab.mustSee('fonts: the whole faces are in', 20, 'the whole faces never arrived');
   // Held upright, the page asks to turn the phone; sideways, the game shows.
   await tab.page.setViewport({ ...phone, width: phone.height, height: phone.width, isLandscape: false });
   const upright = await tab.page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
@@ -328,12 +331,7 @@ async function main() {
   const server = new PageServer(pageDir);
   server.extra.set('/before.html', ['text/html', '<!doctype html><title>before</title><p>the page before the game</p>']);
   const base = await server.start();
-  const browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    args: [...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []), '--use-angle=swiftshader',
-      '--enable-unsafe-swiftshader', '--autoplay-policy=user-gesture-required'],
-  });
+  const browser = await launchBrowser();
   const figures = {};
   try {
     const parts = {
@@ -359,7 +357,4 @@ async function main() {
   }
 }
 
-main().catch((error) => {
-  console.error('FAILED: ' + error.message);
-  process.exit(1);
-});
+runMain(main);

@@ -17,6 +17,7 @@ const TYPES = {
   '.data': 'application/octet-stream',
   '.webmanifest': 'application/manifest+json',
   '.png': 'image/png',
+  '.ttf': 'font/ttf',
 };
 const HASHED = /\.[0-9a-f]{12}\.[a-z]+$/;
 

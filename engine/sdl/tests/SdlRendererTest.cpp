@@ -1,13 +1,16 @@
 // The software renderer's pixels for the parts of the UI tree: tints, fades,
 // turns about the pivot, scale, clipping, drawing order, inactive subtrees,
 // text alignment, placeholders, textures made once, copies and texts of an
-// old scale dropped at a new one, and the boxes of moving particles (a box
-// redrawn alone matches a whole redraw).
+// old scale dropped at a new one, faces replaced, and the boxes of moving
+// particles (a box redrawn alone matches a whole redraw).
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <unistd.h>
 
 #include "engine/FadeGroup.h"
 #include "engine/Image.h"
@@ -285,6 +288,46 @@ TEST_F(SdlRendererTest, ANewScaleDropsTheCopiesAndTextsOfTheOldOne) {
   EXPECT_EQ(pixelsAt[1], 120u * 80u);
   EXPECT_EQ(pixelsAt[0.5f], 60u * 40u);
   EXPECT_TRUE(Near(At({-100, 0}), 255, 128, 0)) << "the last frame, at scale 1, shows the copy";
+}
+
+// The width of a text rendered by the renderer's texts at 40 pixels.
+int RenderedWidth(SdlRenderer& renderer, const std::string& text) {
+  const TextCache::Rendered* rendered = renderer.Texts().Get(text, 40, false, TextAlign::Left);
+  return rendered ? rendered->width : -1;
+}
+
+TEST_F(SdlRendererTest, ReplacedFacesAreDrawnOnceTheTextsAreResetAndAFailedReplacementKeepsTheOld) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("callbreak-faces-" + std::to_string(::getpid()));
+  // Other faces under the game's file names: DejaVu Sans Mono, whose "i" is much wider.
+  const fs::path mono = root / "mono", junk = root / "junk";
+  fs::create_directories(mono);
+  fs::create_directories(junk);
+  const fs::path system(FontBook::kDefaultFolder);
+  fs::copy_file(system / "DejaVuSansMono.ttf", mono / FontBook::kRegularFile);
+  fs::copy_file(system / "DejaVuSansMono-Bold.ttf", mono / FontBook::kBoldFile);
+  std::ofstream(junk / FontBook::kRegularFile) << "not a font";
+  fs::copy_file(system / FontBook::kBoldFile, junk / FontBook::kBoldFile);
+
+  SdlRenderer& renderer = shot->Renderer();
+  const int sans = RenderedWidth(renderer, "iiii");
+  std::string error;
+  ASSERT_TRUE(fonts->Replace(mono.string(), error)) << error;
+  EXPECT_EQ(fonts->OpenSizes(), 0u) << "the sizes of the old faces are closed";
+  EXPECT_EQ(RenderedWidth(renderer, "iiii"), sans) << "a kept text stays until the texts are reset";
+  renderer.Texts().Reset();
+  const int wide = RenderedWidth(renderer, "iiii");
+  EXPECT_GT(wide, sans * 3 / 2);
+
+  const std::pair<fs::path, const char*> bad[] = {{root / "nowhere", "cannot read font"}, {junk, "cannot use font"}};
+  for (const auto& [folder, why] : bad) {
+    error.clear();
+    EXPECT_FALSE(fonts->Replace(folder.string(), error)) << folder;
+    EXPECT_NE(error.find(why), std::string::npos) << error;
+    renderer.Texts().Reset();
+    EXPECT_EQ(RenderedWidth(renderer, "iiii"), wide) << "the faces taken before stay";
+  }
+  fs::remove_all(root);
 }
 
 TEST_F(SdlRendererTest, OnlyPlayingVisibleMovingEffectsAskForRedraws) {
