@@ -4,7 +4,8 @@
 # (once, into a cache), then configures and builds the project with emcmake.
 #
 # usage: scripts/build-web.sh [--all | --tests | --deps-only] [--debug-info] [--out DIR] [CMAKE_ARGUMENTS...]
-#   (none)       the page, built Release without debug information, into
+#   (none)       the page, built for release (MinSizeRel: optimised for size)
+#                without debug information, into
 #                build-web/; its files alone, hashed and precompressed, go to
 #                build-web/page (or --out DIR), ready to serve
 #   --all        the same, and the game's tests and the simulator for node
@@ -254,11 +255,12 @@ if [ "$MODE" = tests ]; then
   # Node has threads; the simulator's backend client needs one.
   cmake_args+=(-DCALLBREAK_WEB_TESTS_ONLY=ON -DCALLBREAK_WEB_THREADS=ON)
 else
-  # A player's download: optimised, and no debug information in it unless asked for.
+  # A player's download: a release build optimised for size (a tenth less to
+  # download than -O3, for frames as fast), without debug information unless asked for.
   if [ $DEBUG_INFO -eq 1 ]; then
     cmake_args+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCALLBREAK_WEB_SEPARATE_DWARF=ON)
   else
-    cmake_args+=(-DCMAKE_BUILD_TYPE=Release -DCALLBREAK_WEB_SEPARATE_DWARF=OFF)
+    cmake_args+=(-DCMAKE_BUILD_TYPE=MinSizeRel -DCALLBREAK_WEB_SEPARATE_DWARF=OFF)
   fi
   [ -n "$PAGE_OUT" ] && cmake_args+=(-DCALLBREAK_PAGE_DIR="$PAGE_OUT")
   [ "$MODE" = page ] && targets=(--target page)

@@ -8,9 +8,9 @@
   const Module = window.Module;
   const log = (text) => console.log('page: ' + text);
 
-  // Registered once the game shows, so that the worker's own fetches of the
-  // files wait for the game's download (they are then read from the HTTP cache).
-  window.addEventListener('callbreak:firstframe', () => {
+  // Registered once the page's download is over, so that the worker's own
+  // fetches of the files read them from the HTTP cache instead of the network.
+  window.addEventListener('callbreak:downloaded', () => {
     if (!('serviceWorker' in navigator)) return log('this browser keeps no files for offline play');
     navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).then((registration) => {
       registration.addEventListener('updatefound', () => {

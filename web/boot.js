@@ -73,10 +73,12 @@
   // The whole faces, once the game shows (the data file has them cut down to
   // the game's own texts, so that the first frame comes sooner): players'
   // names in any script then draw. The game reads them in, and they go.
+  // Then the page's download is over (window event callbreak:downloaded).
   window.addEventListener('callbreak:firstframe', () => {
     const faces = ['DejaVuSans.ttf', 'DejaVuSans-Bold.ttf'];
-    if (!faces.every((name) => files[name])) return;
     const folder = '/fonts/whole';
+    const downloaded = () => window.dispatchEvent(new CustomEvent('callbreak:downloaded'));
+    if (!faces.every((name) => files[name])) return downloaded();
     Promise.all(faces.map((name) => fetch(file(name).url, { credentials: 'same-origin' }).then((response) => {
       if (!response.ok) throw new Error(response.url + ': HTTP ' + response.status);
       return response.arrayBuffer();
@@ -85,7 +87,8 @@
       faces.forEach((name, i) => Module.FS.writeFile(folder + '/' + name, new Uint8Array(bytes[i])));
       Module._callbreak_whole_faces_arrived();
       for (const name of faces) Module.FS.unlink(folder + '/' + name);
-    }).catch((error) => console.warn('page: the whole faces did not arrive: ' + (error.message || error)));
+    }).catch((error) => console.warn('page: the whole faces did not arrive: ' + (error.message || error)))
+      .finally(downloaded);
   }, { once: true });
 
   fetch(file('callbreak.data').url, { credentials: 'same-origin' })

@@ -64,6 +64,8 @@ target_link_options(callbreak PRIVATE
   "SHELL:--preload-file ${page_fonts}@/fonts"
   -lidbfs.js
   "SHELL:-sEXPORTED_RUNTIME_METHODS=[FS]"
+  # Only a browser's page runs it: the script leaves out node's and workers' ways.
+  -sENVIRONMENT=web
   # SDL's sound resumes its audio context on the first input with this (the
   # names start with $, which a file keeps away from the shell).
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${page_library_funcs}")

@@ -45,13 +45,15 @@ async function firstDownload(browser, server, base) {
   server.sent = [];
   const tab = await GameTab.open(context, base + '?seed=3', phone);
   await tab.mustSee('first frame shown', 60, 'no first frame');
-  const atFirstFrame = server.sent.slice();
+  // The server and the browser share the machine's clock.
+  const firstFrame = await tab.page.evaluate(() => performance.timeOrigin + window.callbreakFirstFrameAt);
   await tab.mustSee('page: the game now plays offline', 60, 'the service worker never took the page');
-  const byFile = atFirstFrame.map((answer) => `${answer.path} ${answer.encoding || 'identity'} ${answer.bytes}`);
+  const list = (answers) => answers.map((answer) => `${answer.path} ${answer.encoding || 'identity'} ${answer.bytes}`);
   const figures = {
-    bytesToFirstFrame: atFirstFrame.reduce((sum, answer) => sum + answer.bytes, 0),
-    files: byFile,
+    bytesToFirstFrame: server.bytesSent((answer) => answer.at <= firstFrame),
+    toFirstFrame: list(server.sent.filter((answer) => answer.at <= firstFrame)),
     bytesUntilKeptForOffline: server.bytesSent(),
+    afterFirstFrame: list(server.sent.filter((answer) => answer.at > firstFrame)),
   };
   await context.close();
   return figures;

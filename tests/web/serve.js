@@ -24,7 +24,7 @@ const HASHED = /\.[0-9a-f]{12}\.[a-z]+$/;
 class PageServer {
   constructor(folder) {
     this.folder = path.resolve(folder);
-    this.sent = [];  // {path, encoding, bytes} of each answer
+    this.sent = [];  // {path, encoding, bytes, at (ms since 1970)} of each answer
     this.extra = new Map();  // path -> [type, body]: pages of the test's own
     this.sockets = new Set();
     this.server = http.createServer((request, response) => this.answer(request, response));
@@ -96,7 +96,7 @@ class PageServer {
     };
     if (encoding) headers['Content-Encoding'] = encoding;
     response.writeHead(200, headers);
-    this.sent.push({ path: pathname, encoding, bytes: headers['Content-Length'] });
+    this.sent.push({ path: pathname, encoding, bytes: headers['Content-Length'], at: Date.now() });
     fs.createReadStream(body).pipe(response);
   }
 }
