@@ -4,7 +4,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace engine::sdl {
 namespace {
@@ -23,9 +22,11 @@ bool ReadFile(const std::filesystem::path& path, std::vector<char>& bytes, std::
     error = "cannot read font " + path.string() + ": too large for a font";
     return false;
   }
+  // In one read: a browser replaces its faces during play, and a byte at a time is slow there.
   std::ifstream in(path, std::ios::binary);
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) {
+  bytes.resize(static_cast<std::size_t>(size));
+  in.read(bytes.data(), static_cast<std::streamsize>(size));
+  if (!in || in.gcount() != static_cast<std::streamsize>(size)) {
     error = "cannot read font " + path.string() + ": " + std::strerror(errno);
     return false;
   }
