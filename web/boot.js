@@ -1,7 +1,7 @@
 // The game's download, started as soon as the page is read: the program's
 // wasm and its data file (the fonts) are fetched at once, the wasm compiled
 // while it arrives, and a bar shows how much of both is in; the whole faces
-// follow the first frame. The program's
+// and the colour emoji follow the first frame. The program's
 // script runs once the data is in (its loader takes the data from here); its
 // module is instantiated from the compiled wasm.
 // window.callbreakPage.files names each file's address and size (the
@@ -70,25 +70,30 @@
   Module.callbreakLoaded = () => loading.classList.remove('shown');
   Module.callbreakLoadFailed = fail;
 
-  // The whole faces, once the game shows (the data file has them cut down to
-  // the game's own texts, so that the first frame comes sooner): players'
-  // names in any script then draw. The game reads them in, and they go.
-  // Then the page's download is over (window event callbreak:downloaded).
+  // The fonts that wait for the game to show, so that the first frame comes
+  // sooner: the whole faces (the data file has them cut down to the game's own
+  // texts; players' names in any script draw once the game has read them in,
+  // and they go) and the colour emoji, which only a table shows (the art opens
+  // it where the game looks for it when it first draws an emoji). Then the
+  // page's download is over (window event callbreak:downloaded).
+  const fetchBytes = (name) => fetch(file(name).url, { credentials: 'same-origin' }).then((response) => {
+    if (!response.ok) throw new Error(response.url + ': HTTP ' + response.status);
+    return response.arrayBuffer();
+  });
   window.addEventListener('callbreak:firstframe', () => {
     const faces = ['DejaVuSans.ttf', 'DejaVuSans-Bold.ttf'];
     const folder = '/fonts/whole';
-    const downloaded = () => window.dispatchEvent(new CustomEvent('callbreak:downloaded'));
-    if (!faces.every((name) => files[name])) return downloaded();
-    Promise.all(faces.map((name) => fetch(file(name).url, { credentials: 'same-origin' }).then((response) => {
-      if (!response.ok) throw new Error(response.url + ': HTTP ' + response.status);
-      return response.arrayBuffer();
-    }))).then((bytes) => {
+    const wholeFaces = Promise.all(faces.map(fetchBytes)).then((bytes) => {
       Module.FS.mkdirTree(folder);
       faces.forEach((name, i) => Module.FS.writeFile(folder + '/' + name, new Uint8Array(bytes[i])));
       Module._callbreak_whole_faces_arrived();
       for (const name of faces) Module.FS.unlink(folder + '/' + name);
-    }).catch((error) => console.warn('page: the whole faces did not arrive: ' + (error.message || error)))
-      .finally(downloaded);
+    }).catch((error) => console.warn('page: the whole faces did not arrive: ' + (error.message || error)));
+    const emoji = fetchBytes('NotoColorEmoji.ttf').then((bytes) => {
+      Module.FS.writeFile('/fonts/NotoColorEmoji.ttf', new Uint8Array(bytes));
+      console.log('page: the emoji font is in');
+    }).catch((error) => console.warn('page: the emoji font did not arrive: ' + (error.message || error)));
+    Promise.all([wholeFaces, emoji]).then(() => window.dispatchEvent(new CustomEvent('callbreak:downloaded')));
   }, { once: true });
 
   fetch(file('callbreak.data').url, { credentials: 'same-origin' })

@@ -3,8 +3,9 @@
 
 The folder holds only what the page loads: index.html, which carries the
 page's scripts inline, sw.js (the service worker), the program's script, wasm
-and data (the fonts, two of them cut down), the two whole faces the page
-fetches after its first frame, the web manifest and the app's icons. Every file but
+and data (the fonts, two of them cut down), the fonts the page fetches after
+its first frame (the two whole faces, the colour emoji), the web manifest and
+the app's icons. Every file but
 index.html and sw.js has the first hex digits of its content's SHA-256 in its
 name, so a server may let browsers keep those for good, while the two without
 a hash must be asked for again on each start. Each file is also written
@@ -15,11 +16,11 @@ smaller (the PNG icons are compressed already) it is left out.
 The folder's earlier files (those the last run wrote, listed in its
 .callbreak-page) are removed; a folder that holds anything else is refused.
 
-usage: package_page.py --game DIR --icons DIR --whole-faces DIR --web DIR --out DIR [--brotli PROGRAM]
+usage: package_page.py --game DIR --icons DIR --later-fonts DIR --web DIR --out DIR [--brotli PROGRAM]
   --game   the program's callbreak.js, callbreak.wasm and callbreak.data
            (and callbreak.debug.wasm, the wasm's DWARF, when the build kept it)
   --icons  icon-SIZE.png and maskable-SIZE.png (callbreak-art --app-icons)
-  --whole-faces  DejaVuSans.ttf and DejaVuSans-Bold.ttf, whole
+  --later-fonts  DejaVuSans.ttf and DejaVuSans-Bold.ttf whole, NotoColorEmoji.ttf
   --web    the page's sources: index.html, boot.js, page.js, app.js, sw.js
 """
 
@@ -35,7 +36,7 @@ import sys
 LIST = '.callbreak-page'
 HASH_DIGITS = 12
 GAME_FILES = ['callbreak.js', 'callbreak.wasm', 'callbreak.data']
-WHOLE_FACES = ['DejaVuSans.ttf', 'DejaVuSans-Bold.ttf']
+LATER_FONTS = ['DejaVuSans.ttf', 'DejaVuSans-Bold.ttf', 'NotoColorEmoji.ttf']
 DEBUG_FILE = 'callbreak.debug.wasm'
 SCRIPTS = ['boot.js', 'page.js', 'app.js']
 # The icons the manifest lists (the others are the page's own: the tab's and iOS's).
@@ -122,7 +123,7 @@ def main():
     parser = argparse.ArgumentParser(description='Writes the game\'s page into a folder of its own.')
     parser.add_argument('--game', required=True)
     parser.add_argument('--icons', required=True)
-    parser.add_argument('--whole-faces', required=True)
+    parser.add_argument('--later-fonts', required=True)
     parser.add_argument('--web', required=True)
     parser.add_argument('--out', required=True)
     parser.add_argument('--brotli', default='brotli')
@@ -131,7 +132,7 @@ def main():
     files = {}  # name in the folder -> content
     urls = {}   # the page's name for a file -> its name in the folder
     page_files = {}
-    for folder, name in [(args.game, name) for name in GAME_FILES] + [(args.whole_faces, name) for name in WHOLE_FACES]:
+    for folder, name in [(args.game, name) for name in GAME_FILES] + [(args.later_fonts, name) for name in LATER_FONTS]:
         content = read(os.path.join(folder, name))
         urls[name] = hashed_name(name, content)
         files[urls[name]] = content
@@ -158,7 +159,7 @@ def main():
 
     # The service worker keeps the files the page loads; the icons the
     # manifest lists are the home screen's, kept by the system that installs it.
-    kept = sorted([urls['manifest'], urls['icon-32.png']] + [urls[name] for name in GAME_FILES + WHOLE_FACES])
+    kept = sorted([urls['manifest'], urls['icon-32.png']] + [urls[name] for name in GAME_FILES + LATER_FONTS])
     version = hashlib.sha256(index + ''.join(kept).encode()).hexdigest()[:HASH_DIGITS]
     worker = fill(read(os.path.join(args.web, 'sw.js')).decode(),
                   {'version': json.dumps(version), 'files': json.dumps(kept)}, 'sw.js')

@@ -12,9 +12,10 @@ set(CALLBREAK_EMOJI_FONT /usr/share/fonts/truetype/noto/NotoColorEmoji.ttf CACHE
     "The colour emoji font cut down for the page's data")
 
 set(page_fonts ${CMAKE_CURRENT_BINARY_DIR}/page-data/fonts)
-set(page_whole_faces ${CMAKE_CURRENT_BINARY_DIR}/page-whole-faces)
+# The fonts the page fetches after its first frame, beside the data file.
+set(page_later_fonts ${CMAKE_CURRENT_BINARY_DIR}/page-later-fonts)
 set(page_font_files)
-set(page_whole_face_files)
+set(page_later_font_files)
 # The faces of every text, players' names in any script among them: the data
 # file carries them cut down to the game's own texts (ASCII, Latin-1,
 # punctuation, the suits), a fifth of their size, so that the first frame
@@ -27,11 +28,11 @@ foreach(face DejaVuSans.ttf DejaVuSans-Bold.ttf)
                              --output-file=${page_fonts}/${face}
                      DEPENDS ${CALLBREAK_DEJAVU_DIR}/${face} VERBATIM)
   list(APPEND page_font_files ${page_fonts}/${face})
-  add_custom_command(OUTPUT ${page_whole_faces}/${face}
-                     COMMAND ${CMAKE_COMMAND} -E make_directory ${page_whole_faces}
-                     COMMAND ${CMAKE_COMMAND} -E copy ${CALLBREAK_DEJAVU_DIR}/${face} ${page_whole_faces}/${face}
+  add_custom_command(OUTPUT ${page_later_fonts}/${face}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${page_later_fonts}
+                     COMMAND ${CMAKE_COMMAND} -E copy ${CALLBREAK_DEJAVU_DIR}/${face} ${page_later_fonts}/${face}
                      DEPENDS ${CALLBREAK_DEJAVU_DIR}/${face} VERBATIM)
-  list(APPEND page_whole_face_files ${page_whole_faces}/${face})
+  list(APPEND page_later_font_files ${page_later_fonts}/${face})
 endforeach()
 # The card art draws only ranks with these two ("10", "J", "Q", "K", "A"):
 # printable ASCII keeps them and leaves out a third of the first download.
@@ -44,15 +45,16 @@ foreach(face DejaVuSansCondensed-Bold.ttf DejaVuSerif-Bold.ttf)
   list(APPEND page_font_files ${page_fonts}/${face})
 endforeach()
 
-# The reactions of app/art/EmojiArt.cpp, in its order.
+# The reactions of app/art/EmojiArt.cpp, in its order: only a table shows
+# them, so the page fetches the font after its first frame too.
 set(page_emoji U+1F61E,U+1F600,U+1F602,U+1F622,U+1F621,U+1F60E,U+1F60D,U+1F62D,U+1F44D,U+1F61C,U+1F631,U+1F624,U+1F605,U+1F914,U+1F973,U+1F44E)
-add_custom_command(OUTPUT ${page_fonts}/NotoColorEmoji.ttf
-                   COMMAND ${CMAKE_COMMAND} -E make_directory ${page_fonts}
+add_custom_command(OUTPUT ${page_later_fonts}/NotoColorEmoji.ttf
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${page_later_fonts}
                    COMMAND ${CALLBREAK_FONTTOOLS_PYTHON} -m fontTools.subset ${CALLBREAK_EMOJI_FONT} --unicodes=${page_emoji}
-                           --output-file=${page_fonts}/NotoColorEmoji.ttf
+                           --output-file=${page_later_fonts}/NotoColorEmoji.ttf
                    DEPENDS ${CALLBREAK_EMOJI_FONT} VERBATIM)
-list(APPEND page_font_files ${page_fonts}/NotoColorEmoji.ttf)
-add_custom_target(page_data DEPENDS ${page_font_files} ${page_whole_face_files})
+list(APPEND page_later_font_files ${page_later_fonts}/NotoColorEmoji.ttf)
+add_custom_target(page_data DEPENDS ${page_font_files} ${page_later_font_files})
 add_dependencies(callbreak page_data)
 
 target_sources(game_app PRIVATE ${PROJECT_SOURCE_DIR}/app/BrowserData.cpp)
@@ -60,8 +62,12 @@ target_sources(game_app PRIVATE ${PROJECT_SOURCE_DIR}/app/BrowserData.cpp)
 set(page_dir ${PROJECT_SOURCE_DIR}/web)
 set(page_library_funcs ${CMAKE_CURRENT_BINARY_DIR}/page-library-funcs.json)
 file(WRITE ${page_library_funcs} "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+# The data file holds exactly these fonts (a font left in the folder by an older build stays out).
+foreach(font ${page_font_files})
+  get_filename_component(name ${font} NAME)
+  target_link_options(callbreak PRIVATE "SHELL:--preload-file ${font}@/fonts/${name}")
+endforeach()
 target_link_options(callbreak PRIVATE
-  "SHELL:--preload-file ${page_fonts}@/fonts"
   -lidbfs.js
   "SHELL:-sEXPORTED_RUNTIME_METHODS=[FS]"
   # Only a browser's page runs it: the script leaves out node's and workers' ways.
@@ -90,8 +96,8 @@ add_custom_command(OUTPUT ${CALLBREAK_PAGE_DIR}/index.html
                    COMMAND ${CMAKE_COMMAND} -E make_directory ${page_icons}
                    COMMAND ${CALLBREAK_WEB_LAUNCHERS}/callbreak-art --app-icons ${page_icons} --font-dir ${page_fonts}
                    COMMAND ${CALLBREAK_FONTTOOLS_PYTHON} ${page_dir}/package_page.py --game $<TARGET_FILE_DIR:callbreak>
-                           --icons ${page_icons} --whole-faces ${page_whole_faces} --web ${page_dir}
+                           --icons ${page_icons} --later-fonts ${page_later_fonts} --web ${page_dir}
                            --out ${CALLBREAK_PAGE_DIR} --brotli ${CALLBREAK_BROTLI}
-                   DEPENDS callbreak callbreak-art page_data ${page_font_files} ${page_whole_face_files} ${page_sources}
+                   DEPENDS callbreak callbreak-art page_data ${page_font_files} ${page_later_font_files} ${page_sources}
                    VERBATIM)
 add_custom_target(page ALL DEPENDS ${CALLBREAK_PAGE_DIR}/index.html)

@@ -21,7 +21,7 @@
 //
 // usage: node page_test.js BUILD_FOLDER [SCREENSHOT_FOLDER]
 //   BUILD_FOLDER is the web build (scripts/build-web.sh): its page/ is served,
-//   its bin/, app/app-icons/ and app/page-whole-faces/ make a later version of the page.
+//   its bin/, app/app-icons/ and app/page-later-fonts/ make a later version of the page.
 // Environment: CHROMIUM (default /usr/bin/chromium); PAGE_TEST_ONLY=PART,...
 // runs only those parts (the names of main's parts).
 
@@ -52,7 +52,7 @@ function laterVersion() {
   fs.appendFileSync(path.join(game, 'callbreak.js'), '\n// a later version\n');
   const out = path.join(folder, 'page');
   execFileSync('/usr/bin/python3', [path.join(root, 'web', 'package_page.py'), '--game', game,
-    '--icons', path.join(build, 'app', 'app-icons'), '--whole-faces', path.join(build, 'app', 'page-whole-faces'),
+    '--icons', path.join(build, 'app', 'app-icons'), '--later-fonts', path.join(build, 'app', 'page-later-fonts'),
     '--web', path.join(root, 'web'), '--out', out], { stdio: 'pipe' });
   return out;
 }
@@ -92,6 +92,7 @@ async function phoneGame(browser, base, figures) {
   figures.firstFrameMs = await tab.page.evaluate(() => window.callbreakFirstFrameAt || null);
   // The whole faces come after the first frame and replace the cut ones.
   await tab.mustSee('fonts: the whole faces are in', 20, 'the whole faces never arrived');
+  await tab.mustSee('page: the emoji font is in', 20, 'the emoji font never arrived');
   // Held upright, the page asks to turn the phone; sideways, the game shows.
   await tab.page.setViewport({ ...phone, width: phone.height, height: phone.width, isLandscape: false });
   const upright = await tab.page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);

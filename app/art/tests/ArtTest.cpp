@@ -388,6 +388,25 @@ class ScratchFile {
   std::filesystem::path path_;
 };
 
+TEST(ArtTest, AnEmojiFontThatArrivesLaterDrawsTheEmojiAskedForFromThenOn) {
+  const std::filesystem::path later =
+      std::filesystem::temp_directory_path() / ("art-test-emoji-" + std::to_string(::getpid()) + ".ttf");
+  std::filesystem::remove(later);
+  Fonts::Files files = Fonts::Files::Debian();
+  const std::string font = files.emoji;
+  files.emoji = later.string();
+  std::unique_ptr<Art> art = OpenArt(files);
+  std::unique_ptr<Art> withFont = OpenArt();
+  ASSERT_NE(art, nullptr);
+  ASSERT_NE(withFont, nullptr);
+  const std::uint64_t drawn = PixelHash(*art->Picture("emoji/1"));
+  EXPECT_NE(drawn, PixelHash(*withFont->Picture("emoji/1"))) << "without the font, the emoji is drawn by hand";
+  std::filesystem::copy_file(font, later);
+  EXPECT_EQ(PixelHash(*art->Picture("emoji/1")), drawn) << "a picture once drawn stays";
+  EXPECT_EQ(PixelHash(*art->Picture("emoji/2")), PixelHash(*withFont->Picture("emoji/2")));
+  std::filesystem::remove(later);
+}
+
 TEST(ArtTest, AMissingOrUnreadableFontGivesAnErrorNamingIt) {
   const ScratchFile notAFont("this is not a font");
   const std::string missing = "/nonexistent/fonts/DejaVuSans.ttf";
