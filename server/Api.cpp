@@ -192,7 +192,8 @@ ApiResponse Api::SetDisplayName(const Call& call) {
   const json body = ParseBodyObject(call.request.body);
   const std::string name = RequiredString(body, "display_name");
   if (const auto problem = DisplayNameProblem(name)) throw ApiError(400, *problem);
-  store_.SetDisplayName(call.playerId, name);
+  // One way to write each name, so two that look alike compare alike.
+  store_.SetDisplayName(call.playerId, NormalizedDisplayName(name));
   return Answer(json::object());
 }
 
