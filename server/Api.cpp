@@ -134,12 +134,35 @@ ApiResponse Api::Handle(const ApiRequest& request) {
   } catch (const ApiError& error) {
     return ErrorAnswer(error.status, error.what(), error.retryAfterSeconds);
   } catch (const StoreError& error) {
+    storeFailures_.fetch_add(1, std::memory_order_relaxed);
     Log("storage failed on " + request.method + " " + request.path + ": " + error.what());
     return ErrorAnswer(503, "storage unavailable");
   } catch (const std::exception& error) {
     Log("request failed on " + request.method + " " + request.path + ": " + error.what());
     return ErrorAnswer(500, "internal error");
   }
+}
+
+std::vector<std::pair<std::string, std::string>> Api::RouteNames() const {
+  std::vector<std::pair<std::string, std::string>> names;
+  for (const Route& route : routes_) {
+    std::string pattern;
+    for (const std::string_view segment : route.pattern) {
+      pattern += '/';
+      pattern += segment;
+    }
+    names.emplace_back(route.method, pattern);
+  }
+  return names;
+}
+
+int Api::RouteNumber(std::string_view method, std::string_view path) const {
+  const std::vector<std::string_view> segments = PathSegments(path);
+  for (std::size_t i = 0; i < routes_.size(); ++i) {
+    std::string_view value;
+    if (method == routes_[i].method && Matches(routes_[i].pattern, segments, value)) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 ApiResponse Api::Dispatch(const ApiRequest& request) {

@@ -3,9 +3,12 @@
 // whatever carries them. Every input is checked here before it reaches the
 // store; a refused request changes nothing. Safe from many threads at once.
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "server/ApiConfig.h"
@@ -21,6 +24,13 @@ class Api {
   // The answer to one request: 200 with the operation's result, or an error
   // status with {"error": reason}.
   ApiResponse Handle(const ApiRequest& request);
+
+  // The routes as (method, path pattern with "*" for a variable segment), by route number.
+  std::vector<std::pair<std::string, std::string>> RouteNames() const;
+  // The number of the route a request goes to; -1 for none.
+  int RouteNumber(std::string_view method, std::string_view path) const;
+  // How many requests failed because the store did (answered 503).
+  std::int64_t StoreFailures() const { return storeFailures_.load(std::memory_order_relaxed); }
 
  private:
   // A request matched to its route: who sent it and the path's variable part.
@@ -59,6 +69,7 @@ class Api {
   ApiConfig config_;
   RateLimiter limiter_;
   std::vector<Route> routes_;
+  std::atomic<std::int64_t> storeFailures_{0};
 };
 
 }  // namespace server

@@ -760,4 +760,11 @@ std::int64_t PostgresServerStore::AddEvents(std::int64_t playerId, const std::ve
   return held;
 }
 
+StoreFigures PostgresServerStore::Figures() const {
+  StoreFigures figures;
+  for (const auto& lane : lanes_) figures.commitBatches.Add(lane->commit->BatchSizes());
+  figures.rankIndexBytes = ranks_.MemoryBytes();
+  return figures;
+}
+
 }  // namespace server

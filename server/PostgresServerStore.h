@@ -70,6 +70,8 @@ class PostgresServerStore final : public ServerStore {
   std::vector<BoardEntry> AroundPlayer(std::string_view statistic, std::string_view month, std::int64_t playerId,
                                        std::int64_t max) override;
   std::int64_t AddEvents(std::int64_t playerId, const std::vector<AnalyticsEvent>& events) override;
+  // Every lane's batch sizes together and the rank index's memory.
+  StoreFigures Figures() const override;
 
  private:
   class ReadLease;

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
+
+#include "server/ClientAddress.h"
 
 namespace server {
 namespace {
@@ -14,6 +17,9 @@ constexpr std::int64_t kMinTokenLifetimeSeconds = 60;
 constexpr std::int64_t kMaxTokenLifetimeSeconds = 365LL * 24 * 3600;
 constexpr int kMaxLimitCount = 1'000'000;
 constexpr int kMaxLimitWindowSeconds = 86'400;
+constexpr int kMaxIoThreads = 64;
+constexpr std::size_t kMaxConnectionsCeiling = 1'000'000;
+constexpr int kMaxDeadlineSeconds = 3600;
 
 // One per-account limit on the command line.
 struct LimitOption {
@@ -119,14 +125,68 @@ std::optional<int> ParseServerOptions(int argc, const char* const* argv, ServerO
         int port = 0;
         return ParseListenAddress(text, host, port, error);
       }));
+  std::string metricsListen;
+  app.add_option("--metrics-listen", metricsListen,
+                 "Answer GET /metrics (Prometheus's text format) on this address and port; default: nowhere")
+      ->type_name("ADDR:PORT")
+      ->check(Check([](const std::string& text, std::string& error) {
+        std::string host;
+        int port = 0;
+        return ParseListenAddress(text, host, port, error);
+      }));
   app.add_option("--store", options.store, "Where accounts and boards are kept: sqlite:PATH or postgresql://URL (the URL's query may add "
                  "pool=N, read connections per process, 1-256, default 32, and write_lanes=N, writer "
                  "connections, 1-16, default 3)")
       ->type_name("STORE")
       ->capture_default_str();
-  app.add_option("--threads", options.threads, "Request threads (0: four times the hardware threads, at least 128)")
+  app.add_option("--threads", options.threads,
+                 "Workers that run the API's requests (0: four times the hardware threads, at least 128)")
       ->capture_default_str()
       ->check(CLI::Range(0, kMaxThreads));
+  app.add_option("--io-threads", options.ioThreads,
+                 "Threads that read and write the connections (0: half the hardware threads, 1 to 8)")
+      ->capture_default_str()
+      ->check(CLI::Range(0, kMaxIoThreads));
+  app.add_option("--max-connections", options.httpLimits.maxConnections,
+                 "Open connections at once, more are answered 503 (0: what the open-file limit leaves room for)")
+      ->capture_default_str()
+      ->check(CLI::Range(std::size_t{0}, kMaxConnectionsCeiling));
+  app.add_option("--max-header-bytes", options.httpLimits.maxHeaderBytes,
+                 "Bytes of a request's line and headers; more are answered 431")
+      ->capture_default_str()
+      ->check(CLI::Range(std::size_t{1024}, std::size_t{1} << 20));
+  app.add_option("--max-header-fields", options.httpLimits.maxHeaderFields,
+                 "Header fields of a request; more are answered 431")
+      ->capture_default_str()
+      ->check(CLI::Range(std::size_t{8}, std::size_t{10'000}));
+  app.add_option("--max-body-bytes", options.httpLimits.maxBodyBytes, "Bytes of a request's body; more are answered 413")
+      ->capture_default_str()
+      ->check(CLI::Range(std::size_t{1024}, std::size_t{1} << 20));
+  std::map<std::string, std::chrono::milliseconds*> deadlines = {
+      {"--header-timeout", &options.httpLimits.headerTimeout},
+      {"--body-timeout", &options.httpLimits.bodyTimeout},
+      {"--idle-timeout", &options.httpLimits.idleTimeout},
+      {"--write-timeout", &options.httpLimits.writeTimeout},
+  };
+  std::map<std::string, int> deadlineSeconds;
+  const std::map<std::string, const char*> deadlineHelp = {
+      {"--header-timeout", "Seconds from a request's first byte to the end of its headers"},
+      {"--body-timeout", "Seconds from a request's headers to the end of its body"},
+      {"--idle-timeout", "Seconds a kept-alive connection may wait for its next request"},
+      {"--write-timeout", "Seconds for writing one answer"},
+  };
+  for (const auto& [name, deadline] : deadlines) {
+    deadlineSeconds[name] = static_cast<int>(deadline->count() / 1000);
+    app.add_option(name, deadlineSeconds[name], deadlineHelp.at(name))
+        ->type_name("SECONDS")
+        ->capture_default_str()
+        ->check(CLI::Range(1, kMaxDeadlineSeconds));
+  }
+  app.add_option("--drain-timeout", options.drainSeconds,
+                 "Seconds a stop signal (SIGTERM) waits for the requests in flight before closing the rest")
+      ->type_name("SECONDS")
+      ->capture_default_str()
+      ->check(CLI::Range(0, kMaxDeadlineSeconds));
   app.add_option("--max-winning-amount", options.maxWinningAmount, "Largest amount one statistic update may add")
       ->capture_default_str()
       ->check(CLI::Range(std::int64_t{1}, kMaxWinningAmountCeiling));
@@ -152,8 +212,23 @@ std::optional<int> ParseServerOptions(int argc, const char* const* argv, ServerO
       ->type_name("ORIGIN")
       ->take_all()
       ->check(Check(CheckCorsOrigin));
+  app.add_option("--trusted-proxy", options.trustedProxies,
+                 "Believe the X-Forwarded-For of this peer, a reverse proxy in front of the server (repeat for more; "
+                 "default: none, the peer is the client)")
+      ->type_name("ADDR")
+      ->take_all()
+      ->check(Check([](const std::string& text, std::string& error) {
+        if (CanonicalAddress(text)) return true;
+        error = "give the proxy's IP address, e.g. 127.0.0.1 or ::1";
+        return false;
+      }));
   app.add_option("--log-file", options.logFile, "Append the log to FILE (default: standard error)")
       ->type_name("FILE");
+  const std::map<std::string, LogFormat> formats = {{"text", LogFormat::Text}, {"json", LogFormat::Json}};
+  app.add_option("--log-format", options.logFormat, "Lines as plain text, or one JSON object a line")
+      ->type_name("text|json")
+      ->transform(CLI::CheckedTransformer(formats, CLI::ignore_case))
+      ->default_str("text");
 
   try {
     app.parse(argc, argv);
@@ -163,6 +238,10 @@ std::optional<int> ParseServerOptions(int argc, const char* const* argv, ServerO
   }
   std::string error;
   ParseListenAddress(listen, options.listenHost, options.listenPort, error);
+  if (!metricsListen.empty()) ParseListenAddress(metricsListen, options.metricsHost, options.metricsPort, error);
+  for (const auto& [name, deadline] : deadlines) *deadline = std::chrono::milliseconds(deadlineSeconds[name] * 1000LL);
+  // Compared with the peers' canonical text.
+  for (std::string& proxy : options.trustedProxies) proxy = *CanonicalAddress(proxy);
   for (std::size_t kind = 0; kind < kRequestKindCount; ++kind) ParseRateLimit(limitTexts[kind], options.limits[kind], error);
   return std::nullopt;
 }

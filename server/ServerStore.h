@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "server/Histogram.h"
+
 namespace server {
 
 // The store could not do what was asked (the disk, the database, a lost connection).
@@ -72,6 +74,14 @@ struct AnalyticsEvent {
   std::int64_t timeUtcMilliseconds = 0;
 };
 
+// What a store tells /metrics about its work.
+struct StoreFigures {
+  // Writes per committed batch (of every group commit the store runs).
+  HistogramCounts commitBatches;
+  // The rank index's memory, estimated from its entries.
+  std::int64_t rankIndexBytes = 0;
+};
+
 class ServerStore {
  public:
   virtual ~ServerStore() = default;
@@ -102,6 +112,9 @@ class ServerStore {
   // Stores the player's events not stored before (by id); returns how many
   // of the batch the store now holds (new and earlier ones).
   virtual std::int64_t AddEvents(std::int64_t playerId, const std::vector<AnalyticsEvent>& events) = 0;
+
+  // The store's figures for /metrics; none by default.
+  virtual StoreFigures Figures() const { return {}; }
 };
 
 }  // namespace server

@@ -573,6 +573,8 @@ std::int64_t SqliteServerStore::AddEvents(std::int64_t playerId, const std::vect
   return static_cast<std::int64_t>(events.size());
 }
 
+StoreFigures SqliteServerStore::Figures() const { return {commit_.BatchSizes(), index_.MemoryBytes()}; }
+
 std::int64_t SqliteServerStore::CommittedBatches() const { return committedBatches_.load(std::memory_order_relaxed); }
 
 }  // namespace server

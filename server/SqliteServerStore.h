@@ -119,6 +119,9 @@ class SqliteServerStore final : public ServerStore {
   // One write for the whole batch; every event of it is held once it returns.
   std::int64_t AddEvents(std::int64_t playerId, const std::vector<AnalyticsEvent>& events) override;
 
+  // The group commit's batch sizes and the rank index's memory.
+  StoreFigures Figures() const override;
+
   // How many write transactions committed since the store opened (each holds one or more writes).
   std::int64_t CommittedBatches() const;
 

@@ -3,6 +3,7 @@
 // without a disk, and a switch that makes every call fail like a lost store.
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -109,6 +110,8 @@ class MemoryStore : public ServerStore {
 
   // Makes every later call throw StoreError.
   void Break() { broken_ = true; }
+  // Runs at the start of every call (a test holds a call there).
+  std::function<void()> beforeEachCall;
 
   // Everything the store holds, open to the tests' checks.
   std::map<std::string, std::int64_t> devices;
@@ -125,6 +128,7 @@ class MemoryStore : public ServerStore {
 
  private:
   void FailIfBroken() const {
+    if (beforeEachCall) beforeEachCall();
     if (broken_) throw StoreError("the test broke the store");
   }
 

@@ -65,6 +65,38 @@ TEST(ServerOptions, ReadsEveryOption) {
   EXPECT_EQ(parsed.options.corsOrigins, (std::vector<std::string>{"http://127.0.0.1:8080", "https://play.example"}));
 }
 
+TEST(ServerOptions, ReadsTheFrontsLimitsAndOperations) {
+  const Parsed defaults = Parse({});
+  ASSERT_FALSE(defaults.exitCode);
+  EXPECT_EQ(defaults.options.metricsPort, -1) << "no metrics listener unless asked";
+  EXPECT_EQ(defaults.options.logFormat, LogFormat::Text);
+  EXPECT_EQ(defaults.options.httpLimits.maxBodyBytes, 64u * 1024);
+  EXPECT_TRUE(defaults.options.trustedProxies.empty());
+
+  const Parsed parsed = Parse({"--metrics-listen", "127.0.0.1:9100", "--io-threads", "3", "--max-connections", "5000",
+                               "--max-header-bytes", "8192", "--max-header-fields", "50", "--max-body-bytes", "4096",
+                               "--header-timeout", "5", "--body-timeout", "6", "--idle-timeout", "7",
+                               "--write-timeout", "8", "--drain-timeout", "9", "--log-format", "json",
+                               "--trusted-proxy", "10.0.0.1", "--trusted-proxy", "::ffff:10.0.0.2"});
+  ASSERT_FALSE(parsed.exitCode) << parsed.err;
+  const ServerOptions& options = parsed.options;
+  EXPECT_EQ(options.metricsHost, "127.0.0.1");
+  EXPECT_EQ(options.metricsPort, 9100);
+  EXPECT_EQ(options.ioThreads, 3);
+  EXPECT_EQ(options.httpLimits.maxConnections, 5000u);
+  EXPECT_EQ(options.httpLimits.maxHeaderBytes, 8192u);
+  EXPECT_EQ(options.httpLimits.maxHeaderFields, 50u);
+  EXPECT_EQ(options.httpLimits.maxBodyBytes, 4096u);
+  EXPECT_EQ(options.httpLimits.headerTimeout, std::chrono::seconds(5));
+  EXPECT_EQ(options.httpLimits.bodyTimeout, std::chrono::seconds(6));
+  EXPECT_EQ(options.httpLimits.idleTimeout, std::chrono::seconds(7));
+  EXPECT_EQ(options.httpLimits.writeTimeout, std::chrono::seconds(8));
+  EXPECT_EQ(options.drainSeconds, 9);
+  EXPECT_EQ(options.logFormat, LogFormat::Json);
+  // Kept in the form the peers' addresses are compared in.
+  EXPECT_EQ(options.trustedProxies, (std::vector<std::string>{"10.0.0.1", "10.0.0.2"}));
+}
+
 TEST(ServerOptions, MistakesNameTheOption) {
   const std::vector<std::pair<std::vector<const char*>, const char*>> cases = {
       {{"--listen", "8080"}, "--listen"},
@@ -86,6 +118,13 @@ TEST(ServerOptions, MistakesNameTheOption) {
       {{"--cors-origin", "ftp://play.example"}, "--cors-origin"},
       {{"--cors-origin", "http://"}, "--cors-origin"},
       {{"--cors-origin", "http://*.example"}, "--cors-origin"},
+      {{"--metrics-listen", "9100"}, "--metrics-listen"},
+      {{"--io-threads", "65"}, "--io-threads"},
+      {{"--max-header-bytes", "100"}, "--max-header-bytes"},
+      {{"--header-timeout", "0"}, "--header-timeout"},
+      {{"--log-format", "xml"}, "--log-format"},
+      {{"--trusted-proxy", "proxy.example"}, "--trusted-proxy"},
+      {{"--trusted-proxy", "10.0.0.0/8"}, "--trusted-proxy"},
       {{"--colour"}, "--colour"},
   };
   for (const auto& [arguments, option] : cases) {
