@@ -248,7 +248,11 @@ ApiResponse Api::ReadBoard(const Call& call) {
   const std::int64_t start = QueryCount(query, "start", 0, 0, kMaxBoardStart);
   const std::int64_t max = QueryCount(query, "max", 30, 1, kMaxBoardEntries);
   const std::int64_t now = config_.nowUtcMilliseconds();
-  return Answer(BoardAnswer(store_.Top(call.pathValue, MonthKey(now), start, max), now));
+  const std::vector<BoardEntry> entries = store_.Top(call.pathValue, MonthKey(now), start, max);
+  const std::string page = std::string(call.pathValue) + '/' + std::to_string(start) + '/' + std::to_string(max);
+  ApiResponse response;
+  response.body = boardPages_.Text(page, entries, NextMonthStart(now), [&] { return Answer(BoardAnswer(entries, now)).body; });
+  return response;
 }
 
 ApiResponse Api::ReadBoardAroundMe(const Call& call) {

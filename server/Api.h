@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "server/AnswerMemo.h"
 #include "server/ApiConfig.h"
 #include "server/ApiExchange.h"
 #include "server/RateLimiter.h"
@@ -69,6 +70,8 @@ class Api {
   ApiConfig config_;
   RateLimiter limiter_;
   std::vector<Route> routes_;
+  // The text of each board page as last answered.
+  AnswerMemo boardPages_;
   std::atomic<std::int64_t> storeFailures_{0};
 };
 

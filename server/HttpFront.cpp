@@ -15,6 +15,8 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include "server/WorkerPool.h"
+
 namespace server {
 namespace {
 
@@ -30,6 +32,10 @@ constexpr std::size_t kReservedFiles = 256;
 // After an error answer, what the client still sends is read and dropped for this long or this much.
 constexpr std::chrono::milliseconds kLingerOnClose{1000};
 constexpr std::size_t kLingerBytes = 256 * 1024;
+// How often each I/O thread looks for connections past their deadlines.
+constexpr std::chrono::milliseconds kSweepInterval{100};
+// A connection between requests keeps a read buffer up to this size.
+constexpr std::size_t kKeptBufferBytes = 4096;
 // The 503 of a connection over the cap must be written within this.
 constexpr std::chrono::milliseconds kRefusalTimeout{1000};
 // More connections waiting for their 503 than this are closed unanswered.
@@ -104,6 +110,15 @@ struct Refusal {
 
 struct HttpFront::State {
   class Connection;
+  // An I/O thread's context and the connections it runs.
+  struct Lane {
+    net::io_context context{1};
+    // Closes the lane's connections past their deadlines, a few times a second.
+    net::steady_timer sweeper{context};
+    // Guards connections: the lane's thread uses it, the front's drain and end too.
+    std::mutex mutex;
+    std::unordered_map<Connection*, std::weak_ptr<Connection>> connections;
+  };
   struct Listener {
     explicit Listener(net::io_context& context, HttpService& s) : acceptor(context), retry(context), service(s) {}
     tcp::acceptor acceptor;
@@ -117,20 +132,22 @@ struct HttpFront::State {
     if (config.log) config.log(line);
   }
   void Accept(Listener& listener);
-  void OnAccepted(Listener& listener, tcp::socket socket);
+  // Closes the lane's connections past their deadlines, then again after a sweep's interval.
+  void Sweep(Lane& lane);
+  // The lane's connections as they are now.
+  static std::vector<std::shared_ptr<Connection>> ConnectionsOf(Lane& lane);
+  void OnAccepted(Listener& listener, Lane& lane, tcp::socket socket);
   void RefuseConnection(tcp::socket socket);
   void WatchDrain(Clock::time_point deadline);
   void Stop();
 
   HttpFrontConfig config;
   std::size_t maxConnections = 0;
-  std::mutex registryMutex;
-  std::unordered_map<Connection*, std::weak_ptr<Connection>> registry;
-  std::vector<std::unique_ptr<net::io_context>> contexts;
-  std::unique_ptr<net::thread_pool> workers;
+  std::vector<std::unique_ptr<Lane>> lanes;
+  std::unique_ptr<WorkerPool> workers;
   std::vector<std::unique_ptr<Listener>> listeners;
   std::unique_ptr<net::steady_timer> drainTimer;
-  std::atomic<std::size_t> nextContext{0};
+  std::atomic<std::size_t> nextLane{0};
   std::atomic<std::int64_t> open{0};
   std::atomic<std::int64_t> refusing{0};
   std::atomic<std::int64_t> refused{0};
@@ -143,12 +160,12 @@ struct HttpFront::State {
 // answer, and so on. All of it runs on the one thread of its I/O context.
 class HttpFront::State::Connection final : public std::enable_shared_from_this<Connection>, public HttpRequestView {
  public:
-  Connection(State& state, HttpService& service, tcp::socket socket)
+  Connection(State& state, Lane& lane, HttpService& service, tcp::socket socket)
       : state_(state),
+        lane_(lane),
         service_(service),
         limits_(state.config.limits),
         socket_(std::move(socket)),
-        deadline_(socket_.get_executor()),
         buffer_(limits_.maxHeaderBytes + limits_.maxBodyBytes + 64 * 1024) {
     ErrorCode ignored;
     socket_.set_option(tcp::no_delay(true), ignored);
@@ -163,16 +180,23 @@ class HttpFront::State::Connection final : public std::enable_shared_from_this<C
 
   ~Connection() override {
     state_.open.fetch_sub(1, std::memory_order_relaxed);
-    std::lock_guard lock(state_.registryMutex);
-    state_.registry.erase(this);
+    std::lock_guard lock(lane_.mutex);
+    lane_.connections.erase(this);
   }
 
   void Start() {
     {
-      std::lock_guard lock(state_.registryMutex);
-      state_.registry.emplace(this, weak_from_this());
+      std::lock_guard lock(lane_.mutex);
+      lane_.connections.emplace(this, weak_from_this());
     }
     AwaitRequest();
+  }
+
+  // Closes the connection when its phase's deadline has passed; on its lane's thread.
+  void CloseWhenLate(Clock::time_point now) {
+    if (phase_ == Phase::Closed || now < deadline_) return;
+    state_.timedOut.fetch_add(1, std::memory_order_relaxed);
+    Close();
   }
 
   // The I/O context the connection runs on.
@@ -197,21 +221,11 @@ class HttpFront::State::Connection final : public std::enable_shared_from_this<C
  private:
   enum class Phase { Idle, Reading, Answering, Writing, Closing, Closed };
 
-  // Closes the connection once the deadline passes, unless another phase began meanwhile.
-  void Arm(std::chrono::milliseconds timeout) {
-    const std::uint64_t armed = ++armed_;
-    deadline_.expires_after(timeout);
-    deadline_.async_wait([self = shared_from_this(), armed](const ErrorCode& error) {
-      if (error || armed != self->armed_ || self->phase_ == Phase::Closed) return;
-      self->state_.timedOut.fetch_add(1, std::memory_order_relaxed);
-      self->Close();
-    });
-  }
+  // The phase beginning now must end within the timeout (the lane's sweeper sees to it).
+  void Arm(std::chrono::milliseconds timeout) { deadline_ = Clock::now() + timeout; }
 
-  void Disarm() {
-    ++armed_;
-    deadline_.cancel();
-  }
+  // No deadline while a worker answers.
+  void Disarm() { deadline_ = Clock::time_point::max(); }
 
   void AwaitRequest() {
     if (drain_ || state_.draining.load(std::memory_order_relaxed)) {
@@ -225,8 +239,8 @@ class HttpFront::State::Connection final : public std::enable_shared_from_this<C
       ReadHeader();
       return;
     }
-    // An idle connection keeps no buffer.
-    buffer_.shrink_to_fit();
+    // An idle connection keeps no more than a small buffer (a large body's goes).
+    if (buffer_.capacity() > kKeptBufferBytes) buffer_.shrink_to_fit();
     Arm(limits_.idleTimeout);
     socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this()](const ErrorCode& error) {
       if (self->phase_ != Phase::Idle) return;
@@ -356,7 +370,7 @@ class HttpFront::State::Connection final : public std::enable_shared_from_this<C
     phase_ = Phase::Answering;
     Disarm();
     keepAlive_ = parser_->get().keep_alive();
-    net::post(*state_.workers, [self = shared_from_this()]() mutable {
+    state_.workers->Post([self = shared_from_this()]() mutable {
       HttpAnswer answer;
       try {
         answer = self->service_.Answer(*self);
@@ -461,12 +475,12 @@ class HttpFront::State::Connection final : public std::enable_shared_from_this<C
   }
 
   State& state_;
+  Lane& lane_;
   HttpService& service_;
   const HttpLimits& limits_;
   tcp::socket socket_;
-  net::steady_timer deadline_;
-  // Counts the deadlines set, so a deadline of a finished phase does nothing.
-  std::uint64_t armed_ = 0;
+  // When the phase under way must have ended.
+  Clock::time_point deadline_ = Clock::time_point::max();
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   std::string peer_;
@@ -543,15 +557,36 @@ HttpFront::State::State(HttpFrontConfig frontConfig) : config(std::move(frontCon
     maxConnections = room;
   }
   const int ioThreads = config.ioThreads > 0 ? config.ioThreads : DefaultIoThreads();
-  for (int i = 0; i < ioThreads; ++i) contexts.push_back(std::make_unique<net::io_context>(1));
-  workers = std::make_unique<net::thread_pool>(
-      static_cast<std::size_t>(config.workerThreads > 0 ? config.workerThreads : DefaultWorkerThreads()));
-  drainTimer = std::make_unique<net::steady_timer>(*contexts.front());
+  for (int i = 0; i < ioThreads; ++i) {
+    lanes.push_back(std::make_unique<Lane>());
+    Sweep(*lanes.back());
+  }
+  workers = std::make_unique<WorkerPool>(config.workerThreads > 0 ? config.workerThreads : DefaultWorkerThreads());
+  drainTimer = std::make_unique<net::steady_timer>(lanes.front()->context);
+}
+
+std::vector<std::shared_ptr<HttpFront::State::Connection>> HttpFront::State::ConnectionsOf(Lane& lane) {
+  std::vector<std::shared_ptr<Connection>> connections;
+  std::lock_guard lock(lane.mutex);
+  connections.reserve(lane.connections.size());
+  for (const auto& [raw, weak] : lane.connections)
+    if (auto connection = weak.lock()) connections.push_back(std::move(connection));
+  return connections;
+}
+
+void HttpFront::State::Sweep(Lane& lane) {
+  lane.sweeper.expires_after(kSweepInterval);
+  lane.sweeper.async_wait([this, &lane](const ErrorCode& error) {
+    if (error) return;
+    const Clock::time_point now = Clock::now();
+    for (const auto& connection : ConnectionsOf(lane)) connection->CloseWhenLate(now);
+    Sweep(lane);
+  });
 }
 
 void HttpFront::State::Accept(Listener& listener) {
-  net::io_context& target = *contexts[nextContext.fetch_add(1, std::memory_order_relaxed) % contexts.size()];
-  listener.acceptor.async_accept(target, [this, &listener](const ErrorCode& error, tcp::socket socket) {
+  Lane& lane = *lanes[nextLane.fetch_add(1, std::memory_order_relaxed) % lanes.size()];
+  listener.acceptor.async_accept(lane.context, [this, &listener, &lane](const ErrorCode& error, tcp::socket socket) {
     if (!listener.acceptor.is_open() || error == net::error::operation_aborted) return;
     if (error) {
       // Out of files, most likely: told once, then accepting again shortly.
@@ -564,19 +599,19 @@ void HttpFront::State::Accept(Listener& listener) {
       return;
     }
     listener.told = false;
-    OnAccepted(listener, std::move(socket));
+    OnAccepted(listener, lane, std::move(socket));
     Accept(listener);
   });
 }
 
-void HttpFront::State::OnAccepted(Listener& listener, tcp::socket socket) {
+void HttpFront::State::OnAccepted(Listener& listener, Lane& lane, tcp::socket socket) {
   if (draining.load(std::memory_order_relaxed)) return;
   if (open.fetch_add(1, std::memory_order_relaxed) >= static_cast<std::int64_t>(maxConnections)) {
     open.fetch_sub(1, std::memory_order_relaxed);
     RefuseConnection(std::move(socket));
     return;
   }
-  auto connection = std::make_shared<Connection>(*this, listener.service, std::move(socket));
+  auto connection = std::make_shared<Connection>(*this, lane, listener.service, std::move(socket));
   // Started on its own I/O thread, which alone touches it from now on.
   net::post(connection->Executor(), [connection] { connection->Start(); });
 }
@@ -606,18 +641,18 @@ void HttpFront::State::WatchDrain(Clock::time_point deadline) {
 
 void HttpFront::State::Stop() {
   stopped = true;
-  for (const auto& context : contexts) context->stop();
+  for (const auto& lane : lanes) lane->context.stop();
 }
 
 HttpFront::HttpFront(HttpFrontConfig config) : state_(std::make_shared<State>(std::move(config))) {}
 
 HttpFront::~HttpFront() {
   Stop();
-  state_->workers->join();
+  state_->workers->Join();
   // Connections waiting in the contexts go with them, while the state they count in is still here.
   state_->listeners.clear();
   state_->drainTimer.reset();
-  state_->contexts.clear();
+  state_->lanes.clear();
 }
 
 int HttpFront::Listen(const std::string& host, int port, HttpService& service, std::string& error) {
@@ -627,7 +662,7 @@ int HttpFront::Listen(const std::string& host, int port, HttpService& service, s
     error = "cannot listen on " + host + ": not an IP address";
     return 0;
   }
-  auto listener = std::make_unique<State::Listener>(*state_->contexts.front(), service);
+  auto listener = std::make_unique<State::Listener>(state_->lanes.front()->context, service);
   const tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
   auto& acceptor = listener->acceptor;
   acceptor.open(endpoint.protocol(), failure);
@@ -647,39 +682,34 @@ int HttpFront::Listen(const std::string& host, int port, HttpService& service, s
 void HttpFront::Run() {
   if (state_->stopped) return;
   std::vector<std::thread> threads;
-  for (const auto& context : state_->contexts) {
-    threads.emplace_back([context = context.get()] {
-      const auto work = net::make_work_guard(*context);
-      context->run();
+  for (const auto& lane : state_->lanes) {
+    threads.emplace_back([&context = lane->context] {
+      const auto work = net::make_work_guard(context);
+      context.run();
     });
   }
   for (std::thread& thread : threads) thread.join();
   // The services still running finish; their answers have nowhere to go.
-  state_->workers->join();
+  state_->workers->Join();
 }
 
 void HttpFront::Drain(std::chrono::milliseconds deadline) {
   State& state = *state_;
   if (state.draining.exchange(true)) return;
   const auto until = Clock::now() + deadline;
-  net::post(*state.contexts.front(), [&state, until] {
+  net::post(state.lanes.front()->context, [&state, until] {
     ErrorCode ignored;
     for (const auto& listener : state.listeners) {
       listener->acceptor.close(ignored);
       listener->retry.cancel();
     }
-    std::vector<std::shared_ptr<State::Connection>> connections;
-    {
-      std::lock_guard lock(state.registryMutex);
-      for (const auto& [raw, weak] : state.registry)
-        if (auto connection = weak.lock()) connections.push_back(std::move(connection));
-    }
-    for (auto& connection : connections) {
-      const auto executor = connection->Executor();
-      net::post(executor, [connection = std::move(connection)] { connection->Drain(); });
-    }
     state.WatchDrain(until);
   });
+  for (const auto& lane : state.lanes) {
+    net::post(lane->context, [&lane = *lane] {
+      for (const auto& connection : State::ConnectionsOf(lane)) connection->Drain();
+    });
+  }
 }
 
 void HttpFront::Stop() { state_->Stop(); }

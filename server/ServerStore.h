@@ -50,6 +50,8 @@ struct BoardEntry {
   std::int64_t value = 0;
   // The account's contact addresses (none, or the one it set).
   std::vector<std::string> contactEmails;
+
+  bool operator==(const BoardEntry&) const = default;
 };
 
 // A statistic increase asked for by a player's report.
