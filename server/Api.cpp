@@ -7,8 +7,10 @@
 
 #include "server/ApiError.h"
 #include "server/ApiInput.h"
+#include "server/ClientAddress.h"
 #include "server/Credentials.h"
 #include "server/LeagueStatistics.h"
+#include "server/RateLimiter.h"
 #include "server/TextRules.h"
 #include "server/UtcTime.h"
 
@@ -113,11 +115,13 @@ json BoardAnswer(const std::vector<BoardEntry>& entries, std::int64_t now) {
 }  // namespace
 
 Api::Api(ServerStore& store, ApiConfig config)
-    : store_(store), config_(std::move(config)), limiter_(config_.limits) {
+    : store_(store), config_(std::move(config)), limiter_(store.MakeSharedLimiter(config_.limits)) {
+  if (!limiter_) limiter_ = std::make_unique<RateLimiter>(config_.limits);
   using K = RequestKind;
   routes_ = {
       {"GET", {"healthz"}, false, std::nullopt, &Api::Health},
       {"POST", {"v1", "login", "device"}, false, std::nullopt, &Api::LoginDevice},
+      {"POST", {"v1", "logout"}, true, std::nullopt, &Api::Logout},
       {"POST", {"v1", "profile", "display-name"}, true, K::ProfileUpdate, &Api::SetDisplayName},
       {"POST", {"v1", "profile", "contact-email"}, true, K::ProfileUpdate, &Api::SetContactEmail},
       {"POST", {"v1", "functions", "*"}, true, K::StatisticUpdate, &Api::CallFunction},
@@ -176,7 +180,7 @@ ApiResponse Api::Dispatch(const ApiRequest& request) {
     Call call{request, 0, value};
     if (route.needsToken) call.playerId = Authenticate(request);
     if (route.limit) {
-      const auto retryAfter = limiter_.Admit(call.playerId, *route.limit, config_.nowUtcMilliseconds());
+      const auto retryAfter = limiter_->Admit(std::to_string(call.playerId), *route.limit, config_.nowUtcMilliseconds());
       if (retryAfter) throw ApiError(429, "too many requests", retryAfter);
     }
     return (this->*route.operation)(call);
@@ -200,7 +204,15 @@ ApiResponse Api::LoginDevice(const Call& call) {
   const bool create = OptionalBool(body, "create", true);
   if (!IsPrintableAsciiId(deviceId, kMinDeviceIdLength, kMaxDeviceIdLength))
     throw ApiError(400, "device_id must be 16 to 128 printable ASCII characters without spaces");
-  const auto outcome = store_.LoginDevice(Sha256Hex(deviceId), create);
+  const std::string deviceHash = Sha256Hex(deviceId);
+  std::optional<LoginOutcome> outcome = store_.LoginDevice(deviceHash, false);
+  if (!outcome && create) {
+    // Only a login that would make an account counts against its address.
+    const auto retryAfter =
+        limiter_->Admit(AddressLimitKey(call.request.clientAddress), RequestKind::NewAccount, config_.nowUtcMilliseconds());
+    if (retryAfter) throw ApiError(429, "too many new accounts from this address", retryAfter);
+    outcome = store_.LoginDevice(deviceHash, true);
+  }
   if (!outcome) throw ApiError(404, "unknown device");
   const std::string token = NewSessionToken();
   const std::int64_t expires = config_.nowUtcMilliseconds() + config_.tokenLifetimeSeconds * 1000;
@@ -209,6 +221,12 @@ ApiResponse Api::LoginDevice(const Call& call) {
                      {"player_id", std::to_string(outcome->playerId)},
                      {"created", outcome->created},
                      {"expires_in", config_.tokenLifetimeSeconds}});
+}
+
+ApiResponse Api::Logout(const Call& call) {
+  // The header was read by Authenticate already.
+  store_.DeleteSession(Sha256Hex(*BearerToken(call.request.authorization)));
+  return Answer(json::object());
 }
 
 ApiResponse Api::SetDisplayName(const Call& call) {
@@ -239,7 +257,12 @@ ApiResponse Api::CallFunction(const Call& call) {
   add.reportId = RequiredString(body, "ReportId");
   RequireId(add.reportId, "ReportId");
   add.month = MonthKey(config_.nowUtcMilliseconds());
-  return Answer(json{{"applied", store_.AddToStatistic(add)}});
+  try {
+    return Answer(json{{"applied", store_.AddToStatistic(add)}});
+  } catch (const StatisticOverflow&) {
+    // The player's own request cannot be applied, now or later: a conflict with what the board holds.
+    throw ApiError(409, "WinningCoinAmount would take the statistic past the largest value it can hold");
+  }
 }
 
 ApiResponse Api::ReadBoard(const Call& call) {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,7 +15,7 @@
 #include "server/AnswerMemo.h"
 #include "server/ApiConfig.h"
 #include "server/ApiExchange.h"
-#include "server/RateLimiter.h"
+#include "server/RequestLimiter.h"
 #include "server/ServerStore.h"
 
 namespace server {
@@ -56,6 +57,7 @@ class Api {
   // The player of the request's session; throws 401 without a valid one.
   std::int64_t Authenticate(const ApiRequest& request);
   ApiResponse LoginDevice(const Call& call);
+  ApiResponse Logout(const Call& call);
   ApiResponse SetDisplayName(const Call& call);
   ApiResponse SetContactEmail(const Call& call);
   ApiResponse CallFunction(const Call& call);
@@ -68,7 +70,8 @@ class Api {
 
   ServerStore& store_;
   ApiConfig config_;
-  RateLimiter limiter_;
+  // The store's own when several processes share it, else this process's.
+  std::unique_ptr<RequestLimiter> limiter_;
   std::vector<Route> routes_;
   // The text of each board page as last answered.
   AnswerMemo boardPages_;

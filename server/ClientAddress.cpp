@@ -65,10 +65,10 @@ std::string ClientAddress(const std::string& peer, std::string_view forwardedFor
 }
 
 std::string AddressLimitKey(std::string_view address) {
+  const std::optional<std::string> canonical = CanonicalAddress(address);
+  if (!canonical) return std::string(address);
   std::array<unsigned char, 16> bytes{};
-  const std::string text(address);
-  if (address.find(':') == std::string_view::npos || inet_pton(AF_INET6, text.c_str(), bytes.data()) != 1)
-    return text;
+  if (inet_pton(AF_INET6, canonical->c_str(), bytes.data()) != 1) return *canonical;
   std::fill(bytes.begin() + 8, bytes.end(), 0);
   return V6Text(bytes.data()) + "/64";
 }

@@ -14,14 +14,19 @@
 #endif
 
 #include "server/Api.h"
+#include "server/Housekeeping.h"
 #include "server/HttpServer.h"
 #include "server/ServerLog.h"
 #include "server/ServerMetrics.h"
 #include "server/ServerOptions.h"
 #include "server/StoreFactory.h"
+#include "server/UtcTime.h"
 
 namespace server {
 namespace {
+
+// How often expired sessions are deleted.
+constexpr std::chrono::minutes kSessionSweepInterval{10};
 
 sigset_t StopSignals() {
   sigset_t signals;
@@ -99,11 +104,25 @@ void KeepFreedMemory() {
 #endif
 }
 
+// The operator's revoke-sessions: the count on standard output, the reason of a failure on standard error.
+int RevokeSessions(const ServerOptions& options) {
+  std::string error;
+  const std::optional<std::int64_t> revoked = RevokePlayerSessions(options.store, *options.revokePlayer, error);
+  if (!revoked) {
+    std::cerr << "revoke-sessions: " << error << "\n";
+    return 1;
+  }
+  std::cout << "revoked " << *revoked << " session" << (*revoked == 1 ? "" : "s") << " of player "
+            << *options.revokePlayer << std::endl;
+  return 0;
+}
+
 }  // namespace
 
 int RunServer(int argc, char** argv) {
   ServerOptions options;
   if (const auto exitCode = ParseServerOptions(argc, argv, options, std::cout, std::cerr)) return *exitCode;
+  if (options.revokePlayer) return RevokeSessions(options);
   KeepFreedMemory();
 
   // Every thread made from here on leaves the stop signals to sigwait below,
@@ -133,6 +152,14 @@ int RunServer(int argc, char** argv) {
   metrics.front = [&http] { return http.Figures(); };
   metrics.store = [&store] { return store->Figures(); };
   metrics.storeFailures = [&api] { return api.StoreFailures(); };
+  const Housekeeping sessionSweep(kSessionSweepInterval, [&] {
+    try {
+      const std::int64_t deleted = store->DeleteExpiredSessions(SystemNowUtcMilliseconds());
+      if (deleted > 0) log->Write("store: deleted " + std::to_string(deleted) + " expired sessions");
+    } catch (const StoreError& failure) {
+      log->Write(std::string("store: deleting expired sessions failed: ") + failure.what());
+    }
+  });
   if (!http.Bind(error)) {
     log->Write(error);
     if (!options.logFile.empty()) std::cerr << "--listen: " << error << "\n";

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <map>
 
 #include "server/ClientAddress.h"
@@ -21,17 +22,20 @@ constexpr int kMaxIoThreads = 64;
 constexpr std::size_t kMaxConnectionsCeiling = 1'000'000;
 constexpr int kMaxDeadlineSeconds = 3600;
 
-// One per-account limit on the command line.
+// One limit on the command line.
 struct LimitOption {
   const char* name;
   RequestKind kind;
   const char* what;
 };
 constexpr LimitOption kLimitOptions[] = {
-    {"--limit-statistic-updates", RequestKind::StatisticUpdate, "statistic updates"},
-    {"--limit-profile-updates", RequestKind::ProfileUpdate, "display name and contact address changes"},
-    {"--limit-reads", RequestKind::Read, "board and time reads"},
-    {"--limit-analytics-batches", RequestKind::AnalyticsBatch, "analytics batches"},
+    {"--limit-statistic-updates", RequestKind::StatisticUpdate, "Per account: at most COUNT statistic updates"},
+    {"--limit-profile-updates", RequestKind::ProfileUpdate,
+     "Per account: at most COUNT display name and contact address changes"},
+    {"--limit-reads", RequestKind::Read, "Per account: at most COUNT board and time reads"},
+    {"--limit-analytics-batches", RequestKind::AnalyticsBatch, "Per account: at most COUNT analytics batches"},
+    {"--limit-new-accounts", RequestKind::NewAccount,
+     "Per client address (an IPv6 address's /64; see --trusted-proxy): at most COUNT new accounts"},
 };
 
 // The whole text as a decimal integer from min to max.
@@ -198,8 +202,7 @@ std::optional<int> ParseServerOptions(int argc, const char* const* argv, ServerO
   for (const LimitOption& limit : kLimitOptions) {
     const auto index = static_cast<std::size_t>(limit.kind);
     limitTexts[index] = Describe(options.limits[index]);
-    app.add_option(limit.name, limitTexts[index], std::string("Per account: at most COUNT ") + limit.what +
-                                                      " in any SECONDS")
+    app.add_option(limit.name, limitTexts[index], std::string(limit.what) + " in any SECONDS")
         ->type_name("COUNT/SECONDS")
         ->capture_default_str()
         ->check(Check([](const std::string& text, std::string& error) {
@@ -230,6 +233,17 @@ std::optional<int> ParseServerOptions(int argc, const char* const* argv, ServerO
       ->transform(CLI::CheckedTransformer(formats, CLI::ignore_case))
       ->default_str("text");
 
+  std::int64_t revokePlayer = 0;
+  CLI::App* revoke = app.add_subcommand(
+      "revoke-sessions",
+      "Delete every session of a player in the store (--store), beside the servers serving it, and exit: "
+      "each server process stops taking them within a few seconds");
+  revoke->add_option("--player", revokePlayer, "The player's number (the player_id of the API)")
+      ->required()
+      ->check(CLI::Range(std::int64_t{1}, std::numeric_limits<std::int64_t>::max()));
+  // --store and the rest may come after the command's name too.
+  revoke->fallthrough();
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& failure) {
@@ -240,6 +254,7 @@ std::optional<int> ParseServerOptions(int argc, const char* const* argv, ServerO
   ParseListenAddress(listen, options.listenHost, options.listenPort, error);
   if (!metricsListen.empty()) ParseListenAddress(metricsListen, options.metricsHost, options.metricsPort, error);
   for (const auto& [name, deadline] : deadlines) *deadline = std::chrono::milliseconds(deadlineSeconds[name] * 1000LL);
+  if (revoke->parsed()) options.revokePlayer = revokePlayer;
   // Compared with the peers' canonical text.
   for (std::string& proxy : options.trustedProxies) proxy = *CanonicalAddress(proxy);
   for (std::size_t kind = 0; kind < kRequestKindCount; ++kind) ParseRateLimit(limitTexts[kind], options.limits[kind], error);

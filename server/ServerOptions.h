@@ -1,7 +1,7 @@
 #pragma once
 // The server's command line: where it listens, which store it opens, its
-// threads, limits and log. Declared once in ServerOptions.cpp; --help is
-// generated from that list.
+// threads, limits and log, and the operator's command revoke-sessions.
+// Declared once in ServerOptions.cpp; --help is generated from that list.
 
 #include <array>
 #include <cstdint>
@@ -44,6 +44,8 @@ struct ServerOptions {
   LogFormat logFormat = LogFormat::Text;
   // Origins whose pages may call the API from a browser; none by default.
   std::vector<std::string> corsOrigins;
+  // revoke-sessions --player ID: delete that player's sessions in the store and exit, serving nothing.
+  std::optional<std::int64_t> revokePlayer;
 };
 
 // Reads the command line into options. nullopt: go on and serve; otherwise

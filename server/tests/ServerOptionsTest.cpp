@@ -47,7 +47,8 @@ TEST(ServerOptions, ReadsEveryOption) {
   const Parsed parsed = Parse({"--listen", "[::1]:0", "--store", "postgresql://u:p@127.0.0.1/db", "--threads", "12",
                                "--max-winning-amount", "5000", "--token-lifetime", "3600",
                                "--limit-statistic-updates", "5/10", "--limit-profile-updates", "6/20",
-                               "--limit-reads", "7/30", "--limit-analytics-batches", "8/40", "--log-file", "s.log",
+                               "--limit-reads", "7/30", "--limit-analytics-batches", "8/40", "--limit-new-accounts",
+                               "9/50", "--log-file", "s.log",
                                "--cors-origin", "http://127.0.0.1:8080", "--cors-origin", "https://play.example"});
   ASSERT_FALSE(parsed.exitCode) << parsed.err;
   EXPECT_EQ(parsed.options.listenHost, "::1");
@@ -56,7 +57,7 @@ TEST(ServerOptions, ReadsEveryOption) {
   EXPECT_EQ(parsed.options.threads, 12);
   EXPECT_EQ(parsed.options.maxWinningAmount, 5000);
   EXPECT_EQ(parsed.options.tokenLifetimeSeconds, 3600);
-  const int expected[][2] = {{5, 10}, {6, 20}, {7, 30}, {8, 40}};
+  const int expected[][2] = {{5, 10}, {6, 20}, {7, 30}, {8, 40}, {9, 50}};
   for (std::size_t kind = 0; kind < kRequestKindCount; ++kind) {
     EXPECT_EQ(parsed.options.limits[kind].count, expected[kind][0]);
     EXPECT_EQ(parsed.options.limits[kind].windowSeconds, expected[kind][1]);
@@ -139,7 +140,8 @@ TEST(ServerOptions, HelpListsTheOptionsAndExitsCleanly) {
   EXPECT_EQ(parsed.exitCode, 0);
   for (const char* option : {"--listen", "--store", "--threads", "--max-winning-amount", "--token-lifetime",
                              "--limit-statistic-updates", "--limit-profile-updates", "--limit-reads",
-                             "--limit-analytics-batches", "--log-file", "--cors-origin", "COUNT/SECONDS"})
+                             "--limit-analytics-batches", "--limit-new-accounts", "--log-file", "--cors-origin",
+                             "--trusted-proxy", "--metrics-listen", "--log-format", "--max-connections", "COUNT/SECONDS"})
     EXPECT_NE(parsed.out.find(option), std::string::npos) << option;
 }
 
