@@ -322,5 +322,38 @@ TEST_F(HttpFrontTest, AStopSignalFinishesTheRequestInFlight) {
   EXPECT_EQ(server_->Stop(), 0) << "the drained server exits cleanly";
 }
 
+TEST_F(HttpFrontTest, ASecondProcessOnTheSameSqliteFileIsRefusedAtStart) {
+  StartServer();
+  ServerProcess second(CALLBREAK_SERVER_BINARY, "sqlite:" + (folder_ / "server.db").string(), folder_ / "second.log");
+  EXPECT_FALSE(second.Start());
+  EXPECT_NE(second.LogTail().find("one server process serves a SQLite store at a time"), std::string::npos)
+      << second.LogTail();
+  EXPECT_TRUE(FreshRequestAnswered()) << "the first goes on";
+}
+
+TEST_F(HttpFrontTest, NewAccountsAreLimitedPerClientAddressBehindATrustedProxy) {
+  StartServer({"--limit-new-accounts", "3/600", "--trusted-proxy", "127.0.0.1"});
+  const auto login = [&](const std::string& device, const std::string& forwardedFor) {
+    std::vector<std::pair<std::string, std::string>> fields;
+    if (!forwardedFor.empty()) fields.emplace_back("X-Forwarded-For", forwardedFor);
+    const std::optional<HttpReply> reply = server::testing::Exchange(
+        Port(), "POST", "/v1/login/device", fields, R"({"device_id": "device-)" + device + R"(-0123456789"})");
+    return reply ? reply->status : 0;
+  };
+  struct Case {
+    const char* device;
+    const char* forwardedFor;
+    int status;
+  };
+  const Case cases[] = {
+      {"a1", "198.51.100.1", 200}, {"a2", "198.51.100.1", 200},        {"a3", "198.51.100.1", 200},
+      {"a4", "198.51.100.1", 429}, {"a1", "198.51.100.1", 200},        // a known device logs in
+      {"b1", "198.51.100.2", 200}, {"b2", "203.0.113.5, 198.51.100.2", 200},  // only the proxy's own entry counts
+      {"c1", "", 200},             {"c2", "", 200},                    {"c3", "", 200},
+      {"c4", "", 429},  // the proxy itself, forwarding for no one
+  };
+  for (const Case& c : cases) EXPECT_EQ(login(c.device, c.forwardedFor), c.status) << c.device << " " << c.forwardedFor;
+}
+
 }  // namespace
 }  // namespace e2e
