@@ -40,7 +40,9 @@ CREATE TABLE analytics_events (
 )sql";
 
 // Version 2: sessions revoked by player and deleted by expiry; the request
-// limits every process counts in (see PostgresRequestLimits).
+// limits every process counts in (see PostgresRequestLimits): a subject's
+// admissions per slot of its window, newest last, the count allowed and what
+// the last ask was granted.
 constexpr const char* kSessionsAndLimits = R"sql(
 CREATE INDEX sessions_by_player ON sessions (player);
 CREATE INDEX sessions_by_expiry ON sessions (expires);
@@ -50,66 +52,11 @@ CREATE TABLE request_limits (
   slot_ms bigint NOT NULL,
   newest_slot bigint NOT NULL,
   counts integer[] NOT NULL,
+  allowed integer NOT NULL,
+  granted integer NOT NULL,
   updated_ms bigint NOT NULL,
   PRIMARY KEY (subject, kind));
 CREATE INDEX request_limits_by_age ON request_limits (updated_ms);
-CREATE FUNCTION callbreak_admit(subjects text[], kinds smallint[], allowed integer[], windows_ms bigint[],
-                                now_ms bigint, slots integer)
-RETURNS TABLE (job integer, wait_ms bigint) LANGUAGE plpgsql AS $$
-DECLARE
-  i integer;
-  width bigint;
-  slot bigint;
-  kept request_limits%ROWTYPE;
-  slot_counts integer[];
-  shift bigint;
-  total integer;
-  gone integer;
-  leaving integer;
-BEGIN
-  FOR i IN 1 .. coalesce(cardinality(subjects), 0) LOOP
-    width := greatest(1, (windows_ms[i] + slots - 1) / slots);
-    slot := now_ms / width;
-    SELECT * INTO kept FROM request_limits r WHERE r.subject = subjects[i] AND r.kind = kinds[i] FOR UPDATE;
-    IF NOT FOUND THEN
-      -- A first request: the row is made, or waited for when another process makes it, then locked.
-      INSERT INTO request_limits (subject, kind, slot_ms, newest_slot, counts, updated_ms)
-        VALUES (subjects[i], kinds[i], width, slot, array_fill(0, ARRAY[slots + 1]), now_ms) ON CONFLICT DO NOTHING;
-      SELECT * INTO kept FROM request_limits r WHERE r.subject = subjects[i] AND r.kind = kinds[i] FOR UPDATE;
-    END IF;
-    IF kept.slot_ms <> width OR slot - kept.newest_slot > slots THEN
-      slot_counts := array_fill(0, ARRAY[slots + 1]);
-    ELSIF slot > kept.newest_slot THEN
-      shift := slot - kept.newest_slot;
-      slot_counts := kept.counts[shift + 1 : slots + 1] || array_fill(0, ARRAY[shift::integer]);
-    ELSE
-      -- The same slot, or a clock that went back: counted in the newest slot.
-      slot_counts := kept.counts;
-      slot := kept.newest_slot;
-    END IF;
-    SELECT sum(c) INTO total FROM unnest(slot_counts) AS c;
-    IF total < allowed[i] THEN
-      slot_counts[slots + 1] := slot_counts[slots + 1] + 1;
-      UPDATE request_limits r SET slot_ms = width, newest_slot = slot, counts = slot_counts, updated_ms = now_ms
-        WHERE r.subject = subjects[i] AND r.kind = kinds[i];
-    ELSE
-      -- The wait: until enough of the oldest slots have left the window.
-      gone := 0;
-      leaving := slots + 1;
-      FOR j IN 1 .. slots + 1 LOOP
-        gone := gone + slot_counts[j];
-        IF total - gone < allowed[i] THEN
-          leaving := j;
-          EXIT;
-        END IF;
-      END LOOP;
-      job := i;
-      wait_ms := (slot + leaving) * width - now_ms;
-      RETURN NEXT;
-    END IF;
-  END LOOP;
-END;
-$$;
 )sql";
 
 // Taken for the length of the migration's transaction.

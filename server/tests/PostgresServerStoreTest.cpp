@@ -504,6 +504,19 @@ TEST_F(PostgresServerStoreTest, LimitsCountedInTheDatabaseHoldAcrossProcesses) {
   // Once the window has passed, the account may go on.
   EXPECT_TRUE(a->Admit("42", RequestKind::StatisticUpdate, 1'119'000));
   EXPECT_FALSE(b->Admit("42", RequestKind::StatisticUpdate, 1'127'000));
+
+  // A busy subject's admissions taken a few at a time by each process: still never past the limit,
+  // and short of it by no more than what the processes took and did not hand out.
+  limits[static_cast<std::size_t>(RequestKind::Read)] = RateLimit{400, 60};
+  const auto c = store->MakeSharedLimiter(limits);
+  const auto d = store->MakeSharedLimiter(limits);
+  std::atomic<int> reads = 0;
+  OnThreads(16, [&](int thread) {
+    for (int i = 0; i < 40; ++i)
+      if (!(thread % 2 == 0 ? *c : *d).Admit("7", RequestKind::Read, 2'000'000)) ++reads;
+  });
+  EXPECT_LE(reads.load(), 400);
+  EXPECT_GE(reads.load(), 400 - 2 * 10) << "10 at most in one ask, a fortieth of 400";
 }
 
 }  // namespace
