@@ -356,6 +356,8 @@ TEST(SqliteServerStoreTest, BoardReadsAreIndexRanges) {
   EXPECT_NE(joined.find("SEARCH a USING INTEGER PRIMARY KEY"), std::string::npos) << joined;
 }
 
+// The lock is for server processes; a browser runs one copy of the game on its storage.
+#if !defined(__EMSCRIPTEN__)
 TEST(SqliteServerStoreTest, OneStoreAtATimeServesAFile) {
   const std::string path = Scratch().NewPath();
   std::int64_t player = 0;
@@ -375,6 +377,7 @@ TEST(SqliteServerStoreTest, OneStoreAtATimeServesAFile) {
   SqliteServerStore later(path);
   EXPECT_EQ(later.Top("SilverOne", "2026-12", 0, 1).at(0).value, 5);
 }
+#endif
 
 TEST(SqliteServerStoreTest, AFileOfEachEarlierSchemaVersionIsBroughtToTheNewest) {
   for (int version = 1; version < SqliteSchemaVersion(); ++version) {
