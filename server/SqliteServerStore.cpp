@@ -144,6 +144,7 @@ void SqliteServerStore::RunCheckpoints() {
   bool toldStuck = false;
   // Frames copied by the last checkpoint; the same again while the log holds more means no progress.
   int copiedBefore = -1;
+  std::chrono::steady_clock::time_point lastCopy;
   std::unique_lock lock(checkpointMutex_);
   for (;;) {
     const bool asked = checkpointWake_.wait_for(lock, walLimits_.idleAfter, [&] { return checkpointDue_ || closing_; });
@@ -151,6 +152,9 @@ void SqliteServerStore::RunCheckpoints() {
     checkpointDue_ = false;
     lock.unlock();
     if (asked) {
+      // Paced: the commits meanwhile join this copy (the bound holds whatever the pace).
+      std::this_thread::sleep_until(lastCopy + walLimits_.checkpointPause);
+      lastCopy = std::chrono::steady_clock::now();
       const SqliteConnection::CheckpointOutcome outcome = checkpointConnection_->Checkpoint(SQLITE_CHECKPOINT_PASSIVE);
       if (!outcome.done) {
         TellCheckpoint("a checkpoint of the write-ahead log failed: " + outcome.reason, toldStuck);

@@ -98,8 +98,12 @@ StoreRunner DefaultStoreRunner();
 
 // How far the write-ahead log may grow (with the OwnThreads runner).
 struct WalLimits {
-  // The checkpoint thread copies the log from this many frames (pages) on.
+  // The checkpoint thread copies the log from this many frames (pages) on,
+  // at most once in checkpointPause: under a steady load each copy then
+  // writes a hot page once for many commits, and its syncs of the file stay
+  // few beside the commits' syncs of the log.
   int checkpointFrames = 1000;
+  std::chrono::milliseconds checkpointPause{250};
   // A commit that leaves more frames than this waits for the whole log to be copied.
   int boundFrames = 16'384;
   // The log's file is cut back to this when it starts again.

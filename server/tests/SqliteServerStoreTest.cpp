@@ -424,6 +424,7 @@ TEST(SqliteServerStoreTest, TheWriteAheadLogStaysWithinItsBoundUnderAWriteLoadWi
   const std::string path = Scratch().NewPath();
   WalLimits limits;
   limits.checkpointFrames = 50;
+  limits.checkpointPause = std::chrono::milliseconds(10);
   limits.boundFrames = 300;
   limits.keptBytes = 64 * 1024;
   limits.idleAfter = std::chrono::milliseconds(200);
