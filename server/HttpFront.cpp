@@ -32,6 +32,8 @@ constexpr std::size_t kReservedFiles = 256;
 // After an error answer, what the client still sends is read and dropped for this long or this much.
 constexpr std::chrono::milliseconds kLingerOnClose{1000};
 constexpr std::size_t kLingerBytes = 256 * 1024;
+// How long an I/O thread watches for events before it sleeps.
+constexpr std::chrono::microseconds kIoWatchTime{50};
 // How often each I/O thread looks for connections past their deadlines.
 constexpr std::chrono::milliseconds kSweepInterval{100};
 // A connection between requests keeps a read buffer up to this size.
@@ -534,6 +536,22 @@ struct ConnectionRefusal : std::enable_shared_from_this<ConnectionRefusal> {
   std::atomic<std::int64_t>& refusing;
 };
 
+// Runs the context until it stops. Between events the thread watches for
+// more for a moment before it sleeps in the kernel: under a steady load an
+// answer a worker hands back, and the next request, are taken without a wake-up.
+void RunSpinning(net::io_context& context) {
+  auto lastWork = Clock::now();
+  while (!context.stopped()) {
+    if (context.poll() > 0) {
+      lastWork = Clock::now();
+      continue;
+    }
+    if (Clock::now() - lastWork < kIoWatchTime) continue;
+    context.run_one();
+    lastWork = Clock::now();
+  }
+}
+
 }  // namespace
 
 int DefaultIoThreads() {
@@ -685,7 +703,7 @@ void HttpFront::Run() {
   for (const auto& lane : state_->lanes) {
     threads.emplace_back([&context = lane->context] {
       const auto work = net::make_work_guard(context);
-      context.run();
+      RunSpinning(context);
     });
   }
   for (std::thread& thread : threads) thread.join();

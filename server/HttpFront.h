@@ -3,6 +3,9 @@
 // a few I/O threads read and write every connection, and a pool of workers
 // runs each whole request's service (the API, which may wait on its store),
 // so a connection costs memory, not a thread, however slow or idle it is.
+// Between events an I/O thread, like a worker, watches for more for a moment
+// before it sleeps: under a steady load the hand-overs between them then
+// wake no sleeping thread (an idle server sleeps; about 0.6 % of a core).
 //
 // What the front holds a client to, each a setting (HttpLimits):
 // - header bytes and header count (431; a request line alone over the byte
