@@ -22,8 +22,8 @@
 #   6. a flood of headers: eight clients each sending up to 64 MiB of header
 #      lines; the server's memory before, at its largest during, and after.
 # The servers run with the per-account and per-address limits raised out of
-# the way (a million a minute; on PostgreSQL they are still counted in the
-# database) and an idle timeout long enough to hold the idle connections.
+# the way (a hundred million a minute; on PostgreSQL they are still counted
+# in the database) and an idle timeout long enough to hold the idle connections.
 # Not part of CI. Sections 3 and 4 run a private PostgreSQL cluster in the work folder (scripts/postgres.sh).
 # Usage: bench/server_load.sh [--duration S] [--out FILE] [--accounts N]
 #          [--board-players N] [--wrk-threads N] [--server-threads N] [--idle N]
@@ -109,11 +109,11 @@ if [ "$WITH_POSTGRESQL" = 1 ]; then
 fi
 
 # The server's options that raise the limits out of the loads' way, and hold idle connections for the whole run.
-# A million a minute: with PostgreSQL the limits are still counted in the
-# database, a busy account's admissions taken a few at a time (see
-# server/PostgresRequestLimits.h), as a real player's would be.
-LIMITS=(--limit-statistic-updates 1000000/60 --limit-profile-updates 1000000/60 --limit-reads 1000000/60
-        --limit-analytics-batches 1000000/60 --limit-new-accounts 1000000/60 --idle-timeout 3600)
+# A hundred million a minute (the big board's loads read with one token):
+# with PostgreSQL the limits are still counted in the database, a busy
+# account's admissions taken a few at a time (see server/PostgresRequestLimits.h).
+LIMITS=(--limit-statistic-updates 100000000/60 --limit-profile-updates 100000000/60 --limit-reads 100000000/60
+        --limit-analytics-batches 100000000/60 --limit-new-accounts 100000000/60 --idle-timeout 3600)
 # The idle connections take a file each, in the holder and in the servers.
 ulimit -n "$(ulimit -Hn)"
 [ "$(ulimit -n)" -gt $(( IDLE + 1000 )) ] || fail "the open-file limit ($(ulimit -n)) is too low for $IDLE idle connections"

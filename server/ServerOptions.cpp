@@ -16,7 +16,7 @@ constexpr int kMaxThreads = 4096;
 constexpr std::int64_t kMaxWinningAmountCeiling = 1'000'000'000'000;
 constexpr std::int64_t kMinTokenLifetimeSeconds = 60;
 constexpr std::int64_t kMaxTokenLifetimeSeconds = 365LL * 24 * 3600;
-constexpr int kMaxLimitCount = 1'000'000;
+constexpr int kMaxLimitCount = 1'000'000'000;
 constexpr int kMaxLimitWindowSeconds = 86'400;
 constexpr int kMaxIoThreads = 64;
 constexpr std::size_t kMaxConnectionsCeiling = 1'000'000;
@@ -108,7 +108,7 @@ bool ParseRateLimit(const std::string& text, RateLimit& limit, std::string& erro
   if (slash == std::string::npos ||
       !ParseBounded(whole.substr(0, slash), 1, kMaxLimitCount, limit.count) ||
       !ParseBounded(whole.substr(slash + 1), 1, kMaxLimitWindowSeconds, limit.windowSeconds)) {
-    error = "give COUNT/SECONDS: 1 to 1000000 requests per 1 to 86400 seconds, e.g. 30/120";
+    error = "give COUNT/SECONDS: 1 to 1000000000 requests per 1 to 86400 seconds, e.g. 30/120";
     return false;
   }
   return true;
