@@ -64,11 +64,15 @@ void BackendManager::OnFirstTimeLogin() {
   SetPlayerProfilePicIndex(AvatarProfileSystem::DefaultAvatarIndex);
 }
 
-void BackendManager::ChangePlayerDisplayName(const std::string& userName) {
+void BackendManager::ChangePlayerDisplayName(const std::string& userName,
+                                             std::function<void(const std::string& reason)> onRefused) {
   if (!client_) return;
   client_->UpdateDisplayName(
       DisplayNameRequest{userName}, [this](const DisplayNameResult& result) { OnChangeUserNameSuccess(result); },
-      [this](const BackendError& error) { OnChangeUserNameFailed(error); });
+      [this, onRefused = std::move(onRefused)](const BackendError& error) {
+        OnChangeUserNameFailed(error);
+        if (onRefused && error.code == BackendErrorCode::InvalidRequest && !error.reason.empty()) onRefused(error.reason);
+      });
 }
 
 void BackendManager::OnChangeUserNameSuccess(const DisplayNameResult& /*result*/) {

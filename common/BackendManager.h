@@ -41,8 +41,10 @@ class BackendManager : public engine::Component, public engine::ServiceInstance<
   static std::string ReturnMobileId();
   // Sends the stored name, if there is one, and avatar 3.
   void OnFirstTimeLogin();
-  // Sends a display name at once.
-  void ChangePlayerDisplayName(const std::string& userName);
+  // Sends a display name at once; onRefused, when given, gets the service's
+  // reason if the service refuses the name itself (not when it cannot be reached).
+  void ChangePlayerDisplayName(const std::string& userName,
+                               std::function<void(const std::string& reason)> onRefused = {});
   // Marks that the service holds a display name.
   void OnChangeUserNameSuccess(const DisplayNameResult& result);
   // Logs "Name Change Error".

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -21,9 +22,15 @@ enum class BackendErrorCode {
 
 // The one error answer of a request.
 struct BackendError {
+  BackendError() = default;
+  BackendError(BackendErrorCode errorCode, std::string errorMessage, std::string serviceReason = {})
+      : code(errorCode), message(std::move(errorMessage)), reason(std::move(serviceReason)) {}
+
   BackendErrorCode code = BackendErrorCode::ServerError;
   // The service's own explanation, for the log.
   std::string message;
+  // The reason the service gave for refusing the request, as it gave it (printable); empty when none.
+  std::string reason;
 };
 
 // Login with the device's identifier.

@@ -55,7 +55,7 @@ BackendError StatusError(const HttpAnswer& answer) {
     return BackendError{BackendErrorCode::ServerError, "The service is busy (" + status + wait + ")"};
   }
   if (answer.status >= 400 && answer.status < 500)
-    return BackendError{BackendErrorCode::InvalidRequest, "The service refused the request (" + status + ")"};
+    return BackendError{BackendErrorCode::InvalidRequest, "The service refused the request (" + status + ")", reason};
   return BackendError{BackendErrorCode::ServerError, "The service failed (" + status + ")"};
 }
 

@@ -105,7 +105,11 @@ void AvatarSelector::OnChangeButtonClick() {
   ChangePlayerName(name);
   engine_.Store().SetString(Common::AvatarProfileSystem::PlayerNameKey, name);
   auto* backend = Common::BackendManager::instance.get();
-  if (backend && backend->IsConnected()) backend->ChangePlayerDisplayName(name);
+  // A name the service will not show is said on the toast line, in the service's words.
+  if (backend && backend->IsConnected())
+    backend->ChangePlayerDisplayName(name, [](const std::string& reason) {
+      if (auto* toast = ToastNotification::instance.get()) toast->ShowToast(reason, ToastNotification::kStaySeconds);
+    });
   Invoke("HideNameChangePanel", 0.5);
 }
 

@@ -10,7 +10,7 @@
 #                build-web/page (or --out DIR), ready to serve
 #   --all        the same, and the game's tests and the simulator for node
 #   --tests      the unit and table tests and the simulator for node only, into
-#                build-web-tests/; needs only SQLite and GoogleTest
+#                build-web-tests/; needs only SQLite, utf8proc and GoogleTest
 #   --deps-only  only the library cache
 #   --debug-info keeps the debug information (RelWithDebInfo), its DWARF in
 #                callbreak.debug.wasm beside the wasm, outside the download
@@ -145,6 +145,18 @@ build_sqlite() {
   mark_built sqlite sqlite3
 }
 
+# utf8proc (Unicode's character data and normalisation, for the server's
+# name rules): one C file with its data, kept as source like SQLite.
+build_utf8proc() {
+  built utf8proc && return 0
+  echo "web deps: utf8proc"
+  local tree
+  tree=$(debian_source utf8proc)
+  mkdir -p "$WEB_DEPS/utf8proc"
+  cp "$tree/utf8proc.c" "$tree/utf8proc_data.c" "$tree/utf8proc.h" "$WEB_DEPS/utf8proc/"
+  mark_built utf8proc utf8proc
+}
+
 # GoogleTest: Debian's googletest package holds its source in /usr/src/googletest;
 # the project builds it with its own flags. Only its version is recorded here.
 build_googletest() {
@@ -226,7 +238,7 @@ build_sdl2_mixer() {
 
 # The cache's list of libraries and versions, written once every library is in.
 write_ready() {
-  local names=(sqlite googletest zlib libpng freetype sdl2 sdl2_ttf sdl2_image sdl2_mixer)
+  local names=(sqlite utf8proc googletest zlib libpng freetype sdl2 sdl2_ttf sdl2_image sdl2_mixer)
   for n in "${names[@]}"; do built "$n" || return 0; done
   for n in "${names[@]}"; do echo "$n $(cat "$WEB_DEPS/done/$n")"; done >"$WEB_DEPS/READY.tmp"
   mv "$WEB_DEPS/READY.tmp" "$WEB_DEPS/READY"
@@ -234,6 +246,7 @@ write_ready() {
 
 install_packages
 build_sqlite
+build_utf8proc
 build_googletest
 if [ "$MODE" != tests ]; then
   build_zlib

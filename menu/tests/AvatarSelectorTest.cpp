@@ -179,6 +179,32 @@ TEST_F(AvatarSelectorTest, AnEmptyNameGivesTheToastAndChangesNothing) {
   }
 }
 
+TEST_F(AvatarSelectorTest, ANameTheServiceRefusesShowsItsReason) {
+  OpenMenu();
+  OpenPanel();
+  const std::string reason = "display_name holds a direction control character";
+  backend->SetScript(Common::BackendOperation::UpdateDisplayName,
+                     {Common::ScriptedBackendClient::Answer::Fail, 0.25,
+                      Common::BackendError{Common::BackendErrorCode::InvalidRequest, "refused", reason}});
+  TypeName("Ravi");
+  ASSERT_TRUE(TapIn("AvatarPanel/Body/NameArea/Editor/Ok"));
+  Advance(0.4);
+  EXPECT_EQ(Toast(), reason);
+  EXPECT_TRUE(ToastUp());
+  EXPECT_EQ(Count(NamesSent(), "Ravi"), 1u);
+  // The device keeps the name, as with any failure to publish it.
+  EXPECT_EQ(StoredName(), "Ravi");
+  Advance(3);
+  // A service that cannot be reached is no refusal: nothing is shown.
+  backend->SetScript(Common::BackendOperation::UpdateDisplayName,
+                     {Common::ScriptedBackendClient::Answer::Fail, 0.25,
+                      Common::BackendError{Common::BackendErrorCode::ConnectionFailed, "no route"}});
+  TypeName("Meera");
+  ASSERT_TRUE(TapIn("AvatarPanel/Body/NameArea/Editor/Ok"));
+  Advance(0.4);
+  EXPECT_FALSE(ToastUp());
+}
+
 TEST_F(AvatarSelectorTest, TheEditorSlidesOverTheRowInsideItsMask) {
   OpenMenu();
   OpenPanel();

@@ -62,6 +62,10 @@ TEST_F(ApiInputTest, DisplayNamesMustBeShortPrintableUtf8) {
   const ApiResponse accepted = Post("/v1/profile/display-name", {{"display_name", emojis}}, token_);
   EXPECT_EQ(accepted.status, 200) << accepted.body;
   EXPECT_EQ(store_.names.at(1), emojis);
+  // Kept composed, as every name is (the rules' table is in TextRulesTest).
+  EXPECT_EQ(Post("/v1/profile/display-name", {{"display_name", "Rene\xCC\x81"}}, token_).status, 200);
+  EXPECT_EQ(store_.names.at(1), "Ren\xC3\xA9");
+  ExpectRefused("/v1/profile/display-name", json{{"display_name", "abc\xE2\x80\xAEgpj"}}.dump());
 }
 
 TEST_F(ApiInputTest, ContactAddressesAreAtMost254BytesWithoutControls) {
