@@ -13,6 +13,11 @@ void CoinSystem::Awake() {
   LoadCoinAtStart();
 }
 
+void CoinSystem::ReloadFromStore() {
+  currentBalance = FirstRunBalance;
+  LoadCoinAtStart();
+}
+
 void CoinSystem::LoadCoinAtStart() {
   auto& store = engine_.Store();
   if (!store.HasKey(CoinKey)) {
@@ -34,7 +39,8 @@ void CoinSystem::AddCoin(int coinAmount, bool isWin) {
   currentBalance = SaturatingAdd(currentBalance, coinAmount);
   SaveBalance();
   if (isWin) {
-    totalWinningAmount = SaturatingAdd(totalWinningAmount, coinAmount);
+    // Shown by the winnings panel only once the win is stored.
+    engine_.Store().AfterCommit([this, coinAmount] { totalWinningAmount = SaturatingAdd(totalWinningAmount, coinAmount); });
     SendWinningAmountInLeaderboard(coinAmount);
   }
   batch.Commit();

@@ -26,6 +26,8 @@ class CoinSystem : public engine::Component, public engine::ServiceInstance<Coin
 
   // Claims the instance, then loads.
   void Awake() override;
+  // Reads the balance and the waiting winnings again, as on a first start.
+  void ReloadFromStore() override;
 
   // Reads the stored balance, or stores the first-run balance; reads the waiting winnings.
   void LoadCoinAtStart();

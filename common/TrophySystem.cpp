@@ -19,6 +19,11 @@ void TrophySystem::Awake() {
   LoadTrophyAtStart();
 }
 
+void TrophySystem::ReloadFromStore() {
+  currentTrophy = 0;
+  LoadTrophyAtStart();
+}
+
 void TrophySystem::LoadTrophyAtStart() {
   auto& store = engine_.Store();
   if (!store.HasKey(TrophyKey)) {

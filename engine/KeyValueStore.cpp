@@ -14,7 +14,16 @@ bool KeyValueStore::Transaction::Commit() {
 }
 
 KeyValueStore::Transaction KeyValueStore::BeginTransaction() {
-  if (depth_++ == 0) abandoned_ = !BeginBatch();
+  if (depth_++ == 0) {
+    batchFailure_.clear();
+    abandoned_ = false;
+    if (WritesHeld()) {
+      abandoned_ = true;
+    } else if (!BeginBatch()) {
+      abandoned_ = true;
+      batchFailure_ = "the batch could not begin";
+    }
+  }
   return Transaction(*this);
 }
 
@@ -22,10 +31,34 @@ bool KeyValueStore::End(bool commit) {
   if (!commit) AbandonBatch(depth_ == 1 ? "it ended without a commit" : "a part of it ended without a commit");
   // An inner part only says whether the batch is still whole; the outermost writes it.
   if (--depth_ > 0) return !abandoned_;
-  const bool committed = !abandoned_ && CommitBatch();
+  bool committed = false;
+  if (!abandoned_) {
+    committed = CommitBatch();
+    if (!committed) batchFailure_ = "the batch could not be committed";
+  }
   abandoned_ = false;
   Settle(committed);
+  if (!batchFailure_.empty()) TellFailure(std::exchange(batchFailure_, std::string()));
   return committed;
+}
+
+void KeyValueStore::WriteFailed(const std::string& why) {
+  if (depth_ == 0) {
+    TellFailure(why);
+    return;
+  }
+  if (batchFailure_.empty()) batchFailure_ = why;
+  AbandonBatch(why);
+}
+
+void KeyValueStore::TellFailure(const std::string& why) {
+  ++failedWrites_;
+  writeFailed.Emit(why);
+}
+
+void KeyValueStore::HoldWrites(std::string why) {
+  heldBecause_ = why.empty() ? "writes are held" : std::move(why);
+  AbandonBatch("writes are held: " + heldBecause_);
 }
 
 void KeyValueStore::AbandonBatch(std::string_view why) {
@@ -35,7 +68,8 @@ void KeyValueStore::AbandonBatch(std::string_view why) {
   LogError("store: a batch of writes was undone (" + std::string(why) + "); none of it is saved");
 }
 
-std::string KeyValueStore::RefusedWriteMessage(std::string_view key) {
+std::string KeyValueStore::RefusedWriteMessage(std::string_view key) const {
+  if (WritesHeld()) return "store: not saving key '" + std::string(key) + "': writes are held (" + heldBecause_ + ")";
   return "store: not saving key '" + std::string(key) + "': its batch of writes was undone";
 }
 

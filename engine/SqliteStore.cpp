@@ -147,34 +147,31 @@ std::optional<std::string> SqliteStore::GetString(std::string_view key) const {
 
 void SqliteStore::RunWrite(SqliteStatement& statement, bool bound, std::string_view key,
                            const char* action) {
-  if (BatchAbandoned()) {
+  if (RefusesWrites()) {
     log_.Error(RefusedWriteMessage(key));
     statement.Reset();
     return;
   }
   // An unbound parameter would write NULL, so a failed bind writes nothing.
   const bool written = bound && statement.Run();
-  if (!written)
-    log_.Error("store: cannot " + std::string(action) + " key '" + std::string(key) +
-               "': " + statement.ErrorText());
-  // A write in a batch is saved only once the batch is committed.
-  if (written && InTransaction())
-    batchKeys_.emplace_back(key);
-  else
-    NoteWrite(key, written);
-  if (written && !InTransaction()) Committed();
+  const std::string error = written ? std::string() : statement.ErrorText();
   statement.Reset();
-  // The rest of the batch must not be written without this part.
-  if (!written && InTransaction()) AbandonBatch("a write failed");
+  // A write in a batch is kept only once the batch is committed.
+  if (!InTransaction()) NoteWrite(written);
+  if (written && !InTransaction()) Committed();
   probe_.Wrote(db_, !InTransaction());
+  if (!written) {
+    log_.Error("store: cannot " + std::string(action) + " key '" + std::string(key) + "': " + error);
+    // The rest of a batch must not be written without this part.
+    WriteFailed("cannot " + std::string(action) + " key '" + std::string(key) + "'");
+  }
 }
 
-void SqliteStore::NoteWrite(std::string_view key, bool written) {
+void SqliteStore::NoteWrite(bool written) {
   if (written) {
-    if (auto it = unsavedKeys_.find(key); it != unsavedKeys_.end()) unsavedKeys_.erase(it);
+    writeProblem_.clear();
     return;
   }
-  unsavedKeys_.emplace(key);
   const int code = db_.ErrorCode();
   if (code == SQLITE_FULL)
     writeProblem_ = "the disk is full";
@@ -199,7 +196,7 @@ void SqliteStore::Committed() {
 
 std::string SqliteStore::SaveProblem() const {
   if (!openProblem_.empty()) return openProblem_;
-  if (!unsavedKeys_.empty()) return writeProblem_;
+  if (!writeProblem_.empty()) return writeProblem_;
   return sync_ ? sync_->Problem() : std::string();
 }
 
@@ -210,14 +207,14 @@ void SqliteStore::SetInt(std::string_view key, int value) {
 
 bool SqliteStore::BeginBatch() {
   if (RunControl(begin_, "BEGIN IMMEDIATE")) return true;
+  NoteWrite(false);
   log_.Error("store: cannot begin a batch of writes: " + db_.ErrorText());
   return false;
 }
 
 bool SqliteStore::CommitBatch() {
   const bool committed = RunControl(commit_, "COMMIT");
-  for (const std::string& key : batchKeys_) NoteWrite(key, committed);
-  batchKeys_.clear();
+  NoteWrite(committed);
   if (committed) {
     probe_.Wrote(db_, true);
     Committed();
@@ -230,7 +227,6 @@ bool SqliteStore::CommitBatch() {
 }
 
 void SqliteStore::RollbackBatch() {
-  batchKeys_.clear();
   if (db_.InTransaction() && !db_.Exec("ROLLBACK"))
     log_.Error("store: cannot roll back a batch of writes: " + db_.ErrorText());
 }

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -45,9 +44,8 @@ class SqliteStore : public KeyValueStore {
   void SetString(std::string_view key, std::string_view value) override;
   // Removes the key if present; failures are logged.
   void DeleteKey(std::string_view key) override;
-  // Why writes are not kept: the file or folder is read-only, or a value's
-  // last write failed (the disk was full); empty again once every such value
-  // has been written.
+  // Why writes are not kept: the file or folder is read-only, or the last
+  // write failed (the disk was full); empty again once a write goes through.
   std::string SaveProblem() const override;
   // The store's file.
   const std::filesystem::path& File() const { return file_; }
@@ -91,9 +89,9 @@ class SqliteStore : public KeyValueStore {
   void RunWrite(SqliteStatement& statement, bool bound, std::string_view key, const char* action);
   // Tells the sync, if any, that a write was committed.
   void Committed();
-  // Keeps SaveProblem() up to date after a write of the key (or its delete):
-  // the key is unsaved until a later write of it goes through.
-  void NoteWrite(std::string_view key, bool written);
+  // Keeps SaveProblem() up to date after a write reached the disk or failed to:
+  // writes are not kept from a failure until one goes through again.
+  void NoteWrite(bool written);
 
   SqliteDatabase db_;
   mutable SqliteStatement select_;
@@ -106,11 +104,8 @@ class SqliteStore : public KeyValueStore {
   bool readOnly_ = false;
   // Why the file could not be opened for writing; empty when it could.
   std::string openProblem_;
-  // Keys whose last write failed, and why the latest failure happened.
-  std::set<std::string, std::less<>> unsavedKeys_;
+  // Why the latest write failed, until one goes through again.
   std::string writeProblem_;
-  // Keys written in the open batch, saved when it commits.
-  std::vector<std::string> batchKeys_;
   Log& log_;
   DataSync* sync_ = nullptr;
   // Numbers the write points for the kill tests; off unless asked for.

@@ -1,17 +1,20 @@
 #include "engine/StoreRecovery.h"
 
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <system_error>
 #include <vector>
 
+#include "engine/FilePaths.h"
 #include "engine/KeepAside.h"
 
 namespace engine {
@@ -155,18 +158,34 @@ Attempt TryOpenForReading(const fs::path& file, Log& log) {
   return attempt;
 }
 
+// Why no new file can be made in the folder, found by trying (a made file is removed at once); empty when one can.
+std::string WhyNoNewFile(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  ::unlink(file.c_str());
+  return {};
+}
+
 // What the player is told when writes cannot be kept.
 std::string WhyUnwritable(const fs::path& file, int code, const std::string& error) {
   if (code == SQLITE_FULL) return "the disk is full";
+  if (const auto missing = MissingLinkTarget(file))
+    return "the file is a link to " + missing->string() + ", which cannot be made";
   const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  for (const fs::path& path : {file, folder}) {
-    if (!PathTaken(path) || access(path.c_str(), W_OK) == 0) continue;
-    if (errno == EROFS) return "the disk is read-only";
-    return path == file ? "the file is read-only" : "the folder is read-only";
+  const auto readOnly = [](const char* what) { return errno == EROFS ? std::string("the disk is read-only") : what; };
+  if (PathTaken(file)) {
+    if (access(file.c_str(), R_OK) != 0) return "the file cannot be read (" + std::string(std::strerror(errno)) + ")";
+    if (access(file.c_str(), W_OK) != 0) return readOnly("the file is read-only");
   }
+  if (PathTaken(folder) && access(folder.c_str(), W_OK) != 0) return readOnly("the folder is read-only");
+  // A system folder (such as /proc) has no blocks at all: it is not full, it holds no files.
   struct statvfs space {};
-  if (statvfs(folder.c_str(), &space) == 0 && space.f_bavail == 0) return "the disk is full";
+  if (statvfs(folder.c_str(), &space) == 0 && space.f_blocks > 0 && space.f_bavail == 0) return "the disk is full";
   if (code == SQLITE_BUSY || code == SQLITE_LOCKED) return "another program is using it";
+  if (!PathTaken(file))
+    if (const std::string why = WhyNoNewFile(file); !why.empty())
+      return "no file can be made in " + folder.string() + " (" + why + ")";
   return error;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Tells the player, each time a scene starts, that progress cannot be saved
 // while the device's store cannot be written (a read-only file or folder, a
-// full disk, no usable file): a log line with the reason, and the toast.
+// full disk, no usable file), and once after a game event was lost to a
+// failed write: a log line with the reason, and the toast.
 
 #include "engine/Component.h"
 #include "menu/ToastNotification.h"
