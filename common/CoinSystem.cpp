@@ -76,7 +76,11 @@ void CoinSystem::SendPendingReport() {
       engine_.log.Error("No league to report winnings to; they keep waiting");
       return;
     }
-    ledger_.OpenReport(TrophySystem::instance->GetCurrentLeagueName());
+    // Nothing is sent on behalf of a record that is not stored.
+    if (!ledger_.OpenReport(TrophySystem::instance->GetCurrentLeagueName())) {
+      engine_.log.Error("The winnings report could not be stored; it is not sent, and the coins keep waiting");
+      return;
+    }
   }
   const WinningReport report = *ledger_.Report();
   const std::string id = report.reportId;
@@ -88,8 +92,8 @@ void CoinSystem::SendPendingReport() {
                         [id] {
                           if (instance) instance->OnSuccessOfSendingWinningAmountInLeaderboard(id);
                         },
-                        [id] {
-                          if (instance) instance->OnFailureOfSendingWinningAmountInLeaderboard(id);
+                        [id](const BackendError& error) {
+                          if (instance) instance->OnFailureOfSendingWinningAmountInLeaderboard(id, error);
                         });
   if (!sent) reportOnItsWay_.reset();
 }
@@ -104,8 +108,13 @@ void CoinSystem::OnSuccessOfSendingWinningAmountInLeaderboard(const std::string&
   SendWinningAmountInLeaderboard();
 }
 
-void CoinSystem::OnFailureOfSendingWinningAmountInLeaderboard(const std::string& reportId) {
+void CoinSystem::OnFailureOfSendingWinningAmountInLeaderboard(const std::string& reportId, const BackendError& error) {
   if (reportOnItsWay_ == reportId) reportOnItsWay_.reset();
+  // Refused for its content (a bad amount, an unknown statistic), it would be refused every time and hold up every later win.
+  if (error.code == BackendErrorCode::InvalidRequest) {
+    if (ledger_.SetAside(reportId, error.message)) SendWinningAmountInLeaderboard();
+    return;
+  }
   engine_.log.Error("Winnings report " + reportId + " was not confirmed; it is sent again at the next login or win");
 }
 

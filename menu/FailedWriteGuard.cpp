@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "menu/BigCircle.h"
+#include "menu/SceneNames.h"
 #include "menu/SceneOpener.h"
 
 namespace Mainmenu {
@@ -15,6 +16,17 @@ void FailedWriteGuard::Awake() {
   if (!ClaimInstance(this)) return;
   RegisterTimedCall(kRecoverAction, [this] { Recover(); });
   failures_ = engine_.Store().writeFailed.Connect([this](const std::string& why) { OnWriteFailed(why); });
+  scenes_ = engine_.scenes.sceneLoaded.Connect([this](const std::string&) {
+    startedLoads_ = engine_.scenes.LoadCount();
+    startedAt_ = engine_.queue.Now();
+  });
+}
+
+bool FailedWriteGuard::MustCloseScene() const {
+  if (!engine_.scenes.Current()) return false;
+  if (engine_.scenes.ActiveSceneName() != SceneNames::MainmenuSceneName) return true;
+  const bool starting = engine_.scenes.LoadCount() != startedLoads_ || engine_.queue.Now() <= startedAt_;
+  return !starting;
 }
 
 void FailedWriteGuard::OnWriteFailed(const std::string& why) {
@@ -23,6 +35,7 @@ void FailedWriteGuard::OnWriteFailed(const std::string& why) {
   lostBecause_ = problem.empty() ? why : problem;
   engine_.log.Error("store: a game event could not be stored (" + lostBecause_ +
                     "); it did not happen, and the game goes back to what the store holds");
+  closeScene_ = closeScene_ || MustCloseScene();
   if (recovering_) return;
   recovering_ = true;
   store.HoldWrites("an earlier write failed; the game is going back to what the store holds");
@@ -37,6 +50,7 @@ void FailedWriteGuard::Recover() {
   notice_ = std::exchange(lostBecause_, std::string());
   engine_.Store().ResumeWrites();
   engine_.services.ReloadFromStore();
+  if (!std::exchange(closeScene_, false)) return;
   const auto toMenu = [] {
     if (SceneOpener::instance) SceneOpener::instance->LoadMainmenu();
   };

@@ -8,7 +8,12 @@
 // opened afresh), where "Progress cannot be saved" says why. What waited for
 // the failed batch to be stored (a winnings report, an analytics move, the
 // table watch's record of the event) was dropped with it by the store.
+// A write that fails while the menu starts (or before any scene) changed
+// nothing the menu shows from memory: the services are reloaded, and the menu
+// is not opened again, or a store that can never be written would reopen it
+// for ever.
 
+#include <cstdint>
 #include <string>
 
 #include "engine/Component.h"
@@ -33,10 +38,18 @@ class FailedWriteGuard final : public engine::Component, public engine::ServiceI
  private:
   // Holds the store's writes and asks for the recovery on the next turn.
   void OnWriteFailed(const std::string& why);
-  // Lets writes through, reloads the services and closes the scene to the menu.
+  // Lets writes through, reloads the services and, when asked, closes the scene to the menu.
   void Recover();
+  // Whether a failure now must close the scene: a table's, or a menu past its start.
+  bool MustCloseScene() const;
 
   engine::Connection failures_;
+  engine::Connection scenes_;
+  // The scene count when the latest scene had started, and the time it did.
+  std::uint64_t startedLoads_ = 0;
+  double startedAt_ = 0;
+  // The recovery asked for closes the scene.
+  bool closeScene_ = false;
   // Why the event being recovered from was lost, and the notice for the scene the recovery opened.
   std::string lostBecause_;
   std::string notice_;

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/WinningReportFunction.h"
 #include "server/ApiError.h"
 #include "server/ApiInput.h"
 #include "server/Credentials.h"
@@ -25,7 +26,7 @@ constexpr std::size_t kMaxTokenLength = 512;
 constexpr std::size_t kMaxEventsPerBatch = 500;
 constexpr std::int64_t kMaxBoardEntries = 100;
 constexpr std::int64_t kMaxBoardStart = 999'999'999'999'999'999;
-constexpr const char* kFunctionName = "SetPlayerWinningCoinAmountInLeaderboard";
+constexpr const char* kFunctionName = Common::WinningReportFunction::Name;
 
 // The answer with the JSON; text a store returned that is not UTF-8 is
 // replaced rather than failing the whole answer.
