@@ -187,6 +187,9 @@ int main(int argc, char** argv) {
   auto backend = app::MakeBackendClient(engine, dataDir, app::BackendOptions{options.backend, options.offline});
   Mainmenu::AddAppServices(engine, Mainmenu::DeviceServices(engine, std::move(backend),
                                                             std::make_unique<Common::SilentAudioOutput>()));
+  // The services have read their values: what damage cost them is known now.
+  if (const std::string damage = engine.Store().TakeDamageNotice(); !damage.empty())
+    std::fprintf(stderr, "callbreak-sim: saved progress was damaged and partly reset: %s\n", damage.c_str());
   if (options.table < 0 || options.table >= static_cast<int>(Common::GameProfileSystem::instance->allGameProfile.size())) {
     std::fprintf(stderr, "callbreak-sim: no table %d (there are %zu)\n", options.table,
                  Common::GameProfileSystem::instance->allGameProfile.size());

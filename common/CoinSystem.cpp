@@ -22,7 +22,7 @@ void CoinSystem::LoadCoinAtStart() {
   auto& store = engine_.Store();
   if (!store.HasKey(CoinKey)) {
     SaveBalance();
-  } else if (const auto stored = store.GetInt(CoinKey)) {
+  } else if (const auto stored = store.GetInt(CoinKey, engine::kAnyInt)) {
     currentBalance = *stored;
   } else {
     engine_.log.Error("CoinKey does not hold a number; the balance starts again at " +

@@ -30,7 +30,7 @@ void TrophySystem::LoadTrophyAtStart() {
     Save();
     return;
   }
-  if (const auto stored = store.GetInt(TrophyKey)) {
+  if (const auto stored = store.GetInt(TrophyKey, engine::kAnyInt)) {
     currentTrophy = *stored;
     return;
   }

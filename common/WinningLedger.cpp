@@ -19,14 +19,11 @@ void WinningLedger::LoadWaiting() {
   auto& store = engine_.Store();
   waiting_ = 0;
   if (!store.HasKey(WaitingKey)) return;
-  const auto stored = store.GetInt(WaitingKey);
-  if (stored && *stored >= 0 && *stored <= WinningReport::MaxAmount) {
+  if (const auto stored = store.GetInt(WaitingKey, {0, WinningReport::MaxAmount})) {
     waiting_ = *stored;
     return;
   }
-  engine_.log.Error(stored ? "VelmarWinningAmountKey holds an impossible amount (" + std::to_string(*stored) +
-                                 "); it is dropped"
-                           : std::string("VelmarWinningAmountKey does not hold a number; it is dropped"));
+  engine_.log.Error("VelmarWinningAmountKey does not hold a possible amount of coins; it is dropped");
   store.DeleteKey(WaitingKey);
 }
 
@@ -138,7 +135,7 @@ void WinningLedger::StoreWaiting(int amount) {
 
 std::string WinningLedger::NewReportId() {
   auto& store = engine_.Store();
-  const int count = std::max(0, store.GetInt(ReportCountKey, 0));
+  const int count = store.GetInt(ReportCountKey, {0, std::numeric_limits<int>::max()}, 0);
   const int next = count == std::numeric_limits<int>::max() ? 1 : count + 1;
   store.SetInt(ReportCountKey, next);
   // The count alone repeats if the store is lost while the account stays; time and random bits do not.

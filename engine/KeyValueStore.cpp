@@ -1,5 +1,9 @@
 #include "engine/KeyValueStore.h"
 
+#include <charconv>
+
+#include "engine/StoreMessages.h"
+
 namespace engine {
 
 KeyValueStore::Transaction::~Transaction() {
@@ -101,6 +105,28 @@ void KeyValueStore::SetInts(std::span<const std::pair<std::string_view, int>> va
 
 int KeyValueStore::GetInt(std::string_view key, int fallback) const {
   return GetInt(key).value_or(fallback);
+}
+
+std::optional<int> KeyValueStore::GetInt(std::string_view key, IntRange range) const {
+  const std::optional<int> value = GetInt(key);
+  if (!value || (*value >= range.min && *value <= range.max)) return value;
+  LogError(OutOfRangeMessage(key, range.min, range.max));
+  return std::nullopt;
+}
+
+int KeyValueStore::GetInt(std::string_view key, IntRange range, int fallback) const {
+  return GetInt(key, range).value_or(fallback);
+}
+
+std::optional<std::int64_t> KeyValueStore::GetInt64Text(std::string_view key, std::int64_t min,
+                                                        std::int64_t max) const {
+  const std::optional<std::string> text = GetString(key);
+  if (!text) return std::nullopt;
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+  if (error == std::errc() && end == text->data() + text->size() && value >= min && value <= max) return value;
+  LogError(OutOfRangeMessage(key, min, max));
+  return std::nullopt;
 }
 
 std::string KeyValueStore::GetString(std::string_view key, std::string_view fallback) const {

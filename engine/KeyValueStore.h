@@ -22,6 +22,8 @@
 // listener may hold every later write until what runs in memory has been put
 // back to what the store holds (HoldWrites, ResumeWrites).
 
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -33,6 +35,14 @@
 #include "engine/Signal.h"
 
 namespace engine {
+
+// The values a stored integer can sanely have; anything else is damage.
+struct IntRange {
+  int min;
+  int max;
+};
+// Every int: for a value that has no bound of its own (a balance may go below zero).
+inline constexpr IntRange kAnyInt{INT_MIN, INT_MAX};
 
 class KeyValueStore {
  public:
@@ -93,6 +103,11 @@ class KeyValueStore {
   void ResumeWrites() { heldBecause_.clear(); }
   bool WritesHeld() const { return !heldBecause_.empty(); }
 
+  // What damage on the disk cost the stored values since the last call (a
+  // damaged file salvaged in part, a value whose check failed), once, so that
+  // the player is told one time; empty when nothing was lost.
+  std::string TakeDamageNotice() { return std::exchange(damageNotice_, std::string()); }
+
   // Why writes are not being kept right now (a read-only file or folder, a
   // full disk, no usable file); empty while every write is saved.
   virtual std::string SaveProblem() const { return {}; }
@@ -101,6 +116,15 @@ class KeyValueStore {
 
   // The integer under the key, or fallback when there is none.
   int GetInt(std::string_view key, int fallback) const;
+  // The one checked read of a stored integer: the value under the key when it
+  // lies in range; nullopt when absent, of another type or outside it (logged,
+  // as damage of that value). The game reads every stored integer this way.
+  std::optional<int> GetInt(std::string_view key, IntRange range) const;
+  // The same, with fallback for a value that is absent or refused.
+  int GetInt(std::string_view key, IntRange range, int fallback) const;
+  // An integer wider than an int, kept as decimal text, read the same way: in
+  // [min, max], or nullopt (logged unless absent).
+  std::optional<std::int64_t> GetInt64Text(std::string_view key, std::int64_t min, std::int64_t max) const;
   // The string under the key, or fallback when there is none.
   std::string GetString(std::string_view key, std::string_view fallback) const;
 
@@ -123,6 +147,10 @@ class KeyValueStore {
   bool RefusesWrites() const { return (depth_ > 0 && abandoned_) || WritesHeld(); }
   // The log line for a refused write of the key.
   std::string RefusedWriteMessage(std::string_view key) const;
+  // For implementations: damage was found (logged by them); what, for the player's notice.
+  void NoteDamage(const std::string& what) const {
+    damageNotice_ += (damageNotice_.empty() ? "" : "; ") + what;
+  }
 
  private:
   // Ends one part of the batch; the outermost commits (if asked and possible) or rolls back.
@@ -143,6 +171,8 @@ class KeyValueStore {
   long long failedWrites_ = 0;
   // Why writes are held; empty while they are not.
   std::string heldBecause_;
+  // The damage not yet told (found by reads, hence mutable).
+  mutable std::string damageNotice_;
   // Actions to run once the open batch is on disk.
   std::vector<std::function<void()>> afterCommit_;
 };

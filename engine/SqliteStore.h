@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -75,12 +76,26 @@ class SqliteStore : public KeyValueStore {
   struct Absent {};
   struct OtherType {};
   struct ReadError {};
+  // A value whose check fails.
+  struct Damaged {};
   // What a lookup found under a key.
-  using Stored = std::variant<Absent, std::int64_t, std::string, OtherType, ReadError>;
+  using Stored = std::variant<Absent, std::int64_t, std::string, OtherType, ReadError, Damaged>;
+  // Whether nothing usable was found (absent, unreadable, damaged).
+  static bool Unreadable(const Stored& stored);
 
   SqliteStore(SqliteDatabase db, std::filesystem::path file, std::string saveProblem, Log& log);
   // Compiles the cached statements; false when the file's schema does not fit.
   bool PrepareStatements();
+  // Copies what reads of the damaged file into fresh (logged); lost says
+  // whether anything was lost; whether the values came without checks.
+  static bool Salvage(const std::filesystem::path& damaged, SqliteDatabase& fresh, bool& lost, Log& log);
+  // Gives every value without a check its check: values of an older version, taken as they are.
+  void FillMissingChecks();
+  // Logs and notes every value whose check fails and, when the file can be
+  // written, moves them to damaged_values; they read as absent either way.
+  void SetAsideFailedValues();
+  // Logs a damaged value once and notes it for the player.
+  void ReportDamaged(std::string_view key) const;
   // Runs a compiled BEGIN or COMMIT (the SQL text when it could not be compiled) and resets it.
   bool RunControl(SqliteStatement& statement, const char* sql);
   // Looks the key up; the statement is reset before returning.
@@ -106,6 +121,12 @@ class SqliteStore : public KeyValueStore {
   std::string openProblem_;
   // Why the latest write failed, until one goes through again.
   std::string writeProblem_;
+  // Whether the table has checks (a read-only file of an older version has none).
+  bool checked_ = false;
+  // The file was found damaged at the opening and not all of it was read.
+  bool damagedOnOpen_ = false;
+  // Keys whose damage has been logged.
+  mutable std::set<std::string, std::less<>> reportedDamage_;
   Log& log_;
   DataSync* sync_ = nullptr;
   // Numbers the write points for the kill tests; off unless asked for.

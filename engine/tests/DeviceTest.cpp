@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,6 +96,30 @@ TEST(LocalClockTest, FromEpochSecondsAgreesWithGmtime) {
     ExpectFields(FromEpochSeconds(t, 0),
                  {expected.tm_year + 1900, expected.tm_mon + 1, expected.tm_mday, expected.tm_hour,
                   expected.tm_min, expected.tm_sec, expected.tm_wday});
+  }
+}
+
+// Instants and fields at the 64-bit and int limits give a date, never an overflow
+// (the sanitizer build would stop at one): only damage holds such values.
+TEST(LocalClockTest, TheCalendarTakesAnyInstantAndAnyFields) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  constexpr int kIntMax = std::numeric_limits<int>::max();
+  constexpr int kIntMin = std::numeric_limits<int>::min();
+  for (const std::int64_t t : {kMax, kMin, kMax - 1, kMin + 1}) {
+    for (const int offset : {0, 18 * 3600, -18 * 3600, kIntMax, kIntMin}) {
+      const LocalDateTime at = FromEpochSeconds(t, offset);
+      EXPECT_EQ(at.epochSeconds, t);
+      EXPECT_GE(at.month, 1);
+      EXPECT_LE(at.month, 12);
+      EXPECT_EQ(t > 0, at.year > 1970) << at.year;
+      EXPECT_EQ(AddDays(at, 1).utcOffsetSeconds, offset);
+    }
+  }
+  for (const int field : {kIntMax, kIntMin}) {
+    const LocalDateTime made = MakeLocalDateTime(field, field, field, field, field, field);
+    EXPECT_GE(made.day, 1);
+    EXPECT_LE(made.day, 31);
   }
 }
 
