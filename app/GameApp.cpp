@@ -45,10 +45,11 @@ bool GameApp::Start(std::unique_ptr<Common::AudioOutput> audio, std::string& err
   if (!dataDir.empty() && !(lock_ = engine::DataDirLock::Take(dataDir, "callbreak", engine_.log, error))) return false;
   // Without any data folder (no HOME) the store lives in memory for this run, as logged.
   engine_.SetStore(engine::OpenStore(dataDir, engine_.log, dataSync_));
-  engine_.SetDeviceId(engine::DeviceId::LoadOrCreate(dataDir, engine_.log));
+  const auto identity = engine::DeviceId::LoadOrCreate(dataDir, engine_.Store(), engine_.log);
+  engine_.SetDeviceId(identity.id);
   // A new store file or device identifier is kept from the start.
   if (dataSync_) dataSync_->Changed();
-  auto backend = MakeBackendClient(engine_, dataDir, BackendOptions{options_.backend, options_.offline});
+  auto backend = MakeBackendClient(engine_, dataDir, BackendOptions{options_.backend, options_.offline, identity.unreadable});
   Mainmenu::AddAppServices(engine_, Mainmenu::DeviceServices(engine_, std::move(backend), std::move(audio)));
   const auto tables = Common::GameProfileSystem::instance->allGameProfile.size();
   if (options_.table < 0 || static_cast<std::size_t>(options_.table) >= tables) {

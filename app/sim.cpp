@@ -183,8 +183,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "callbreak-sim: progress cannot be saved: %s\n", saveProblem.c_str());
     return 1;
   }
-  engine.SetDeviceId(engine::DeviceId::LoadOrCreate(dataDir, engine.log));
-  auto backend = app::MakeBackendClient(engine, dataDir, app::BackendOptions{options.backend, options.offline});
+  const auto identity = engine::DeviceId::LoadOrCreate(dataDir, engine.Store(), engine.log);
+  engine.SetDeviceId(identity.id);
+  if (!identity.unreadable.empty())
+    std::fprintf(stderr, "callbreak-sim: offline this run: %s\n", identity.unreadable.c_str());
+  auto backend = app::MakeBackendClient(engine, dataDir,
+                                        app::BackendOptions{options.backend, options.offline, identity.unreadable});
   Mainmenu::AddAppServices(engine, Mainmenu::DeviceServices(engine, std::move(backend),
                                                             std::make_unique<Common::SilentAudioOutput>()));
   // The services have read their values: what damage cost them is known now.
