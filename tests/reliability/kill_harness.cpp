@@ -1,6 +1,9 @@
 // kill-harness: kills a program of the game with SIGKILL on a kept data
 // folder, restarts it there, and checks that the store is whole and holds the
-// player's progress as it was before or after each game event, never a mix.
+// player's progress as it was before or after each game event, never a mix;
+// that the game's own backend (backend.db) and the analytics queue
+// (analytics.db) are whole too; and that the coins on the backend's boards
+// plus those still waiting on the device are exactly the coins won.
 //
 //   kill-harness every-write [--warmups K] [--seed S] --work DIR -- PROGRAM ARGS...
 //     Kills one run at each of its store's write points in turn (counted by
@@ -15,7 +18,8 @@
 //
 // In ARGS, {dir} stands for the data folder and {seed} for the run's seed
 // (S, S+1, ...; the warm-up runs come first). Progress is compared on the
-// keys listed in StoreState.cpp.
+// keys listed in StoreState.cpp. The coins won are those by which the stored
+// waiting winnings rose on the way to each state a run stored.
 
 #include <algorithm>
 #include <cstdio>
@@ -122,12 +126,17 @@ class Harness {
     return false;
   }
 
-  // The store of dir after a kill: whole, holding no ended game; false (failure noted) otherwise.
+  // The files of dir after a kill: the store whole, holding no ended game, and
+  // the backend's and the analytics queue's files whole; false (failure noted) otherwise.
   bool CheckStore(const fs::path& dir, const std::string& what, Progress& progress) {
     const StoreReading reading = ReadStore(dir / "store.db", options_.work / "inspected");
     progress = reading.progress;
-    if (!reading.problem.empty()) {
-      Fail(what + ": " + reading.problem);
+    const std::string problem = !reading.problem.empty() ? reading.problem
+                                : !ReadBackend(dir / "backend.db", options_.work / "inspected").problem.empty()
+                                    ? ReadBackend(dir / "backend.db", options_.work / "inspected").problem
+                                    : CheckAnalytics(dir / "analytics.db", options_.work / "inspected");
+    if (!problem.empty()) {
+      Fail(what + ": " + problem);
       return false;
     }
     if (progress.HoldsAnEndedGame()) {
@@ -135,6 +144,37 @@ class Harness {
       return false;
     }
     return true;
+  }
+
+  // The coins the folder accounts for: on the backend's boards, waiting on the
+  // device (a report the backend applied but the device has not yet booked
+  // counted once), and set aside for good.
+  long long Accounted(const fs::path& dir) {
+    const StoreReading store = ReadStore(dir / "store.db", options_.work / "inspected");
+    const BackendReading backend = ReadBackend(dir / "backend.db", options_.work / "inspected");
+    const auto it = store.progress.values.find("VelmarWinningAmountKey");
+    const long long waiting = it == store.progress.values.end() ? 0 : std::stoll(it->second.substr(2));
+    const long long applied = backend.appliedReports.count(store.reportId) ? store.reportAmount : 0;
+    return backend.total + waiting - applied + store.setAside;
+  }
+
+  // Coins won on the way from start through the first count states.
+  static long long WonAlong(const Progress& start, const std::vector<LoggedState>& states, std::size_t count) {
+    long long won = 0;
+    const Progress* from = &start;
+    for (std::size_t i = 0; i < count && i < states.size(); ++i) {
+      won += WonBetween(*from, states[i].progress);
+      from = &states[i].progress;
+    }
+    return won;
+  }
+
+  // Checks that the folder accounts for exactly the coins won.
+  void CheckCoins(const fs::path& dir, long long won, const std::string& what) {
+    const long long accounted = Accounted(dir);
+    if (accounted != won)
+      Fail(what + ": the backend's boards and the waiting winnings hold " + std::to_string(accounted) +
+           " coins, but " + std::to_string(won) + " were won");
   }
 
   // Plays the command on dir to its end with the write log on, and checks that
@@ -180,6 +220,7 @@ class Harness {
       if (!RunToEnd(base, seed++, {}, "warm-up run")) return 1;
     Progress initial;
     if (!CheckStore(base, "the store before the run", initial)) return 1;
+    const long long wonBefore = Accounted(base);
     std::vector<LoggedState> states;
     long long points = 0;
     if (!Reference(base, seed, initial, states, points)) return 1;
@@ -205,8 +246,11 @@ class Harness {
       // The restart plays on from what the kill left, storing whole events only.
       std::vector<LoggedState> restart;
       long long restartPoints = 0;
-      if (LoggedRun(dir, seed + 1, progress, at + ", the restart", restart, restartPoints))
-        CheckStore(dir, at + ", after the restart", progress);
+      const long long wonToKill = wonBefore + WonAlong(initial, states, next);
+      const Progress killed = progress;
+      if (LoggedRun(dir, seed + 1, killed, at + ", the restart", restart, restartPoints) &&
+          CheckStore(dir, at + ", after the restart", progress))
+        CheckCoins(dir, wonToKill + WonAlong(killed, restart, restart.size()), at + ", after the restart");
     }
     std::printf("every-write: %lld write points, %zu committed states; %d failures\n", points, states.size(),
                 failures_);
@@ -234,6 +278,7 @@ class Harness {
     int finished = 0, atStart = 0, during = 0, atEnd = 0;
     std::set<std::string> distinct;
     if (!Calibrate(dir)) return 1;
+    long long won = Accounted(dir);
     for (int kill = 0; kill < options_.kills; ++kill) {
       const unsigned long long seed = options_.seed + static_cast<unsigned long long>(kill);
       const std::string what = "kill " + std::to_string(kill + 1) + " (seed " + std::to_string(seed) + ")";
@@ -250,6 +295,7 @@ class Harness {
       distinct.insert(progress.Text());
       if (run.exited) {
         ++finished;
+        won += WonAlong(before, states, states.size());
         const Progress& last = states.empty() ? before : states.back().progress;
         if (run.status != 0) Fail(what + ": the run ended before the kill with " + run.Describe());
         else if (!(progress == last)) Fail(what + ": a finished run stored " + progress.Text() + "\n  the reference " + last.Text());
@@ -267,15 +313,26 @@ class Harness {
              "\n  which is no state of the reference run (" + std::to_string(states.size()) + " states)");
         continue;
       }
+      won += WonAlong(before, states, match + 1);
       ++(match + 1 == states.size() ? atEnd : during);
     }
+    // The last restart runs to its end: then every coin won is on the board or waiting, once.
     Progress last;
-    if (RunToEnd(dir, options_.seed + static_cast<unsigned long long>(options_.kills), {}, "the last restart"))
-      CheckStore(dir, "after the last restart", last);
+    if (CheckStore(dir, "before the last restart", last)) {
+      const Progress start = last;
+      std::vector<LoggedState> states;
+      long long points = 0;
+      if (LoggedRun(dir, options_.seed + static_cast<unsigned long long>(options_.kills), start, "the last restart",
+                    states, points) &&
+          CheckStore(dir, "after the last restart", last)) {
+        won += WonAlong(start, states, states.size());
+        CheckCoins(dir, won, "after the last restart");
+      }
+    }
     std::printf(
         "random: %d kills; %d runs finished first, %d left the state they started from, %d a state in the middle, "
-        "%d the run's last state; %zu distinct states; %d failures\n",
-        options_.kills, finished, atStart, during, atEnd, distinct.size(), failures_);
+        "%d the run's last state; %zu distinct states; %lld coins won, %lld on the board or waiting; %d failures\n",
+        options_.kills, finished, atStart, during, atEnd, distinct.size(), won, Accounted(dir), failures_);
     return failures_ ? 1 : 0;
   }
 
