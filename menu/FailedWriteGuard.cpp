@@ -30,6 +30,10 @@ bool FailedWriteGuard::MustCloseScene() const {
 }
 
 void FailedWriteGuard::OnWriteFailed(const std::string& why) {
+  // A service that stores its first-run value while it reloads (the disk still
+  // full) holds that value in memory as the store will give it again: nothing
+  // to go back to, and no recovery from the recovery.
+  if (reloading_) return;
   auto& store = engine_.Store();
   const std::string problem = store.SaveProblem();
   lostBecause_ = problem.empty() ? why : problem;
@@ -49,7 +53,9 @@ void FailedWriteGuard::Recover() {
   // Told by the scene the recovery opens.
   notice_ = std::exchange(lostBecause_, std::string());
   engine_.Store().ResumeWrites();
+  reloading_ = true;
   engine_.services.ReloadFromStore();
+  reloading_ = false;
   if (!std::exchange(closeScene_, false)) return;
   const auto toMenu = [] {
     if (SceneOpener::instance) SceneOpener::instance->LoadMainmenu();

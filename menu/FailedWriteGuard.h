@@ -54,6 +54,8 @@ class FailedWriteGuard final : public engine::Component, public engine::ServiceI
   std::string lostBecause_;
   std::string notice_;
   bool recovering_ = false;
+  // The services are reading their state back.
+  bool reloading_ = false;
   int recoveries_ = 0;
 };
 
