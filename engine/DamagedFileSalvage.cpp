@@ -80,7 +80,9 @@ struct CopyPass {
 };
 
 // Steps the select to its end or its first error, inserting each row; the
-// first keyColumns of the select are the primary key.
+// first keyColumns of the select are the primary key. With names (the key
+// table), a row whose key is not text is passed over: no key the store could
+// ever ask for.
 CopyPass CopyRows(sqlite3_stmt* select, sqlite3_stmt* insert, std::size_t keyColumns,
                   std::vector<std::string>* names) {
   CopyPass pass;
@@ -92,6 +94,7 @@ CopyPass CopyRows(sqlite3_stmt* select, sqlite3_stmt* insert, std::size_t keyCol
       pass.error = sqlite3_errmsg(sqlite3_db_handle(select));
       break;
     }
+    if (names && sqlite3_column_type(select, 0) != SQLITE_TEXT) continue;
     for (int i = 0; i < columns; ++i) sqlite3_bind_value(insert, i + 1, sqlite3_column_value(select, i));
     const bool inserted = sqlite3_step(insert) == SQLITE_DONE;
     sqlite3_reset(insert);

@@ -169,25 +169,31 @@ void SqliteStore::FillMissingChecks() {
 void SqliteStore::SetAsideFailedValues() {
   if (!checked_) return;
   if (damagedOnOpen_) NoteDamage("the store file was damaged and only what still read was kept");
-  std::vector<std::string> failed;
+  // The failing rows' keys, and whether each is text (a key another program made may not be).
+  std::vector<std::pair<std::string, bool>> failed;
   SqliteStatement rows = db_.Prepare("SELECT key, value, checksum FROM key_values");
   while (rows.IsValid() && rows.Step() == StepResult::Row) {
     const std::string key = rows.ColumnText(0);
+    const bool text = rows.TypeOf(0) == ColumnType::Text;
     const auto check = ExpectedCheck(key, rows, 1);
-    if (check && rows.TypeOf(2) == ColumnType::Integer && rows.ColumnInt64(2) == *check) continue;
-    failed.push_back(key);
+    if (text && check && rows.TypeOf(2) == ColumnType::Integer && rows.ColumnInt64(2) == *check) continue;
+    failed.emplace_back(key, text);
   }
   rows.Reset();
   if (failed.empty()) return;
-  for (const std::string& key : failed) ReportDamaged(key);
+  for (const auto& [key, text] : failed) ReportDamaged(key);
   if (readOnly_ || !openProblem_.empty()) return;  // read as absent, and left on the disk as they are
   // Moved aside together, so that the values read as absent from now on and stay in the file for a look.
   bool moved = db_.Exec("BEGIN IMMEDIATE") && db_.Exec(kDamagedSchema);
-  SqliteStatement keep = db_.Prepare("INSERT INTO damaged_values (key, value, checksum, found) "
-                                     "SELECT key, value, checksum, strftime('%s','now') FROM key_values WHERE key = ?1");
-  SqliteStatement drop = db_.Prepare("DELETE FROM key_values WHERE key = ?1");
-  for (const std::string& key : failed) {
-    moved = moved && keep.BindText(1, key) && keep.Run() && drop.BindText(1, key) && drop.Run();
+  // The row itself, its key matched as the kind it is.
+  const char* match = "(CASE WHEN ?2 THEN key = ?1 ELSE typeof(key) <> 'text' AND CAST(key AS TEXT) = ?1 END)";
+  SqliteStatement keep = db_.Prepare(std::string("INSERT INTO damaged_values (key, value, checksum, found) "
+                                                 "SELECT key, value, checksum, strftime('%s','now') FROM key_values WHERE ") +
+                                     match);
+  SqliteStatement drop = db_.Prepare(std::string("DELETE FROM key_values WHERE ") + match);
+  for (const auto& [key, text] : failed) {
+    moved = moved && keep.BindText(1, key) && keep.BindInt64(2, text) && keep.Run() && drop.BindText(1, key) &&
+            drop.BindInt64(2, text) && drop.Run();
     keep.Reset();
     drop.Reset();
   }
@@ -221,10 +227,11 @@ SqliteStore::Stored SqliteStore::Fetch(std::string_view key) const {
           case ColumnType::Text: stored = select_.ColumnText(0); break;
           default: stored = OtherType{}; break;
         }
-        // A value whose check fails is damage of that value: read as absent, the rest stays.
-        if (checked_ && !std::holds_alternative<OtherType>(stored)) {
+        // A value whose check fails is damage of that value: read as absent, the
+        // rest stays. A kind the store never writes has no right check at all.
+        if (checked_) {
           const auto check = ExpectedCheck(key, select_, 0);
-          if (select_.TypeOf(1) != ColumnType::Integer || select_.ColumnInt64(1) != *check) stored = Damaged{};
+          if (!check || select_.TypeOf(1) != ColumnType::Integer || select_.ColumnInt64(1) != *check) stored = Damaged{};
         }
     }
   }

@@ -66,9 +66,11 @@ Attempt FailOnError(SqliteDatabase db, const std::string& what) {
 }
 
 // The integrity check's first finding ("ok" when every page checks out);
-// nullopt when the check itself could not run.
-std::optional<std::string> QuickCheck(SqliteDatabase& db) {
-  SqliteStatement check = db.Prepare("PRAGMA quick_check");
+// nullopt when the check itself could not run. The full check, not the quick
+// one: that misses rows out of key order, which a key's lookup cannot find
+// (nor delete), and the game's files are small enough for it.
+std::optional<std::string> IntegrityCheck(SqliteDatabase& db) {
+  SqliteStatement check = db.Prepare("PRAGMA integrity_check(1)");
   if (!check.IsValid() || check.Step() != StepResult::Row) return std::nullopt;
   std::string first = check.ColumnText(0);
   // One log line: SQLite's report spans several.
@@ -96,7 +98,7 @@ bool IsEmptyFile(const fs::path& file) {
 // Checks the open connection: the first read of the header comes here, so
 // garbage shows up at once.
 Attempt CheckOpened(SqliteDatabase db) {
-  std::optional<std::string> check = QuickCheck(db);
+  std::optional<std::string> check = IntegrityCheck(db);
   if (!check) return FailOnError(std::move(db), "cannot check integrity");
   if (*check != "ok") return Fail(std::move(db), Outcome::Damaged, "integrity check failed: " + *check);
   Attempt attempt;

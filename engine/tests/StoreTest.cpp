@@ -269,7 +269,8 @@ TEST_F(StoreSqliteTest, ForeignStoredValuesReadAsAbsent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     log_.Clear();
-    EXPECT_TRUE(store->HasKey(c.key));
+    // A kind the store never writes has no right check: damage, not a value.
+    EXPECT_EQ(store->HasKey(c.key), c.integer.has_value());
     EXPECT_EQ(store->GetInt(c.key), std::nullopt);
     EXPECT_EQ(ErrorCount(log_), 1u);
     EXPECT_TRUE(log_.Mentions(c.key));
