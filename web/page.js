@@ -1,7 +1,8 @@
 // The page's side of the game, run before the program starts: the canvas, the
-// program's arguments from the page's address, the phone's back gesture as the
-// game's back key, sound once the player first touches the page, and the
-// messages shown while loading or when the game cannot start.
+// program's arguments from the page's address, one tab at a time on the
+// game's data, the phone's back gesture as the game's back key, sound once the
+// player first touches the page, and the messages shown while loading or when
+// the game cannot start.
 (function () {
   const canvas = document.getElementById('canvas');
   const message = document.getElementById('message');
@@ -48,6 +49,28 @@
     if (frameTimes.length > 600) frameTimes.shift();
   };
   Module.setStatus = (text) => show(text ? 'Loading…' : '');
+
+  // One tab at a time: every tab of this address shares the game's data, and
+  // two games on it would each overwrite what the other won. The page holds an
+  // exclusive Web Lock for its whole life, and the program starts only once it
+  // has it. A second tab waits, says why, and changes nothing; it starts by
+  // itself once the other tab has gone (a reload waits for its own old page).
+  if (navigator.locks) {
+    addRunDependency('callbreak-data-lock');
+    const waiting = setTimeout(() => {
+      window.callbreakWaitingForTheOtherTab = true;
+      show('The game is already open in another tab. Close that tab to play here.');
+    }, 1000);
+    navigator.locks.request('callbreak-data', () => {
+      clearTimeout(waiting);
+      window.callbreakWaitingForTheOtherTab = false;
+      show('Loading…');
+      removeRunDependency('callbreak-data-lock');
+      return new Promise(() => {});  // held until the page goes
+    });
+  } else {
+    console.warn('callbreak: this browser has no Web Locks; a second tab on the same data is not kept out');
+  }
   Module.onAbort = () => show('The game stopped. Reload the page to play again.');
   // WebGL is lost when the tab is put away for long; the program redraws when it comes back.
   canvas.addEventListener('webglcontextlost', (event) => event.preventDefault(), false);

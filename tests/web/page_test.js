@@ -312,6 +312,19 @@ async function main() {
     if ((await tab.backendAccounts()) !== '1') fail("the game's own backend lost its account over the reload");
     if (tab.count('Progress cannot be saved') + tab.count('progress cannot be kept') > 0) fail('the data folder was not kept');
     figures.coinsKept = coins;
+
+    // A second tab on the same data waits and says why, without starting the
+    // game; it starts once the first tab has gone.
+    const second = await GameTab.open(context, url, phone);
+    await sleep(2500);
+    const waiting = await second.page.evaluate(() => window.callbreakWaitingForTheOtherTab === true &&
+                                                       document.getElementById('message').textContent);
+    if (!waiting || !waiting.includes('already open in another tab')) fail(`the second tab did not say why it waits: ${waiting}`);
+    if (second.count('first frame shown') > 0) fail('the second tab started a game beside the first');
+    await second.shot('second-tab-915x412.png');
+    await tab.page.close();
+    if (!(await second.waitFor('first frame shown', 30))) fail('the second tab did not start once the first had gone');
+    if ((await second.savedCoins()) !== coins) fail('the second tab did not start from the saved progress');
     await context.close();
 
     // A browser that keeps nothing: the game plays on and warns once per scene that progress cannot be saved.
