@@ -55,18 +55,22 @@
   // exclusive Web Lock for its whole life, and the program starts only once it
   // has it. A second tab waits, says why, and changes nothing; it starts by
   // itself once the other tab has gone (a reload waits for its own old page).
+  // Asked for before the program's run, once the runtime is being set up (a
+  // dependency added earlier could let it run before its module is ready).
   if (navigator.locks) {
-    addRunDependency('callbreak-data-lock');
-    const waiting = setTimeout(() => {
-      window.callbreakWaitingForTheOtherTab = true;
-      show('The game is already open in another tab. Close that tab to play here.');
-    }, 1000);
-    navigator.locks.request('callbreak-data', () => {
-      clearTimeout(waiting);
-      window.callbreakWaitingForTheOtherTab = false;
-      show('Loading…');
-      removeRunDependency('callbreak-data-lock');
-      return new Promise(() => {});  // held until the page goes
+    Module.preRun = [].concat(Module.preRun || [], () => {
+      addRunDependency('callbreak-data-lock');
+      const waiting = setTimeout(() => {
+        window.callbreakWaitingForTheOtherTab = true;
+        show('The game is already open in another tab. Close that tab to play here.');
+      }, 1000);
+      navigator.locks.request('callbreak-data', () => {
+        clearTimeout(waiting);
+        window.callbreakWaitingForTheOtherTab = false;
+        show('');
+        removeRunDependency('callbreak-data-lock');
+        return new Promise(() => {});  // held until the page goes
+      });
     });
   } else {
     console.warn('callbreak: this browser has no Web Locks; a second tab on the same data is not kept out');
