@@ -12,6 +12,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#if !defined(__EMSCRIPTEN__)
+
 // Who holds the lock, as its file says: "process 1234 (callbreak)"; "another process" when it says nothing usable.
 std::string Holder(int fd) {
   char text[160] = {};
@@ -29,6 +31,7 @@ int OpenLockFile(const fs::path& file) {
   const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   return fd >= 0 ? fd : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
 }
+#endif
 
 }  // namespace
 
