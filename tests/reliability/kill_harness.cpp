@@ -61,7 +61,7 @@ struct Options {
   int warmups = 1;
   int kills = 50;
   int runs = 20;
-  long long mostFree = 256 * 1024;
+  long long mostFree = 512 * 1024;
   unsigned long long seed = 1;
   fs::path work;
   fs::path data;

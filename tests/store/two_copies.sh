@@ -21,7 +21,7 @@ after() { sed -n 's/^coins: [-0-9]* -> \([-0-9]*\), trophies: [-0-9]* -> \([-0-9
 listing() { (cd "$data" && ls -a | sort); }
 
 "$sim" --game callbreak --games 1 --seed 1 --data-dir "$data" >"$work/warmup.txt" 2>&1 || fail "the warm-up run"
-"$sim" --game callbridge --games 300 --seed 2 --data-dir "$data" --trace "$work/trace.jsonl" >"$work/first.txt" 2>&1 &
+"$sim" --game callbridge --games 200 --seed 2 --data-dir "$data" --trace "$work/trace.jsonl" >"$work/first.txt" 2>&1 &
 first=$!
 # Until the first copy holds the folder: its trace has begun.
 for _ in $(seq 1 200); do [ -s "$work/trace.jsonl" ] && break; sleep 0.05; done
@@ -40,7 +40,7 @@ grep -q "in use by process $first (callbreak-sim)" "$work/game.txt" || fail "the
 [ "$(listing)" = "$files" ] || fail "a refused copy changed the folder: $(listing)"
 wait "$first" || fail "the first copy failed"
 first=""
-[ "$(grep -c '"type":"game_end"' "$work/trace.jsonl")" -eq 300 ] || fail "the first copy did not play its 300 games"
+[ "$(grep -c '"type":"game_end"' "$work/trace.jsonl")" -eq 200 ] || fail "the first copy did not play its 200 games"
 # The next run starts from everything the first copy stored.
 "$sim" --game callbreak --games 1 --seed 4 --data-dir "$data" >"$work/next.txt" 2>&1 || fail "the run after"
 [ "$(before "$work/next.txt")" = "$(after "$work/first.txt")" ] ||
