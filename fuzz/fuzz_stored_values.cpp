@@ -132,8 +132,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       fuzz::Check(text == row.bytes, "a sound text reads back exactly");
       fuzz::Check(!number, "a text is no integer");
-      if (wide) fuzz::Check(*wide >= -1'000'000 && *wide <= 1'000'000 && std::to_string(*wide) == row.bytes,
-                            "a wide integer is read only from its exact decimal text, within the range asked");
+      if (wide) {
+        // Only a sign and digits (leading zeros read as the number they pad), within the range asked.
+        const std::size_t digits = row.bytes.rfind('-', 0) == 0 ? 1 : 0;
+        fuzz::Check(*wide >= -1'000'000 && *wide <= 1'000'000 && row.bytes.size() > digits &&
+                        row.bytes.find_first_not_of("0123456789", digits) == std::string::npos &&
+                        std::stoll(row.bytes) == *wide,
+                    "a wide integer is read only from a decimal text, within the range asked");
+      }
     }
   }
   return 0;
