@@ -38,6 +38,7 @@ void WindowRun::Prepare() {
   loop_->afterPass = [this] {
     if (afterPass) afterPass();
     DrainLog();
+    StopOnOutputFailure();
   };
 }
 
@@ -60,6 +61,13 @@ bool WindowRun::ReplaceFaces(const std::string& folder, std::string& error) {
 
 void WindowRun::DrainLog() {
   if (logFile_) logFile_->Drain(app_.GetEngine().log);
+}
+
+void WindowRun::StopOnOutputFailure() {
+  if (!failure_.empty()) return;
+  failure_ = logFile_ ? logFile_->Problem() : std::string();
+  if (failure_.empty()) failure_ = app_.OutputProblem();
+  if (!failure_.empty()) app_.GetEngine().input.RequestQuit();
 }
 
 }  // namespace app

@@ -27,6 +27,7 @@
 #include "app/WindowRun.h"
 #include "app/art/Art.h"
 #include "common/SilentAudioOutput.h"
+#include "engine/FilePaths.h"
 #include "engine/sdl/FontBook.h"
 #include "engine/sdl/SdlLibrary.h"
 #include "engine/sdl/Window.h"
@@ -66,6 +67,11 @@ struct Session {
 bool Open(const app::AppOptions& options, Clock::time_point started, Session& s, std::string& error,
           const std::function<void(app::GameApp&)>& prepare = {}) {
   const bool windowed = options.snapshot.empty();
+  // A snapshot that could never be written is refused before the run, not after it.
+  if (std::string why; !windowed && !engine::OutputFile(options.snapshot, why)) {
+    error = "cannot write the snapshot: " + why;
+    return false;
+  }
   s.sdl = engine::sdl::SdlLibrary::Start(windowed ? SDL_INIT_VIDEO | SDL_INIT_EVENTS : 0, error);
   if (!s.sdl) {
     if (windowed) error = "cannot open a window: " + error + " (for a headless run use --snapshot)";
@@ -100,10 +106,12 @@ int Run(const app::AppOptions& options, Clock::time_point started) {
   if (!Open(options, started, s, error)) return Fail(error);
   if (s.run) {
     s.run->Run();
-    return 0;
+    return s.run->Failure().empty() ? 0 : Fail(s.run->Failure());
   }
   const bool saved = app::SnapshotRun(*s.game, *s.art, *s.fonts).Run(s.script, error);
-  if (s.logFile) s.logFile->Drain(s.game->GetEngine().log);
+  // The run's record must be whole: a log or trace that could not be written fails it.
+  if (s.logFile && !s.logFile->Drain(s.game->GetEngine().log)) return Fail(s.logFile->Problem());
+  if (const std::string problem = s.game->OutputProblem(); !problem.empty()) return Fail(problem);
   return saved ? 0 : Fail(error);
 }
 #endif

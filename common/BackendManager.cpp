@@ -94,7 +94,7 @@ void BackendManager::SetPlayerProfilePicIndex(int index) {
 
 bool BackendManager::AddValueInPlayerStatistic(const std::string& statisticName, int value,
                                                const std::string& reportId, std::function<void()> successCallBack,
-                                               std::function<void()> failCallBack) {
+                                               std::function<void(const BackendError&)> failCallBack) {
   if (!IsConnected()) return false;
   FunctionRequest request;
   request.functionName = WinningReportFunction::Name;
@@ -110,7 +110,7 @@ bool BackendManager::AddValueInPlayerStatistic(const std::string& statisticName,
       },
       [this, onFail = std::move(failCallBack)](const BackendError& error) {
         engine_.log.Error(std::string(WinningReportFunction::Name) + " failed: " + Redacted(error.message));
-        if (onFail) onFail();
+        if (onFail) onFail(error);
       });
   return true;
 }

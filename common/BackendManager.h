@@ -54,7 +54,8 @@ class BackendManager : public engine::Component, public engine::ServiceInstance<
   // Runs the winnings server function while logged in and reachable; true when
   // it was sent, and then exactly one of the callbacks (either may be empty) follows.
   bool AddValueInPlayerStatistic(const std::string& statisticName, int value, const std::string& reportId,
-                                 std::function<void()> successCallBack, std::function<void()> failCallBack);
+                                 std::function<void()> successCallBack,
+                                 std::function<void(const BackendError&)> failCallBack);
 
   // Whether the client is logged in (answered at once).
   bool IsLoggedIn() const;

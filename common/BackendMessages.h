@@ -163,10 +163,24 @@ struct AnalyticsBatchRequest {
   std::vector<AnalyticsEvent> events;
 };
 
+// An event of a batch that the service refused, and why.
+struct RefusedAnalyticsEvent {
+  // Its place in the batch.
+  int index = 0;
+  std::string reason;
+};
+
 // Answer to an analytics delivery.
 struct AnalyticsBatchResult {
   // Events of the batch the service now holds (new or delivered before).
   int accepted = 0;
+  // Whether the service said event by event what it took (stored, refused);
+  // an older service only counts, and holds the whole batch when it answers.
+  bool itemized = false;
+  // The ids of the events it holds.
+  std::vector<std::string> stored;
+  // The events it refused for good: it will never take them.
+  std::vector<RefusedAnalyticsEvent> refused;
 };
 
 }  // namespace Common

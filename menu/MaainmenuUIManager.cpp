@@ -42,7 +42,7 @@ int MaainmenuUIManager::DailyGift() const {
 }
 
 void MaainmenuUIManager::ShowDailyBonusAmountPanel() {
-  const auto last = engine_.Store().GetInt(DailyBonusAmountKey);
+  const auto last = engine_.Store().GetInt(DailyBonusAmountKey, {1, 31});
   if (last && *last == engine_.LocalTime().Now().day) return;  // collected on a day with this number
   dailyBonus->SetActive(true);
   dailyBonusAmountText->SetText(std::to_string(DailyGift()));

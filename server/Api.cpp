@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/WinningReportFunction.h"
 #include "server/ApiError.h"
 #include "server/ApiInput.h"
 #include "server/ClientAddress.h"
@@ -27,7 +28,7 @@ constexpr std::size_t kMaxTokenLength = 512;
 constexpr std::size_t kMaxEventsPerBatch = 500;
 constexpr std::int64_t kMaxBoardEntries = 100;
 constexpr std::int64_t kMaxBoardStart = 999'999'999'999'999'999;
-constexpr const char* kFunctionName = "SetPlayerWinningCoinAmountInLeaderboard";
+constexpr const char* kFunctionName = Common::WinningReportFunction::Name;
 
 // The answer with the JSON; text a store returned that is not UTF-8 is
 // replaced rather than failing the whole answer.
@@ -94,6 +95,20 @@ std::optional<std::string> BearerToken(std::string_view header) {
 void RequireId(const std::string& value, const std::string& name) {
   if (!IsPrintableAsciiId(value, 1, kMaxIdLength))
     throw ApiError(400, name + " must be 1 to 64 printable ASCII characters without spaces");
+}
+
+// One event of a batch, checked; ApiError (400) with the reason when it does not fit.
+AnalyticsEvent ReadEvent(const json& item, const std::string& where) {
+  if (!item.is_object()) throw ApiError(400, where + " must be an object");
+  AnalyticsEvent event;
+  event.id = RequiredString(item, "id");
+  RequireId(event.id, where + ".id");
+  event.name = RequiredString(item, "name");
+  RequireId(event.name, where + ".name");
+  const auto time = ParseIso8601(RequiredString(item, "time"));
+  if (!time) throw ApiError(400, where + ".time must be an ISO 8601 UTC time");
+  event.timeUtcMilliseconds = *time;
+  return event;
 }
 
 void RequireStatistic(std::string_view name) {
@@ -293,22 +308,25 @@ ApiResponse Api::AddEvents(const Call& call) {
   const json body = ParseBodyObject(call.request.body);
   const json& list = RequiredArray(body, "events");
   if (list.empty() || list.size() > kMaxEventsPerBatch) throw ApiError(400, "events must hold 1 to 500 events");
+  // Each event is taken or refused on its own: one bad event never costs the rest of its batch.
   std::vector<AnalyticsEvent> events;
   events.reserve(list.size());
+  json stored = json::array();
+  json refused = json::array();
   for (std::size_t i = 0; i < list.size(); ++i) {
-    const std::string where = "events[" + std::to_string(i) + "]";
-    if (!list[i].is_object()) throw ApiError(400, where + " must be an object");
-    AnalyticsEvent event;
-    event.id = RequiredString(list[i], "id");
-    RequireId(event.id, where + ".id");
-    event.name = RequiredString(list[i], "name");
-    RequireId(event.name, where + ".name");
-    const auto time = ParseIso8601(RequiredString(list[i], "time"));
-    if (!time) throw ApiError(400, where + ".time must be an ISO 8601 UTC time");
-    event.timeUtcMilliseconds = *time;
-    events.push_back(std::move(event));
+    try {
+      events.push_back(ReadEvent(list[i], "events[" + std::to_string(i) + "]"));
+      stored.push_back(events.back().id);
+    } catch (const ApiError& error) {
+      json entry{{"index", i}, {"reason", error.what()}};
+      // Named by its id when it has one that can be echoed (cut short: the answer stays small).
+      if (list[i].is_object() && list[i].contains("id") && list[i]["id"].is_string())
+        entry["id"] = list[i]["id"].get<std::string>().substr(0, kMaxIdLength);
+      refused.push_back(std::move(entry));
+    }
   }
-  return Answer(json{{"accepted", store_.AddEvents(call.playerId, events)}});
+  const std::int64_t accepted = events.empty() ? 0 : store_.AddEvents(call.playerId, events);
+  return Answer(json{{"accepted", accepted}, {"stored", std::move(stored)}, {"refused", std::move(refused)}});
 }
 
 ApiResponse Api::Health(const Call&) { return Answer(json::object()); }

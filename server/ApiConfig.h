@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "common/WinningReportFunction.h"
 #include "server/RequestLimiter.h"
 #include "server/UtcTime.h"
 
@@ -14,7 +15,7 @@ namespace server {
 
 struct ApiConfig {
   // The largest WinningCoinAmount one report may add.
-  std::int64_t maxWinningAmount = 100'000'000;
+  std::int64_t maxWinningAmount = Common::WinningReportFunction::MaxAmount;
   // How long a session token stays valid.
   std::int64_t tokenLifetimeSeconds = 30 * 24 * 3600;
   // In RequestKind's order: per account statistic updates, profile updates,

@@ -201,7 +201,10 @@ void CBScoreboardUiManagerT<Rules>::LoadPlayerRoundScore() {
     totals[s] = static_cast<float>(score.playerTotalScores[s]);
   }
   ScrollToNewestRow();
-  if (TableWatch::instance) TellWatch(&TableObserver::DealScored, score.currentRoundAchieveBidAmount, points, totals);
+  // Watched once it is stored: a deal's end that did not reach the disk did not happen.
+  engine_.Store().AfterCommit([tricks = score.currentRoundAchieveBidAmount, points, totals] {
+    TellWatch(&TableObserver::DealScored, tricks, points, totals);
+  });
 }
 
 template <class Rules>

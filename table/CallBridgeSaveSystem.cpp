@@ -7,10 +7,10 @@
 namespace table {
 namespace {
 
-// Why the stored value under the key is refused, or empty when it lies within [min, max].
-std::string Refusal(const std::string& key, int value, int min, int max) {
-  if (value >= min && value <= max) return {};
-  return key + " holds " + std::to_string(value) + ", outside " + std::to_string(min) + ".." + std::to_string(max);
+// Why the stored value under the key is refused ("P1CBDScore is not a whole number from -13 to 13"); the
+// value itself is read through the store's checked path, which logs what it refused.
+std::string Refusal(const std::string& key, int min, int max) {
+  return key + " is not a whole number from " + std::to_string(min) + " to " + std::to_string(max);
 }
 
 }  // namespace
@@ -38,12 +38,10 @@ std::optional<SavedCallBridgeGame> CallBridgeSaveSystem::ReadSavedGame(const eng
   if (!store.HasKey(roundCountKey)) return std::nullopt;
   SavedCallBridgeGame saved;
   std::string refusal;
-  if (const auto count = store.GetInt(roundCountKey)) {
+  if (const auto count = store.GetInt(roundCountKey, {0, kMaxDealsFinished - 1}))
     saved.roundCount = *count;
-    refusal = Refusal(roundCountKey, *count, 0, kMaxDealsFinished - 1);
-  } else {
-    refusal = roundCountKey + " does not hold a number";
-  }
+  else
+    refusal = Refusal(roundCountKey, 0, kMaxDealsFinished - 1);
   // Used only once the deal counter has passed, so these stay small.
   const int deals = refusal.empty() ? saved.roundCount + 1 : 0;
   const int lowest = -kMaxDealPoints * deals;
@@ -51,12 +49,10 @@ std::optional<SavedCallBridgeGame> CallBridgeSaveSystem::ReadSavedGame(const eng
   for (std::size_t seat = 0; seat < playerScoreKey.size() && refusal.empty(); ++seat) {
     const std::string& key = playerScoreKey[seat];
     if (!store.HasKey(key)) continue;  // a missing total reads as 0
-    if (const auto total = store.GetInt(key)) {
+    if (const auto total = store.GetInt(key, {lowest, highest}))
       saved.totals[seat] = *total;
-      refusal = Refusal(key, *total, lowest, highest);
-    } else {
-      refusal = key + " does not hold a number";
-    }
+    else
+      refusal = Refusal(key, lowest, highest);
   }
   if (refusal.empty()) return saved;
   log.Error("The saved Call Bridge game is refused (" + refusal + "); it is not offered, and a new game starts");

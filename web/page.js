@@ -1,8 +1,8 @@
 // The page's side of the game, set up before the program starts: the canvas,
-// the program's arguments from the page's address, the phone's back gesture
-// as the game's back key, sound once the player first touches the page, the
-// messages shown when the game cannot start, and the page the game leaves
-// when the player quits. It tells the page's other parts of the game's
+// the program's arguments from the page's address, one tab at a time on the
+// game's data, the phone's back gesture as the game's back key, sound once the
+// player first touches the page, the messages shown when the game cannot
+// start, and the page the game leaves when the player quits. It tells the page's other parts of the game's
 // moments through window events: callbreak:firstframe, callbreak:scene
 // (detail.atTable) and callbreak:quit.
 (function () {
@@ -74,6 +74,32 @@
     show('The game stopped. Reload the page to play again.');
   };
   Module.callbreakScene = (name, atTable) => tell('scene', { name, atTable: !!atTable });
+
+  // One tab at a time: every tab of this address shares the game's data, and
+  // two games on it would each overwrite what the other won. The page holds an
+  // exclusive Web Lock for its whole life, and the program starts only once it
+  // has it. A second tab waits, says why, and changes nothing; it starts by
+  // itself once the other tab has gone (a reload waits for its own old page).
+  // Asked for before the program's run, once the runtime is being set up (a
+  // dependency added earlier could let it run before its module is ready).
+  if (navigator.locks) {
+    Module.preRun = [].concat(Module.preRun || [], () => {
+      addRunDependency('callbreak-data-lock');
+      const waiting = setTimeout(() => {
+        window.callbreakWaitingForTheOtherTab = true;
+        show('The game is already open in another tab. Close that tab to play here.');
+      }, 1000);
+      navigator.locks.request('callbreak-data', () => {
+        clearTimeout(waiting);
+        window.callbreakWaitingForTheOtherTab = false;
+        show('');
+        removeRunDependency('callbreak-data-lock');
+        return new Promise(() => {});  // held until the page goes
+      });
+    });
+  } else {
+    console.warn('callbreak: this browser has no Web Locks; a second tab on the same data is not kept out');
+  }
   // WebGL is lost when the tab is put away for long; the program redraws when it comes back.
   canvas.addEventListener('webglcontextlost', (event) => event.preventDefault(), false);
   // A long press or a right click anywhere, the bars beside the game among it, opens no menu.

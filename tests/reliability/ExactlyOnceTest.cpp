@@ -109,7 +109,7 @@ class KillableStore final : public engine::KeyValueStore {
  private:
   // Writes (or, with no value, deletes) in memory, and outside a batch on the storage.
   void Put(std::string_view key, std::optional<std::variant<int, std::string>> value) {
-    if (BatchAbandoned()) {
+    if (RefusesWrites()) {
       log_.Error(RefusedWriteMessage(key));
       return;
     }

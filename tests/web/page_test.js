@@ -156,6 +156,19 @@ async function phoneGame(browser, base, figures) {
   if ((await tab.backendAccounts()) !== '1') fail("the game's own backend lost its account over the reload");
   if (tab.count('Progress cannot be saved') + tab.count('progress cannot be kept') > 0) fail('the data folder was not kept');
   figures.coinsKept = coins;
+
+  // A second tab on the same data waits and says why, without starting the
+  // game; it starts once the first tab has gone.
+  const second = await GameTab.open(context, base + query, phone, shotDir);
+  await sleep(2500);
+  const waiting = await second.page.evaluate(() => window.callbreakWaitingForTheOtherTab === true &&
+                                                     document.getElementById('message').textContent);
+  if (!waiting || !waiting.includes('already open in another tab')) fail(`the second tab did not say why it waits: ${waiting}`);
+  if (second.count('first frame shown') > 0) fail('the second tab started a game beside the first');
+  await second.shot('second-tab-915x412.png');
+  await tab.page.close();
+  await second.mustSee('first frame shown', 30, 'the second tab did not start once the first had gone');
+  if ((await second.savedCoins()) !== coins) fail('the second tab did not start from the saved progress');
   await context.close();
 }
 
