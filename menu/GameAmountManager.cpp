@@ -54,7 +54,8 @@ void GameAmountManager::showCurrentGameProfileInfo(int index) {
     return;
   }
   const Common::GameProfile& p = profiles[static_cast<std::size_t>(index)];
-  const bool locked = Common::TrophySystem::instance->GetCurrentTrophy() < p.UnLockAt;
+  const bool locked = Common::GameProfileSystem::instance->IsLocked(static_cast<std::size_t>(index),
+                                                                     Common::TrophySystem::instance->GetCurrentTrophy());
   SetButtonOn(*playButton, !locked);
   unlock->SetActive(locked);
   if (locked) unlockTrophyAmountText->SetText(std::to_string(p.UnLockAt));

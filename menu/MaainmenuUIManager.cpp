@@ -11,6 +11,7 @@
 #include "engine/TextLabel.h"
 #include "menu/BackPanel.h"
 #include "menu/ClickSound.h"
+#include "menu/FreeCoinsOffer.h"
 
 namespace Mainmenu {
 
@@ -69,6 +70,7 @@ void MaainmenuUIManager::OnDailyGiftCollectButtonClick() {
   burst(chestBlast);
   dailyBonusAmountText->SetText("0");
   LoadCoinInUi();
+  if (auto* offer = FreeCoinsOffer::instance.get()) offer->Refresh();  // the bonus may pay for a table now
   Invoke("HideDailyGiftPanel", 2);
 }
 

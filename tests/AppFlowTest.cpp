@@ -43,7 +43,9 @@ class AppFlowTest : public engine::testing::EngineTest {
   static constexpr const char* kMenu = "Scene/Mainmenu/";
 
   AppFlowTest() {
-    engine.SetLocalClock(std::make_unique<engine::FixedLocalClock>(engine::MakeLocalDateTime(2026, 6, 5, 18, 0, 0)));
+    auto localClock = std::make_unique<engine::FixedLocalClock>(engine::MakeLocalDateTime(2026, 6, 5, 18, 0, 0));
+    localClock_ = localClock.get();
+    engine.SetLocalClock(std::move(localClock));
     auto output = std::make_unique<Common::RecordingAudioOutput>();
     audio = output.get();
     auto client = std::make_unique<Common::ScriptedBackendClient>(engine);
@@ -100,6 +102,14 @@ class AppFlowTest : public engine::testing::EngineTest {
     ASSERT_TRUE(table::CBScoreT<Rules>::instance->IsPlayerWin) << "no win in " << mostGames << " games";
   }
 
+  // Comes back to the menu (no start screen after the first) and lets it uncover.
+  void BackToTheMenu() {
+    engine.scenes.LoadNow("Mainmenu");
+    Advance(1.1);
+  }
+
+  // The wall clock the app reads.
+  engine::FixedLocalClock* localClock_ = nullptr;
   Common::RecordingAudioOutput* audio = nullptr;
   Common::ScriptedBackendClient* backend = nullptr;
 };
@@ -189,6 +199,53 @@ TEST_F(AppFlowTest, TheTableSelectionRefusesALockedTableAndAShortBalanceAndPlays
   Advance(1);
   EXPECT_EQ(engine.scenes.ActiveSceneName(), "CallBreakGameplay");
   EXPECT_TRUE(Common::GameProfileSystem::instance->GetCurrentGameProfile()->isCallBreak);
+}
+
+TEST_F(AppFlowTest, APlayerBelowZeroTrophiesPlaysTheFirstTableAndAPlayerWithoutCoinsGetsFreeOnesEveryFourHours) {
+  PastTheStartScreen();
+  CollectTheDailyBonus();
+  EXPECT_FALSE(Shown("FreeCoins")) << "the coins pay for a table";
+  // One game lost from 0 trophies, and the coins spent down to 40.
+  Common::TrophySystem::instance->DeductTrophy(5);
+  Common::CoinSystem::instance->DeductCoin(Balance() - 40);
+  BackToTheMenu();
+  EXPECT_EQ(Text("Trophies/Amount"), "-5");
+  ASSERT_TRUE(Shown("FreeCoins"));
+  EXPECT_EQ(Text("FreeCoins/Caption"), "Free 60 coins");
+
+  ASSERT_TRUE(TapMenu("CallBreak"));
+  Advance(1.2);
+  EXPECT_FALSE(Shown("GameAmount/Body/Environment/Lock")) << "the first table is open below zero trophies";
+  ASSERT_TRUE(TapMenu("GameAmount/Body/Play"));
+  Advance(1.3);
+  EXPECT_EQ(Toast(), "Not enough balance");
+  ASSERT_TRUE(TapMenu("GameAmount/Body/Close"));
+  Advance(0.6);
+
+  ASSERT_TRUE(TapMenu("FreeCoins"));
+  EXPECT_EQ(Balance(), 100);
+  EXPECT_EQ(Text("Coins/Amount"), "100");
+  EXPECT_FALSE(Shown("FreeCoins")) << "the coins pay for the first table now";
+  ASSERT_TRUE(TapMenu("CallBreak"));
+  Advance(1.2);
+  ASSERT_TRUE(TapMenu("GameAmount/Body/Play"));
+  Advance(1);
+  ASSERT_EQ(engine.scenes.ActiveSceneName(), "CallBreakGameplay");
+  EXPECT_EQ(Balance(), 0);
+
+  // Left at once: the next free coins come four hours after the last.
+  BackToTheMenu();
+  ASSERT_TRUE(Shown("FreeCoins"));
+  EXPECT_EQ(Text("FreeCoins/Caption"), "Free coins in 4:00:00");
+  EXPECT_FALSE(TapMenu("FreeCoins")) << "not before the wait is over";
+  localClock_->Advance(4 * 3600 - 2);
+  Advance(1);
+  EXPECT_EQ(Text("FreeCoins/Caption"), "Free coins in 0:00:02") << "counted down every second";
+  localClock_->Advance(2);
+  Advance(1);
+  EXPECT_EQ(Text("FreeCoins/Caption"), "Free 100 coins");
+  ASSERT_TRUE(TapMenu("FreeCoins"));
+  EXPECT_EQ(Balance(), 100);
 }
 
 TEST_F(AppFlowTest, AWholeGameThenHomeCountsTheWinningsDownAndTheLeagueFollows) {
