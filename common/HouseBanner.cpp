@@ -23,6 +23,7 @@ HouseBanner::HouseBanner(engine::Engine& e, std::string adUnitId, AdSize size, A
   node_->SetAnchoredPosition({0, 0});
   node_->AddImage("ad/banner");
   node_->SetActive(false);
+  e.ui.PutUnderSceneDialogs(*node_);  // a dialog's dimmer darkens it with the table
 }
 
 HouseBanner::~HouseBanner() {

@@ -60,6 +60,11 @@ void HouseInterstitial::Show() {
   close.SetAnchoredPosition({-85, -85});
   close.AddImage("ui/close");
   close.AddButton().AddListener([this] { Close(); });
+  // The ad is the topmost thing on screen: the back key closes it, as its close button does.
+  engine_.ui.SetBackAction(*node_, [this] {
+    Close();
+    return true;
+  });
   engine_.ui.CueTap();
 }
 

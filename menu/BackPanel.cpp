@@ -9,7 +9,9 @@ namespace Mainmenu {
 BackPanel::BackPanel(engine::Engine& e, engine::FadeGroup& overlay, engine::Node& body, engine::TextLabel& question)
     : Component(e),
       backPanelText(question),
-      motion_(e.tweens, overlay, body) {}
+      motion_(e.tweens, overlay, body) {
+  motion_.CloseOnBack(e.ui, [this] { HideBackPanel(); });  // back says no
+}
 
 void BackPanel::Awake() { ClaimInstance(this); }
 

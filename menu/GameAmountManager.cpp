@@ -14,7 +14,9 @@
 namespace Mainmenu {
 
 GameAmountManager::GameAmountManager(engine::Engine& e, const GameAmountNodes& nodes)
-    : Component(e), GameAmountNodes(nodes), motion_(e.tweens, *nodes.blackPanel, *nodes.parentObject) {}
+    : Component(e), GameAmountNodes(nodes), motion_(e.tweens, *nodes.blackPanel, *nodes.parentObject) {
+  motion_.CloseOnBack(e.ui, [this] { HideGameAmount(); });
+}
 
 void GameAmountManager::Awake() { ClaimInstance(this); }
 

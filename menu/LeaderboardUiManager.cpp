@@ -68,7 +68,15 @@ bool IsUsableTime(std::int64_t utcMilliseconds) {
 }  // namespace
 
 LeaderboardUiManager::LeaderboardUiManager(engine::Engine& e, const LeaderboardNodes& nodes)
-    : Component(e), LeaderboardNodes(nodes) {}
+    : Component(e), LeaderboardNodes(nodes) {
+  // The league box first, then the screen; a screen fading out lets the key pass.
+  e.ui.SetBackAction(*objectHolder, [this] {
+    if (!open_) return false;
+    if (leagueInfo->ActiveSelf()) HideLeagueInfo();
+    else HideLeaderboard();
+    return true;
+  });
+}
 
 void LeaderboardUiManager::OnDestroy() {
   // The flag outlives scenes: a screen that goes while open must not leave the next scene turning.

@@ -14,6 +14,7 @@ constexpr engine::Color kGold = engine::Color::Hex(0xffd54a);
 
 LoginAnim::LoginAnim(engine::Engine& e, const LoginAnimNodes& nodes) : Component(e), LoginAnimNodes(nodes) {
   RegisterTimedCall("BigCircelShrink", [this] { BigCircelShrink(); });
+  if (engine::Node* layer = cardImage->Parent()) e.ui.SetBackAction(*layer, [this] { return showing_; });
 }
 
 void LoginAnim::Start() {
@@ -26,7 +27,10 @@ void LoginAnim::Start() {
   LoginAnimStart();
 }
 
-void LoginAnim::LoginAnimStart() { StartSequence(LoadingSteps()); }
+void LoginAnim::LoginAnimStart() {
+  showing_ = true;
+  StartSequence(LoadingSteps());
+}
 
 engine::Sequence LoginAnim::LoadingSteps() {
   auto& tweens = engine_.tweens;
@@ -55,7 +59,9 @@ void LoginAnim::LoginAnimComplete() {
 void LoginAnim::BigCircelShrink() {
   engine_.log.Info("start screen done");
   loadingCompleteText->SetActive(false);
-  if (auto* circle = BigCircle::instance.get()) circle->BigCircleShrink();
+  // The back key waits until the menu is uncovered.
+  if (auto* circle = BigCircle::instance.get()) circle->BigCircleShrink([this] { showing_ = false; });
+  else showing_ = false;
   ShrinkAway(*cardImage);
   ShrinkAway(*loadingCompleteText);
 }

@@ -17,6 +17,15 @@ namespace Mainmenu {
 
 MaainmenuUIManager::MaainmenuUIManager(engine::Engine& e, const MenuNodes& nodes) : Component(e), MenuNodes(nodes) {
   RegisterTimedCall("HideDailyGiftPanel", [this] { HideDailyGiftPanel(); });
+  // Back puts the daily bonus away uncollected (it is offered again at the next
+  // menu start of the day); once it is on its way out, the key passes below.
+  e.ui.SetBackAction(*dailyBonus, [this] {
+    if (dailyBonusCollect || dailyBonusAway_) return false;
+    PlayClick();
+    dailyBonusAway_ = true;
+    HideDailyGiftPanel();
+    return true;
+  });
 }
 
 void MaainmenuUIManager::Start() {

@@ -1,5 +1,7 @@
 #include "table/CBScoreboardUiManager.h"
 
+#include <cmath>
+
 #include "common/IndivisualCardInfo.h"
 #include "engine/Button.h"
 #include "engine/Engine.h"
@@ -25,6 +27,14 @@ CBScoreboardUiManagerT<Rules>::CBScoreboardUiManagerT(engine::Engine& e, const S
     : Component(e), ScoreboardNodes(nodes) {
   RegisterTimedCall("_ShowScoreboard", [this] { _ShowScoreboard(); });
   RegisterTimedCall("NewRoundStart", [this] { NewRoundStart(); });
+  // The view during play closes as its close button does; the view of a deal's
+  // end is left by its own buttons, and the key passes to the way home.
+  if (rowsScrollView) rowsScrollView->AddScrollListener([this] { ShowScrollSign(); });
+  e.ui.SetBackAction(blackPanel->GetNode(), [this] {
+    if (view_ != View::DuringPlay) return false;
+    HideScoreboardInGame();
+    return true;
+  });
 }
 
 template <class Rules>
@@ -215,6 +225,24 @@ template <class Rules>
 void CBScoreboardUiManagerT<Rules>::ScrollToNewestRow() {
   // The newest row is the last one: scrolled to the end of the list, it lies in view.
   if (rowsScrollView) rowsScrollView->SetScrollOffset(rowsScrollView->MaxScrollOffset());
+}
+
+template <class Rules>
+void CBScoreboardUiManagerT<Rules>::ShowScrollSign() {
+  if (!rowsScrollView || !scrollBar || !scrollThumb || !rowsAbove) return;
+  const float content = rowsScrollView->ContentHeight();
+  const float view = rowsScrollView->GetNode().Size().y;
+  const bool scrolls = content > view + 0.5f;
+  scrollBar->SetActive(scrolls);
+  const int above = static_cast<int>(std::lround(rowsScrollView->ShownOffset() / kRowHeight));
+  rowsAbove->GetNode().SetActive(scrolls && above > 0);
+  if (!scrolls) return;
+  rowsAbove->SetText("\u25b2 " + std::to_string(above) + (above == 1 ? " row above" : " rows above"));
+  // The thumb stands for the rows in view, in their place in the whole list.
+  const float track = scrollBar->Size().y;
+  const float thumb = track * view / content;
+  scrollThumb->SetSize({scrollThumb->Size().x, thumb});
+  scrollThumb->SetAnchoredPosition({0, track / 2 - thumb / 2 - track * rowsScrollView->ShownOffset() / content});
 }
 
 template <class Rules>

@@ -35,6 +35,10 @@ struct ScoreboardNodes {
   engine::Node* scrollView = nullptr;
   // The rows' scroll view, whose content is scrollView.
   engine::ScrollView* rowsScrollView = nullptr;
+  // The sign that the rows scroll: a bar with its thumb, and how many rows lie above the view.
+  engine::Node* scrollBar = nullptr;
+  engine::Node* scrollThumb = nullptr;
+  engine::TextLabel* rowsAbove = nullptr;
   std::array<engine::Node*, 4> playersCrown{};
   engine::Node* scoreboardText = nullptr;
   engine::Node* youWinText = nullptr;
@@ -97,6 +101,8 @@ class CBScoreboardUiManagerT : public engine::Component,
   void FadeOverlay(float alpha, double seconds, std::function<void()> then);
   void WriteTotals();
   void ScrollToNewestRow();
+  // Shows the bar and the rows above while the rows do not all fit.
+  void ShowScrollSign();
   void SetButtons(bool next, bool newGame, bool home, bool close);
 
   std::vector<std::unique_ptr<RoundScoreListingT<Rules>>> rows_;

@@ -179,34 +179,59 @@ EmojiController& AddEmoji(engine::Scene& scene, Node& root) {
   return controller;
 }
 
-ScoreboardNodes AddScoreboardNodes(Node& root, float restingY) {
+// The scoreboard's body: centred this high on the canvas when shown, tall
+// enough for a whole Call Break game's five rows, and below the ad banner.
+constexpr float kScoreboardCentreY = -50;
+constexpr Vec2 kScoreboardSize{1500, 976};
+// Rows shown at once, and the top of the rows' viewport in the body.
+constexpr int kRowsInView = 5;
+constexpr float kRowsTop = 258;
+
+ScoreboardNodes AddScoreboardNodes(Node& root, float restingY, float shownY, const std::string& zeroTotal) {
   ScoreboardNodes n;
-  Node& holder = layout::Box(root, "Scoreboard", {0, 0}, kCanvas);
+  // The body moves between the behaviour's heights (shown and resting) in a
+  // holder placed so that the shown height centres it where it fits; the
+  // holder's dimmer and celebration keep their places on the canvas.
+  const float lift = kScoreboardCentreY - shownY;
+  Node& holder = layout::Box(root, "Scoreboard", {0, lift}, kCanvas);
   n.blackPanel = &layout::Dimmer(holder, "Dim", kCanvas);
-  // Short enough that, resting at its shown height, it stays below the ad banner.
-  Node& body = layout::Box(holder, "Body", {0, restingY}, {1500, 740}, "ui/panel");
+  n.blackPanel->GetNode().SetAnchoredPosition({0, -lift});
+  Node& body = layout::Box(holder, "Body", {0, restingY}, kScoreboardSize, "ui/panel");
   body.SetHoldsTapsInside(true);
   n.allElements = &body;
-  n.scoreboardText = &layout::Label(body, "ScoreboardText", "Scoreboard", {0, 310}, {800, 80}, 60).GetNode();
-  n.youWinText = &layout::Label(body, "YouWinText", "You Win", {0, 310}, {800, 80}, 64, Color::Hex(0xffd54a)).GetNode();
-  n.youLoseText = &layout::Label(body, "YouLoseText", "You Lose", {0, 310}, {800, 80}, 64, Color::Hex(0xff7a6b)).GetNode();
+  n.scoreboardText = &layout::Label(body, "ScoreboardText", "Scoreboard", {0, 412}, {800, 72}, 60).GetNode();
+  n.youWinText = &layout::Label(body, "YouWinText", "You Win", {0, 412}, {800, 72}, 64, Color::Hex(0xffd54a)).GetNode();
+  n.youLoseText = &layout::Label(body, "YouLoseText", "You Lose", {0, 412}, {800, 72}, 64, Color::Hex(0xff7a6b)).GetNode();
   // Until a deal has ended, the view during play shows the plain heading.
   n.youWinText->SetActive(false);
   n.youLoseText->SetActive(false);
   for (std::size_t seat = 0; seat < 4; ++seat) {
     const float x = -330.0f + static_cast<float>(seat) * 250.0f;
-    layout::Label(body, "Name" + std::to_string(seat), kSeatNames[seat], {x, 235}, {230, 60}, 40);
-    n.playersTotalPointTexts[seat] = &layout::Label(body, "Total" + std::to_string(seat), "0", {x, 175}, {230, 60}, 46);
-    Node& crown = layout::Box(body, "Crown" + std::to_string(seat), {x + 90, 255}, {60, 50}, "ui/crown");
+    layout::Label(body, "Name" + std::to_string(seat), kSeatNames[seat], {x, 350}, {230, 46}, 40);
+    n.playersTotalPointTexts[seat] =
+        &layout::Label(body, "Total" + std::to_string(seat), zeroTotal, {x, 296}, {230, 52}, 46);
+    Node& crown = layout::Box(body, "Crown" + std::to_string(seat), {x + 90, 372}, {60, 50}, "ui/crown");
     crown.SetActive(false);
     n.playersCrown[seat] = &crown;
   }
-  Node& rows = layout::Box(body, "Rows", {0, -10}, {1300, 300});
+  const float rowsHeight = kRowsInView * CBScoreboardUiManagerT<CallBreakRules>::kRowHeight;
+  Node& rows = layout::Box(body, "Rows", {0, kRowsTop - rowsHeight / 2}, {1300, rowsHeight});
   auto& scroll = rows.AddScrollView();
+  scroll.SetStep(CBScoreboardUiManagerT<CallBreakRules>::kRowHeight);  // whole rows: none is ever seen cut
   Node& content = layout::Box(rows, "Content", {0, 0}, {1300, 0});
   scroll.SetContent(content);
   n.scrollView = &content;
   n.rowsScrollView = &scroll;
+  // The sign that the list scrolls: a bar beside the rows, and how many rows lie above them.
+  Node& track = layout::Box(body, "ScrollBar", {680, kRowsTop - rowsHeight / 2}, {14, rowsHeight}, "ui/dim");
+  track.GetImage()->SetTint({1, 1, 1, 0.14f});
+  Node& thumb = layout::Box(track, "Thumb", {0, 0}, {14, rowsHeight}, "ui/dim");
+  thumb.GetImage()->SetTint(Color::Hex(0xffd54a));
+  track.SetActive(false);
+  n.scrollBar = &track;
+  n.scrollThumb = &thumb;
+  n.rowsAbove = &layout::Label(body, "RowsAbove", "", {-560, 296}, {260, 50}, 34, Color::Hex(0xffd54a));
+  n.rowsAbove->GetNode().SetActive(false);
   Node& row = layout::Box(body, "RowTemplate", {0, 0}, {1300, 120}, "ui/row");
   row.SetActive(false);
   layout::Label(row, "Round", "1", {-520, 0}, {200, 100}, 40);
@@ -214,15 +239,15 @@ ScoreboardNodes AddScoreboardNodes(Node& root, float restingY) {
     layout::Label(row, "Score" + std::to_string(seat), "0", {-330.0f + static_cast<float>(seat) * 250.0f, 0},
                   {230, 100}, 40);
   n.rowTemplate = &row;
-  n.nextHandButton = &layout::ButtonBox(body, "NextHand", {0, -250}, {320, 100}, "ui/button-green", "Next Hand", nullptr);
-  n.newGameButton = &layout::ButtonBox(body, "NewGame", {-200, -250}, {320, 100}, "ui/button-green", "New Game", nullptr);
-  n.homeButton = &layout::ButtonBox(body, "Home", {200, -250}, {320, 100}, "ui/button-blue", "Home", nullptr);
-  n.closeButton = &layout::ButtonBox(body, "Close", {690, 310}, {90, 90}, "ui/close", {}, nullptr);
+  n.nextHandButton = &layout::ButtonBox(body, "NextHand", {0, -400}, {320, 90}, "ui/button-green", "Next Hand", nullptr);
+  n.newGameButton = &layout::ButtonBox(body, "NewGame", {-200, -400}, {320, 90}, "ui/button-green", "New Game", nullptr);
+  n.homeButton = &layout::ButtonBox(body, "Home", {200, -400}, {320, 90}, "ui/button-blue", "Home", nullptr);
+  n.closeButton = &layout::ButtonBox(body, "Close", {690, 412}, {90, 90}, "ui/close", {}, nullptr);
   // Each view shows its own buttons; at rest none (new game and home belong to the end of a game).
   for (Node* button : {n.nextHandButton, n.newGameButton, n.homeButton, n.closeButton}) button->SetActive(false);
   for (int i = 0; i < 4; ++i) {
-    Node& burst = layout::Box(holder, "WinParticle" + std::to_string(i), {-600.0f + 400.0f * static_cast<float>(i), 200},
-                              {500, 500});
+    Node& burst = layout::Box(holder, "WinParticle" + std::to_string(i),
+                              {-600.0f + 400.0f * static_cast<float>(i), 200 - lift}, {500, 500});
     burst.AddParticleEffect(i == 0 ? "glitter" : "confetti");
     burst.SetActive(false);
     n.gameWinParticle.push_back(&burst);
@@ -318,7 +343,7 @@ void BuildTableScene(engine::Scene& scene) {
   // while either view is up; the back button stays above, as the back key does.
   Node& scoreboardButton =
       layout::ButtonBox(root, "ScoreboardButton", {880, 380}, {110, 110}, "ui/scoreboard", {}, nullptr);
-  ScoreboardNodes nodes = AddScoreboardNodes(root, 1500);
+  ScoreboardNodes nodes = AddScoreboardNodes(root, 1500, Rules::kScoreboardShownY, Rules::TotalText(0));
   auto& board = scene.Add<CBScoreboardUiManagerT<Rules>>(nodes);
   BindScoreboardButtons(nodes, board);
   scoreboardButton.GetButton()->AddListener([&board] { board._ShowScoreboardInGame(); });

@@ -153,9 +153,11 @@ TEST_F(AppFlowTest, TheProfileChangesAvatarAndNameAndKeepsAnOfflineNameOnTheDevi
   EXPECT_EQ(Picture("AvatarPanel/Body/PlayerAvatar"), "avatar/12") << "and the panel's with it";
   EXPECT_EQ(engine.Store().GetInt("AvatarKey", -1), 12);
 
+  const std::string guest = Text("PlayerName");
   ASSERT_TRUE(TapMenu("AvatarPanel/Body/NameArea/Info/Edit"));
   Advance(1);
-  ASSERT_TRUE(TapMenu("AvatarPanel/Body/NameArea/Editor/Field"));
+  EXPECT_EQ(At("AvatarPanel/Body/NameArea/Editor/Field").GetTextInput()->Text(), guest) << "the editor starts on the name";
+  engine.ui.Backspace();  // the name is selected: one backspace clears it
   ASSERT_TRUE(TapMenu("AvatarPanel/Body/NameArea/Editor/Ok"));
   Advance(1.3);
   EXPECT_EQ(Toast(), "Name cant be empty.");
@@ -163,9 +165,8 @@ TEST_F(AppFlowTest, TheProfileChangesAvatarAndNameAndKeepsAnOfflineNameOnTheDevi
 
   engine.network.SetReachability(engine::NetworkReachability::NotReachable);
   const auto namesSent = backend->Count(BackendOperation::UpdateDisplayName);
-  ASSERT_TRUE(TapMenu("AvatarPanel/Body/NameArea/Editor/Field"));
   engine.ui.TypeText("Asha");
-  ASSERT_TRUE(TapMenu("AvatarPanel/Body/NameArea/Editor/Ok"));
+  engine.ui.Submit();  // Enter
   EXPECT_EQ(Text("PlayerName"), "Asha");
   EXPECT_EQ(engine.Store().GetString("NameKey").value_or(""), "Asha");
   Advance(2);
@@ -384,31 +385,47 @@ TEST_F(AppFlowTest, RulesAndRateAnswerTheirButtons) {
   EXPECT_EQ(audio->ClipsPlayed(), (std::vector<std::string>{"Click", "Click", "Click"}));
 }
 
-TEST_F(AppFlowTest, TheBackKeyAsksToQuitOverEveryPanelAndNoReturnsToIt) {
-  PastTheStartScreen();
+TEST_F(AppFlowTest, TheBackKeyWaitsOutTheStartScreenClosesEachPanelAndAsksToQuitWhenNoneIsOpen) {
+  const auto dialogUp = [&] { return Shown("BackPanel/Overlay"); };
+  for (double at : {0.5, 2.5, 2.5}) {  // 0.5 s, 3 s and 5.5 s into the start screen
+    Advance(at);
+    engine.input.PressBack();
+    EXPECT_FALSE(dialogUp()) << "nothing happens behind the start screen";
+  }
+  Advance(1);
+  EXPECT_FALSE(dialogUp());
   CollectTheDailyBonus();
   struct Panel {
     const char* button;
-    const char* close;
+    const char* body;
   };
   const Panel panels[] = {
-      {"CallBreak", "GameAmount/Body/Close"},   {"Avatar", "AvatarPanel/Body/Close"},
-      {"LeagueBadge", "LeaguePanel/Body/Close"}, {"RulesButton", "RulePanel/Body/Close"},
-      {"SettingsButton", "Settings/Panel/Close"},
+      {"CallBreak", "GameAmount/Body"},   {"Avatar", "AvatarPanel/Body"}, {"LeagueBadge", "LeaguePanel/Body"},
+      {"RulesButton", "RulePanel/Body"}, {"SettingsButton", "Settings/Panel"},
   };
   for (const Panel& p : panels) {
-    ASSERT_TRUE(TapMenu(p.button)) << p.button;
+    SCOPED_TRACE(p.button);
+    const engine::Vec2 resting = At(p.body).AnchoredPosition();
+    ASSERT_TRUE(TapMenu(p.button));
+    Advance(2.5);
+    ASSERT_NE(At(p.body).AnchoredPosition(), resting) << "open";
+    engine.input.PressBack();
+    Advance(1.2);
+    EXPECT_EQ(At(p.body).AnchoredPosition(), resting) << "the panel closes";
+    EXPECT_FALSE(dialogUp()) << "and nothing else opens";
+    EXPECT_TRUE(TapMenu(p.button)) << "the menu answers again";
     Advance(2.5);
     engine.input.PressBack();
-    Advance(0.7);
-    EXPECT_EQ(Text("BackPanel/Body/Question"), "Quit the game!!") << p.button;
-    EXPECT_FALSE(TapMenu(p.close)) << p.button << ": the dialog is on top";
-    ASSERT_TRUE(TapMenu("BackPanel/Body/No")) << p.button;
-    Advance(0.7);
-    EXPECT_FALSE(engine.input.QuitRequested());
-    EXPECT_TRUE(TapMenu(p.close)) << p.button << ": the panel is still open under it";
     Advance(1.2);
   }
+  engine.input.PressBack();
+  Advance(0.7);
+  ASSERT_TRUE(dialogUp());
+  EXPECT_EQ(Text("BackPanel/Body/Question"), "Quit the game!!");
+  engine.input.PressBack();
+  Advance(0.7);
+  EXPECT_FALSE(dialogUp()) << "back on the dialog is no";
+  EXPECT_FALSE(engine.input.QuitRequested());
 }
 
 }  // namespace

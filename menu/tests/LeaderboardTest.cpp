@@ -521,5 +521,19 @@ TEST_F(LeaderboardTest, TheScreenIsTidyWithAFullListAndTheLeagueBoxOpen) {
                      RectOf(At("Content/Podium"))));
 }
 
+TEST_F(LeaderboardTest, TheBackKeyClosesTheLeagueBoxThenTheScreen) {
+  AddPlayers({"Asha"});
+  Open();
+  ASSERT_TRUE(Tap(std::string(kScreen) + "Content/Header/Info"));
+  ASSERT_TRUE(At("Content/LeagueInfo").ActiveSelf());
+  engine.input.PressBack();
+  EXPECT_FALSE(At("Content/LeagueInfo").ActiveSelf());
+  EXPECT_TRUE(Shown()) << "the screen stays";
+  engine.input.PressBack();
+  Advance(0.6);
+  EXPECT_FALSE(Shown());
+  EXPECT_FALSE(RotateInZAxis::DoRotate);
+}
+
 }  // namespace
 }  // namespace Mainmenu::testing
