@@ -1,5 +1,6 @@
 #include "common/HouseInterstitial.h"
 
+#include "common/HouseAdTables.h"
 #include "engine/Button.h"
 #include "engine/Image.h"
 
@@ -60,6 +61,14 @@ void HouseInterstitial::Show() {
   close.SetAnchoredPosition({-85, -85});
   close.AddImage("ui/close");
   close.AddButton().AddListener([this] { Close(); });
+  engine::Node& play = node_->AddChild(kPlayName);
+  play.SetAnchor({0.5f, 0.5f});
+  play.SetSize({520, 150});
+  play.SetAnchoredPosition({0, -390});  // where the picture draws "PLAY NOW"
+  play.AddButton().AddListener([this] {
+    onAdClicked.Emit(AdClick{{kInterstitialTables.begin(), kInterstitialTables.end()}});
+    Close();
+  });
   // The ad is the topmost thing on screen: the back key closes it, as its close button does.
   engine_.ui.SetBackAction(*node_, [this] {
     Close();

@@ -47,7 +47,8 @@ BackPanel& AddBackPanel(engine::Scene& scene, engine::Node& parent) {
   engine::TextLabel& question = layout::Label(body, "Question", "", {0, 90}, {820, 200}, 52);
   BackPanel& panel = scene.Add<BackPanel>(overlay, body, question);
   layout::ButtonBox(body, "Yes", {-200, -150}, {300, 120}, "ui/button", "Yes", [&panel] { panel.OnYesButtonClick(); });
-  layout::ButtonBox(body, "No", {200, -150}, {300, 120}, "ui/button", "No", [&panel] { panel.OnNoButtonClick(); });
+  // Two colours: yes (leave) is not mistaken for no (stay).
+  layout::ButtonBox(body, "No", {200, -150}, {300, 120}, "ui/button-blue", "No", [&panel] { panel.OnNoButtonClick(); });
   return panel;
 }
 

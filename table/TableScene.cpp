@@ -28,6 +28,7 @@
 #include "table/InGameAmounManager.h"
 #include "table/RandomBotProfile.h"
 #include "table/Rules.h"
+#include "table/SeatNames.h"
 
 namespace table {
 namespace {
@@ -40,14 +41,19 @@ namespace layout = engine::layout;
 constexpr Vec2 kCanvas{1920, 1080};
 constexpr Vec2 kCardSize{140, 190};
 const Color kDeactivateColor{0.55f, 0.55f, 0.55f, 1};
-const char* const kSeatNames[] = {"You", "Right", "Top", "Left"};
 
 // Where each seat's cards wait, land and are swept, in the shared space of the hands.
 const std::array<Vec2, 4> kPlayed{Vec2{0, -130}, Vec2{200, 10}, Vec2{0, 160}, Vec2{-200, 10}};
 const std::array<Vec2, 4> kWaiting{Vec2{0, -640}, Vec2{820, 100}, Vec2{0, 360}, Vec2{-820, 100}};
-const std::array<Vec2, 4> kGlowAt{Vec2{0, -420}, Vec2{820, 100}, Vec2{0, 360}, Vec2{-820, 100}};
-const std::array<Vec2, 4> kGlowSize{Vec2{1600, 300}, Vec2{260, 260}, Vec2{260, 260}, Vec2{260, 260}};
-const std::array<Vec2, 4> kLabelAt{Vec2{-830, -250}, Vec2{820, -10}, Vec2{160, 360}, Vec2{-820, -10}};
+// The player's avatar at the bottom left, clear of the hand; its name beneath.
+constexpr Vec2 kPlayerAvatarAt{-860, -395};
+constexpr Vec2 kPlayerNameAt{-860, -505};
+// The seats' glows sit on their avatars, where nothing covers them.
+const std::array<Vec2, 4> kGlowAt{kPlayerAvatarAt, Vec2{820, 100}, Vec2{0, 360}, Vec2{-820, 100}};
+const std::array<Vec2, 4> kGlowSize{Vec2{220, 220}, Vec2{260, 260}, Vec2{260, 260}, Vec2{260, 260}};
+// The cue of the player's turn: a tag between the played cards and the hand.
+constexpr Vec2 kTurnTagAt{0, -258};
+const std::array<Vec2, 4> kLabelAt{Vec2{-860, -250}, Vec2{820, -10}, Vec2{160, 360}, Vec2{-820, -10}};
 // The bots' level labels: under the side bots' score plates, beside the top bot's
 // (above it is the ad banner, to its left its emoji); the human has none.
 const std::array<Vec2, 4> kLevelAt{Vec2{0, 0}, Vec2{820, -72}, Vec2{335, 360}, Vec2{-820, -72}};
@@ -64,6 +70,7 @@ struct Built {
   std::array<engine::TextLabel*, 4> levelLabels{};
   std::array<Node*, 4> glows{};
   std::vector<engine::Image*> botImages;
+  PlayerSeatNodes playerSeat;
 };
 
 template <class Rules>
@@ -81,6 +88,11 @@ void AddSeats(engine::Scene& scene, Node& root, Built<Rules>& built) {
     built.botImages.push_back(avatar.GetImage());
     layout::Box(avatar, "Frame", {0, 0}, {170, 170}, "ui/avatar-frame");
   }
+  Node& avatar = layout::Box(root, "Avatar0", kPlayerAvatarAt, {140, 140}, "avatar/3");
+  layout::Box(avatar, "Frame", {0, 0}, {160, 160}, "ui/avatar-frame");
+  built.playerSeat.avatar = avatar.GetImage();
+  built.playerSeat.name = &layout::Label(root, "PlayerName", "You", kPlayerNameAt, {190, 44}, 32);
+  built.playerSeat.name->SetBold(true);
   for (int seat = 0; seat < 4; ++seat) {
     const auto s = static_cast<std::size_t>(seat);
     Node& plate = layout::Box(root, "Score" + std::to_string(seat), kLabelAt[s], {170, 64}, "ui/plate");
@@ -291,7 +303,8 @@ void AddEntryPanel(engine::Scene& scene, Node& root) {
   resumeDim.GetImage()->SetBlocksTaps(true);
   Node& box = layout::Box(resume, "Box", {0, 0}, {1000, 500}, "ui/panel");
   box.SetHoldsTapsInside(true);
-  layout::Label(box, "Question", "Continue your last game?", {0, 120}, {900, 90}, 50);
+  layout::Label(box, "Question", "Continue your last game?", {0, 130}, {900, 90}, 50);
+  n.resumeTotals = &layout::Label(box, "Totals", "", {0, 30}, {920, 70}, 40, Color::Hex(0xffd54a));
   auto& panel = scene.Add<InGameAmounManagerT<Rules>>(n);
   layout::ButtonBox(content, "Start", {0, -190}, {360, 110}, "ui/button-green", "Play", [&panel] {
     panel.HideGameAmountPanel();
@@ -324,8 +337,14 @@ void BuildTableScene(engine::Scene& scene) {
   Node& status = layout::Box(root, "Notification", {0, 270}, {900, 90}, "ui/status");
   auto& statusText = layout::Label(status, "Text", "", {0, 0}, {880, 90}, 44);
   status.SetActive(false);
+  Node& turnCue = layout::Box(root, "TurnCue", kTurnTagAt, {300, 58}, "ui/plate");
+  layout::Label(turnCue, "Text", "Your turn", {0, 0}, {280, 54}, 36, Color::Hex(0xffd54a)).SetBold(true);
+  turnCue.SetIgnoresTaps(true);
+  turnCue.SetActive(false);
+  built.playerSeat.turnCue = &turnCue;
 
-  auto& ui = scene.Add<CBUiManagerT<Rules>>(status, statusText, built.glows, background, built.levelLabels);
+  auto& ui = scene.Add<CBUiManagerT<Rules>>(status, statusText, built.glows, background, built.levelLabels,
+                                            built.playerSeat);
   scene.Add<RandomBotProfile>(BotPictures(), built.botImages);
   auto& game = scene.Add<CBGameT<Rules>>();
   auto& manager = scene.Add<CBGameManagerT<Rules>>(deck);

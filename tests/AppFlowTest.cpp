@@ -102,6 +102,13 @@ class AppFlowTest : public engine::testing::EngineTest {
     ASSERT_TRUE(table::CBScoreT<Rules>::instance->IsPlayerWin) << "no win in " << mostGames << " games";
   }
 
+  // Opens a game's table selection from the menu, plays its shown table, and lets the table uncover.
+  void PlayTheShownTable(const char* game) {
+    ASSERT_TRUE(TapMenu(game));
+    Advance(1.2);
+    ASSERT_TRUE(TapMenu("GameAmount/Body/Play"));
+    Advance(2);
+  }
   // Comes back to the menu (no start screen after the first) and lets it uncover.
   void BackToTheMenu() {
     engine.scenes.LoadNow("Mainmenu");
@@ -227,10 +234,7 @@ TEST_F(AppFlowTest, APlayerBelowZeroTrophiesPlaysTheFirstTableAndAPlayerWithoutC
   EXPECT_EQ(Balance(), 100);
   EXPECT_EQ(Text("Coins/Amount"), "100");
   EXPECT_FALSE(Shown("FreeCoins")) << "the coins pay for the first table now";
-  ASSERT_TRUE(TapMenu("CallBreak"));
-  Advance(1.2);
-  ASSERT_TRUE(TapMenu("GameAmount/Body/Play"));
-  Advance(1);
+  PlayTheShownTable("CallBreak");
   ASSERT_EQ(engine.scenes.ActiveSceneName(), "CallBreakGameplay");
   EXPECT_EQ(Balance(), 0);
 
@@ -247,6 +251,42 @@ TEST_F(AppFlowTest, APlayerBelowZeroTrophiesPlaysTheFirstTableAndAPlayerWithoutC
   EXPECT_EQ(Text("FreeCoins/Caption"), "Free 100 coins");
   ASSERT_TRUE(TapMenu("FreeCoins"));
   EXPECT_EQ(Balance(), 100);
+}
+
+TEST_F(AppFlowTest, TheAdsPlayAsksToLeaveTheGameAndOpensTheTableSelectionAtThePromotedTables) {
+  PastTheStartScreen();
+  CollectTheDailyBonus();
+  PlayTheShownTable("CallBridge");
+  ASSERT_EQ(engine.scenes.ActiveSceneName(), "CallBridgeGameplay");
+  const std::string table = "Scene/CallBridgeGameplay/";
+  const auto question = [&] { return engine.ui.Find(table + "BackPanel/Body/Question")->GetText()->Text(); };
+
+  EXPECT_FALSE(Tap("Overlay/Banner/Play")) << "the entry panel's dimmer lies over the banner too";
+  ASSERT_TRUE(Tap(table + "EntryPanel/Body/Content/Start"));
+  Advance(1);
+  // The banner's play: asked first, and no keeps the game.
+  ASSERT_TRUE(Tap("Overlay/Banner/Play"));
+  Advance(0.7);
+  EXPECT_EQ(question(), "Leave this game for the new tables?");
+  ASSERT_TRUE(Tap(table + "BackPanel/Body/No"));
+  Advance(0.7);
+  EXPECT_EQ(engine.scenes.ActiveSceneName(), "CallBridgeGameplay");
+  ASSERT_TRUE(Tap("Overlay/Banner/Play"));
+  Advance(0.7);
+  ASSERT_TRUE(Tap(table + "BackPanel/Body/Yes"));
+  Advance(2.2);
+  ASSERT_EQ(engine.scenes.ActiveSceneName(), "Mainmenu");
+  // Paris, Dubai and King of the World are promoted; a new player sits at none: the one that opens first.
+  EXPECT_FLOAT_EQ(At("GameAmount/Body").AnchoredPosition().y, 0) << "the table selection is open";
+  EXPECT_EQ(Text("GameAmount/Body/Title"), "Call Bridge") << "for the game that was played";
+  EXPECT_EQ(Text("GameAmount/Body/TableName"), "Dubai (2/8)");
+  EXPECT_TRUE(Shown("GameAmount/Body/Environment/Lock"));
+  ASSERT_TRUE(TapMenu("GameAmount/Body/Minus")) << "paging goes on from there";
+  EXPECT_EQ(Text("GameAmount/Body/TableName"), "Goa (1/8)");
+  ASSERT_TRUE(TapMenu("GameAmount/Body/Close"));
+  Advance(0.6);
+  BackToTheMenu();
+  EXPECT_NE(At("GameAmount/Body").AnchoredPosition().y, 0) << "asked once: the next menu opens as always";
 }
 
 TEST_F(AppFlowTest, AWholeGameThenHomeCountsTheWinningsDownAndTheLeagueFollows) {
