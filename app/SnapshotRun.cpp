@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/FrameLoop.h"
 #include "engine/sdl/Snapshot.h"
@@ -41,6 +43,16 @@ void RunTo(engine::Engine& engine, engine::FrameLoop& loop, table::AutoplayerT<R
 }  // namespace
 
 bool SnapshotRun::Run(const ReplayScript& script, std::string& error) {
+  // Said before the run, in the words of the path given (not of the file written on the way).
+  const std::string& path = app_.Options().snapshot;
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  std::error_code failure;
+  if (!folder.empty() && !std::filesystem::is_directory(folder, failure)) {
+    const bool exists = std::filesystem::exists(folder, failure);
+    error = "cannot write " + path + ": " + (exists ? "" : "the folder ") + folder.string() +
+            (exists ? " is not a folder" : " does not exist");
+    return false;
+  }
   return app_.Options().callBreak ? Play<table::CallBreakRules>(script, error)
                                   : Play<table::CallBridgeRules>(script, error);
 }
