@@ -8,6 +8,7 @@ namespace Common {
 namespace {
 
 constexpr std::uint16_t kLoadDone = 0;
+constexpr std::uint16_t kPlayReady = 1;
 
 }  // namespace
 
@@ -39,7 +40,12 @@ std::string HouseInterstitial::LoadFailure() const {
   return {};
 }
 
-void HouseInterstitial::RunTimedCall(std::uint16_t) {
+void HouseInterstitial::RunTimedCall(std::uint16_t action) {
+  if (action == kPlayReady) {
+    if (node_)
+      if (engine::Node* play = node_->Find(kPlayName)) play->GetButton()->SetInteractable(true);
+    return;
+  }
   const std::string failure = LoadFailure();
   loaded_ = failure.empty();
   if (!loaded_) onAdFailedToLoad.Emit(AdError{failure});
@@ -69,6 +75,10 @@ void HouseInterstitial::Show() {
     onAdClicked.Emit(AdClick{{kInterstitialTables.begin(), kInterstitialTables.end()}});
     Close();
   });
+  // A tap meant for what was there a moment ago (the scoreboard's Next Hand
+  // lies under it) must not take the player away: play answers a moment later.
+  play.GetButton()->SetInteractable(false);
+  engine_.timedCalls.Schedule(*this, kPlayReady, kPlayDelaySeconds);
   // The ad is the topmost thing on screen: the back key closes it, as its close button does.
   engine_.ui.SetBackAction(*node_, [this] {
     Close();
@@ -94,6 +104,7 @@ void HouseInterstitial::Destroy() {
 
 void HouseInterstitial::RemoveNode() {
   if (!node_) return;
+  engine_.timedCalls.Cancel(*this, kPlayReady);
   engine::Node::Destroy(*node_);
   node_ = nullptr;
 }

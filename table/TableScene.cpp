@@ -298,9 +298,10 @@ void AddEntryPanel(engine::Scene& scene, Node& root) {
   Node& resume = layout::Box(body, "Resume", {0, 0}, kCanvas);
   n.resumePanel = &resume;
   resume.SetActive(false);
-  Node& resumeDim = layout::Box(resume, "Dim", {0, 0}, kCanvas, "ui/dim");
-  resumeDim.GetImage()->SetTint(Color::Black(0.7f));
-  resumeDim.GetImage()->SetBlocksTaps(true);
+  // A dimmer like the entry panel's, so the ad banner is dimmed under the offer too.
+  engine::FadeGroup& resumeDim = layout::Dimmer(resume, "Dim", kCanvas);
+  resumeDim.GetNode().SetActive(true);
+  resumeDim.SetAlpha(0.7f);
   Node& box = layout::Box(resume, "Box", {0, 0}, {1000, 500}, "ui/panel");
   box.SetHoldsTapsInside(true);
   layout::Label(box, "Question", "Continue your last game?", {0, 130}, {900, 90}, 50);

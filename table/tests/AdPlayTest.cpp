@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/HouseInterstitial.h"
 #include "menu/SceneOpener.h"
 #include "table/tests/ScoreTableTest.h"
 
@@ -28,6 +29,8 @@ TYPED_TEST_SUITE(AdPlayTest, Games);
 
 TYPED_TEST(AdPlayTest, PlayClosesTheAdAndNoKeepsTheGameGoing) {
   this->PlayToTheAd();
+  EXPECT_FALSE(this->Tap("Overlay/Interstitial/Play")) << "not at once: a tap meant for Next Hand must not land on it";
+  this->Advance(Common::HouseInterstitial::kPlayDelaySeconds);
   ASSERT_TRUE(this->Tap("Overlay/Interstitial/Play"));
   this->Advance(0.7);
   EXPECT_EQ(this->engine.ui.Find("Overlay/Interstitial"), nullptr) << "the ad has gone";
@@ -41,6 +44,7 @@ TYPED_TEST(AdPlayTest, PlayClosesTheAdAndNoKeepsTheGameGoing) {
 
 TYPED_TEST(AdPlayTest, YesGoesHomeWithTheTableSelectionAskedForAtThePromotedTable) {
   this->PlayToTheAd();
+  this->Advance(Common::HouseInterstitial::kPlayDelaySeconds);
   ASSERT_TRUE(this->Tap("Overlay/Interstitial/Play"));
   this->Advance(0.7);
   ASSERT_TRUE(this->Tap(this->Path("BackPanel/Body/Yes")));
