@@ -23,6 +23,7 @@ MaainmenuUIManager::MaainmenuUIManager(engine::Engine& e, const MenuNodes& nodes
     if (dailyBonusCollect || dailyBonusAway_) return false;
     PlayClick();
     dailyBonusAway_ = true;
+    engine_.log.Info("daily bonus put away");
     HideDailyGiftPanel();
     return true;
   });

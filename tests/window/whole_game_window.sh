@@ -51,9 +51,9 @@ while :; do
     [ "$(deals_ended)" -ge "$deal" ] && break
     click -250 -165
     click 250 -165
-    for i in $(seq 0 12); do
-      click $((-660 + 110 * i - 32)) -415
-      sleep 0.15
+    for k in $(seq 0 26); do
+      click $((-720 + 55 * k)) -415  # well inside some card, whatever the hand's size (see drive.sh)
+      sleep 0.08
       [ "$(deals_ended)" -ge "$deal" ] && break
     done
     if [ "$deal" -eq 2 ] && [ ! -f "$SHOTS/$KIND-05-late-deal.png" ] && [ "$(grep -c "\"type\":\"play\",\"deal\":2,\"trick\":1[0-9]" "$TRACE" || true)" -gt 0 ]; then
