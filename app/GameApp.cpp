@@ -70,7 +70,7 @@ bool GameApp::CanSitAt(int table, std::string& error) const {
   const auto& profile = Common::GameProfileSystem::instance->allGameProfile[static_cast<std::size_t>(table)];
   const int trophies = Common::TrophySystem::instance->GetCurrentTrophy();
   const int balance = Common::CoinSystem::instance->GetCurrentBalance();
-  if (trophies < profile.UnLockAt) {
+  if (Common::GameProfileSystem::instance->IsLocked(static_cast<std::size_t>(table), trophies)) {
     error = "table " + std::to_string(table) + " is locked: it opens at " + std::to_string(profile.UnLockAt) +
             " trophies and the player has " + std::to_string(trophies);
     return false;

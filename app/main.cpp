@@ -2,6 +2,7 @@
 // or, with --snapshot, a headless run that writes one frame as a PNG. In a
 // browser, main returns at once and the page's frames drive the game.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "app/LogFile.h"
 #include "app/ReplayScript.h"
 #include "app/SdlAudioOutput.h"
+#include "app/StderrCapture.h"
 #include "app/SnapshotRun.h"
 #include "app/WindowRun.h"
 #include "app/art/Art.h"
@@ -41,11 +43,19 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-// Sound through the device, or silence (said once in the log) when there is none.
+// Sound through the device, or silence (said once in the log) when there is
+// none. What the sound libraries print meanwhile stays out of the terminal.
 std::unique_ptr<Common::AudioOutput> OpenSound(engine::Log& log) {
   std::string reason;
-  if (auto output = app::SdlAudioOutput::Open(reason)) return output;
-  log.Info("sound: no audio device (" + reason + "); the game runs silently");
+  std::unique_ptr<app::SdlAudioOutput> output;
+  const std::string said = app::CaptureStderr([&] { output = app::SdlAudioOutput::Open(reason); });
+  const auto lines = static_cast<long>(std::count(said.begin(), said.end(), '\n'));
+  const std::string kept = lines > 0 ? " (" + std::to_string(lines) + " lines of the sound system's own kept out)" : "";
+  if (output) {
+    if (!kept.empty()) log.Info("sound: opened" + kept);
+    return output;
+  }
+  log.Info("sound: no audio device (" + reason + "); the game runs silently" + kept);
   return std::make_unique<Common::SilentAudioOutput>();
 }
 

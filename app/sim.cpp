@@ -195,8 +195,9 @@ int main(int argc, char** argv) {
   if (const std::string damage = engine.Store().TakeDamageNotice(); !damage.empty())
     std::fprintf(stderr, "callbreak-sim: saved progress was damaged and partly reset: %s\n", damage.c_str());
   if (options.table < 0 || options.table >= static_cast<int>(Common::GameProfileSystem::instance->allGameProfile.size())) {
-    std::fprintf(stderr, "callbreak-sim: no table %d (there are %zu)\n", options.table,
-                 Common::GameProfileSystem::instance->allGameProfile.size());
+    // In the game's words.
+    std::fprintf(stderr, "callbreak-sim: there is no table %d (the tables are 0 to %zu)\n", options.table,
+                 Common::GameProfileSystem::instance->allGameProfile.size() - 1);
     return 2;
   }
   auto& watch = engine.services.Add<table::TableWatch>();

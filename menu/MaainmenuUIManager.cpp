@@ -11,11 +11,22 @@
 #include "engine/TextLabel.h"
 #include "menu/BackPanel.h"
 #include "menu/ClickSound.h"
+#include "menu/FreeCoinsOffer.h"
 
 namespace Mainmenu {
 
 MaainmenuUIManager::MaainmenuUIManager(engine::Engine& e, const MenuNodes& nodes) : Component(e), MenuNodes(nodes) {
   RegisterTimedCall("HideDailyGiftPanel", [this] { HideDailyGiftPanel(); });
+  // Back puts the daily bonus away uncollected (it is offered again at the next
+  // menu start of the day); once it is on its way out, the key passes below.
+  e.ui.SetBackAction(*dailyBonus, [this] {
+    if (dailyBonusCollect || dailyBonusAway_) return false;
+    PlayClick();
+    dailyBonusAway_ = true;
+    engine_.log.Info("daily bonus put away");
+    HideDailyGiftPanel();
+    return true;
+  });
 }
 
 void MaainmenuUIManager::Start() {
@@ -69,6 +80,7 @@ void MaainmenuUIManager::OnDailyGiftCollectButtonClick() {
   burst(chestBlast);
   dailyBonusAmountText->SetText("0");
   LoadCoinInUi();
+  if (auto* offer = FreeCoinsOffer::instance.get()) offer->Refresh();  // the bonus may pay for a table now
   Invoke("HideDailyGiftPanel", 2);
 }
 

@@ -48,8 +48,15 @@ void CBGameManagerT<Rules>::RoundStartWaitTime() {
   dealUnderWay_ = true;
   if constexpr (Rules::kCountsDealAtCountDown) ++numberOfShuffleCount;
   const int dealNumber = Rules::kCountsDealAtCountDown ? numberOfShuffleCount : numberOfShuffleCount + 1;
-  if (Rules::InterstitialBeforeDeal(dealNumber)) Common::AdManager::instance->ShowInterstitialAd(nullptr);
-  StartSequence(_RoundStartWaitTime());
+  if (!Rules::InterstitialBeforeDeal(dealNumber)) {
+    StartSequence(_RoundStartWaitTime());
+    return;
+  }
+  // The count-down starts once the ad is closed (at once when none is loaded):
+  // the deal must not go on under an ad the player is looking at.
+  Common::AdManager::instance->ShowInterstitialAd([this, alive = std::weak_ptr<bool>(alive_)] {
+    if (!alive.expired()) StartSequence(_RoundStartWaitTime());
+  });
 }
 
 template <class Rules>

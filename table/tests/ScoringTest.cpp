@@ -121,6 +121,8 @@ TEST_F(ScoringCallBreak, TheFifthDealEndsTheGameWhenItIsDealtNotBefore) {
   ASSERT_TRUE(PlayDeals(4));
   EXPECT_FALSE(TheScore().IsGameOver);
   ASSERT_TRUE(Tap(Path("Scoreboard/Body/NextHand")));
+  RunUntil([&] { return engine.ui.Find("Overlay/Interstitial") != nullptr; }, 5);  // the ad before the fifth deal
+  ASSERT_TRUE(Tap("Overlay/Interstitial/Close"));
   RunUntil([&] { return Status() == "Round start in 1"; }, 5);
   EXPECT_FALSE(TheScore().IsGameOver) << "during the fifth count-down";
   RunUntil([&] { return log.deals.size() == 5; }, 5);

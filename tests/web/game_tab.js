@@ -212,15 +212,28 @@ async function menuToTable(tab) {
   return taps;
 }
 
-// Touches the cards of the hand in turn until the trace holds the text.
+// Touches the cards of the hand in turn until the trace holds the text. The
+// hand is a centred row 110 apart that closes up as cards leave it, so each
+// card's left edge lies at -747.5 + 55 k: a touch at -720 + 55 k lands well
+// inside some card for every k, whatever the hand's size.
 async function playUntil(tab, text, rounds) {
   for (let round = 0; round < rounds; round++) {
-    for (let i = 0; i < 13; i++) {
-      await tab.touch(-660 + 110 * i - 32, -415);
-      if (await tab.waitForTrace(text, 0.3)) return true;
+    for (let k = 0; k < 27; k++) {
+      await tab.touch(-720 + 55 * k, -415);
+      if (await tab.waitForTrace(text, 0.15)) return true;
     }
   }
   return false;
+}
+
+// The human's bid of a deal: Hint, then Bid, until it lands.
+async function humanBids(tab, deal) {
+  for (let i = 0; i < 40; i++) {
+    await tab.touch(-250, -165);
+    await tab.touch(250, -165);
+    if (await tab.waitForTrace(`"type":"bid","deal":${deal},"seat":0`, 1)) return;
+  }
+  fail(`the human's bid in deal ${deal} never landed`);
 }
 
 // The first deal: the entry panel's Play, the human's bid (Hint, then Bid), then a playable card.
@@ -231,13 +244,7 @@ async function playFirstCard(tab) {
     dealt = await tab.waitForTrace('"type":"deal"', 1.5);
   }
   if (!dealt) fail('touching Play did not start the deal');
-  let bid = false;
-  for (let i = 0; i < 40 && !bid; i++) {
-    await tab.touch(-250, -165);
-    await tab.touch(250, -165);
-    bid = await tab.waitForTrace('"type":"bid","deal":1,"seat":0', 1);
-  }
-  if (!bid) fail("the human's bid never landed");
+  await humanBids(tab, 1);
   await sleep(1500);
   await tab.shot(`table-${tab.view.width}x${tab.view.height}.png`);
   if (!(await playUntil(tab, '"type":"play","deal":1,"trick":1,"seat":0', 10))) fail('no touch on the hand played a card');
@@ -248,6 +255,36 @@ async function playToScoreboard(tab) {
   if (!(await playUntil(tab, '"type":"deal_end","deal":1', 40))) fail('the first deal did not end');
   await sleep(2500);  // the scoreboard comes in
   await tab.shot(`scoreboard-${tab.view.width}x${tab.view.height}.png`);
+}
+
+// The rest of the game from the first deal's scoreboard, by touches; an ad is
+// closed with the browser's back (the phone's back gesture), which must not
+// also open the back dialog.
+async function playWholeGame(tab) {
+  const size = `${tab.view.width}x${tab.view.height}`;
+  for (let deal = 2; ; deal++) {
+    const dealt = `"type":"deal","deal":${deal},`;
+    let started = false;
+    for (let i = 0; i < 6 && !started; i++) {
+      await tab.touch(0, -485);  // Next Hand, at its lower edge (clear of an ad's play button)
+      started = await tab.waitForTrace(dealt, 1.5);
+    }
+    if (!started) {
+      await tab.shot(`whole-ad-before-deal-${deal}-${size}.png`);
+      const dialogs = tab.count('back dialog opened');
+      await tab.page.evaluate(() => history.back());
+      if (!(await tab.waitForTrace(dealt, 8))) fail(`deal ${deal} did not start once the ad was gone`);
+      if (tab.count('back dialog opened') !== dialogs) fail('the back gesture on the ad also opened the back dialog');
+    }
+    await humanBids(tab, deal);
+    if (!(await playUntil(tab, `"type":"deal_end","deal":${deal}`, 40))) {
+      await tab.shot(`whole-stuck-deal-${deal}-${size}.png`);
+      fail(`deal ${deal} did not end`);
+    }
+    await sleep(2500);
+    await tab.shot(`whole-scoreboard-${deal}-${size}.png`);
+    if ((await tab.trace()).includes('"type":"game_end"')) return deal;
+  }
 }
 
 // The values' median, 95th percentile and largest, rounded to 0.1.
@@ -278,5 +315,5 @@ function runMain(main) {
 }
 
 module.exports = {
-  GameTab, phone, laptop, fail, sleep, menuToTable, playUntil, playFirstCard, playToScoreboard, spread, launchBrowser, runMain,
+  GameTab, phone, laptop, fail, sleep, menuToTable, playUntil, playFirstCard, playToScoreboard, playWholeGame, spread, launchBrowser, runMain,
 };

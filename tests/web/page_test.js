@@ -23,7 +23,10 @@
 //   BUILD_FOLDER is the web build (scripts/build-web.sh): its page/ is served,
 //   its bin/, app/app-icons/ and app/page-later-fonts/ make a later version of the page.
 // Environment: CHROMIUM (default /usr/bin/chromium); PAGE_TEST_ONLY=PART,...
-// runs only those parts (the names of main's parts).
+// runs only those parts (the names of main's parts); CALLBREAK_WHOLE_GAME=1
+// plays the phone's game on to its end by touches (Next Hand after each deal,
+// the browser's back on an ad, which closes the ad alone; a screenshot of
+// each scoreboard).
 
 'use strict';
 
@@ -33,7 +36,7 @@ const path = require('path');
 const { execFileSync } = require('child_process');
 const { PageServer } = require('./serve');
 const {
-  GameTab, phone, laptop, fail, sleep, menuToTable, playFirstCard, playToScoreboard, spread, launchBrowser, runMain,
+  GameTab, phone, laptop, fail, sleep, menuToTable, playFirstCard, playToScoreboard, playWholeGame, spread, launchBrowser, runMain,
 } = require('./game_tab');
 
 const root = path.resolve(__dirname, '..', '..');
@@ -136,6 +139,7 @@ async function phoneGame(browser, base, figures) {
   const one = (await tab.taps()) - before;
   if (one !== 1) fail(`one touch made ${one} taps`);
   await playToScoreboard(tab);
+  if (process.env.CALLBREAK_WHOLE_GAME) figures.wholeGameDeals = await playWholeGame(tab);
   // The game logged in to its own backend, kept in the data folder beside the store.
   if (!tab.count('store: made the tables of a new store in /data/backend.db')) fail('the game made no backend of its own');
   const accounts = await tab.backendAccounts();

@@ -16,6 +16,7 @@
 #include "engine/Image.h"
 #include "engine/ParticleEffect.h"
 #include "engine/ScrollView.h"
+#include "engine/TextInput.h"
 #include "engine/TextLabel.h"
 #include "engine/sdl/tests/SdlTest.h"
 
@@ -385,6 +386,42 @@ TEST_F(SdlRendererTest, AnUnknownParticleKindDrawsNothingAndIsLoggedOnce) {
   Render({0, 0}, 0.6);
   EXPECT_TRUE(shot->Renderer().MovingRegions().empty());
   EXPECT_EQ(log.Count(LogLevel::Error, "no particle effect named \"fireworks\": drawing nothing"), 1u);
+}
+
+TEST_F(SdlRendererTest, ALongTextInAFieldKeepsItsSizeAndShowsItsEndWhereTheCaretIs) {
+  Node& field = layout::Box(tree.SceneLayer(), "Field", {0, 0}, {120, 60});
+  TextInput& input = field.AddTextInput();
+  TextLabel& style = field.AddText();
+  style.SetFontSize(40);
+  style.SetColor(Color::Hex(0x00ff00));
+  style.SetAlign(TextAlign::Left);
+  input.SetText("Hi");
+  Render({0, 0});
+  const auto shortSpan = InkSpan(*shot, 0);
+  EXPECT_LE(shortSpan.first, -50) << "a short text starts at the left edge";
+  input.SetText("A name far too long for its field");
+  Render({0, 0});
+  const auto [first, last] = InkSpan(*shot, 0);
+  EXPECT_GE(first, -61) << "cut at the field's left edge";
+  EXPECT_LE(last, 61);
+  EXPECT_GE(last, 45) << "its end shows at the right edge";
+  // Not shrunk: a letter is as tall as in a short text.
+  int tall = 0;
+  for (float y = -30; y < 30; ++y) tall += !Dark(At({last - 3, y})) ? 1 : 0;
+  EXPECT_GE(tall, 12);
+}
+
+TEST_F(SdlRendererTest, ANodeUnderTheScenesDialogsIsDimmedWithTheScene) {
+  Box("white", {0, 0}, {400, 300});
+  Node& banner = layout::Box(tree.OverlayLayer(), "Banner", {0, 120}, {400, 60}, "white");
+  tree.PutUnderSceneDialogs(banner);
+  FadeGroup& dimmer = layout::Dimmer(tree.SceneLayer(), "Dim", {400, 300});
+  EXPECT_TRUE(Near(Render({0, 120}), 255, 255, 255)) << "no dialog: the banner as it is";
+  dimmer.GetNode().SetActive(true);
+  dimmer.SetAlpha(0.7f);
+  EXPECT_NEAR(tree.SceneDim(), 0.7f, 1e-6);
+  EXPECT_TRUE(Near(Render({0, 120}), 77, 77, 77)) << "the banner is dimmed as the scene is";
+  EXPECT_TRUE(Near(At({0, 0}), 77, 77, 77));
 }
 
 }  // namespace
