@@ -46,6 +46,8 @@ constexpr std::int64_t kMaxRefusalsAtOnce = 256;
 constexpr std::chrono::milliseconds kAcceptRetry{100};
 // How often a drain looks whether every connection is done.
 constexpr std::chrono::milliseconds kDrainPoll{20};
+// A large answer gets a second more to be written for each of these bytes (a slow line's pace).
+constexpr std::size_t kSlowLineBytesPerSecond = 16 * 1024;
 
 constexpr std::string_view kConnectionRefusal =
     "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nContent-Length: 32\r\n"
@@ -400,12 +402,16 @@ class HttpFront::State::Connection final : public std::enable_shared_from_this<C
     head_ += http::obsolete_reason(http::int_to_status(static_cast<unsigned>(answer.status)));
     head_ += "\r\nDate: ";
     head_ += HttpDate();
-    if (!answer.body.empty()) {
+    const std::string& content = answer.sharedBody ? *answer.sharedBody : answer.body;
+    if (!content.empty()) {
       head_ += "\r\nContent-Type: ";
       head_ += answer.contentType;
     }
-    head_ += "\r\nContent-Length: ";
-    head_ += std::to_string(answer.body.size());
+    // A 204 and a 304 have no body, and their length would tell of one.
+    if (answer.status != 204 && answer.status != 304) {
+      head_ += "\r\nContent-Length: ";
+      head_ += std::to_string(content.size());
+    }
     if (close)
       head_ += "\r\nConnection: close";
     else if (oldVersion)
@@ -418,10 +424,14 @@ class HttpFront::State::Connection final : public std::enable_shared_from_this<C
     }
     head_ += "\r\n\r\n";
     // A HEAD's answer tells the length of a body it does not carry.
-    body_ = headersRead_ && parser_->get().method() == http::verb::head ? std::string() : std::move(answer.body);
+    const bool toHead = headersRead_ && parser_->get().method() == http::verb::head;
+    body_ = toHead ? std::string() : std::move(answer.body);
+    sharedBody_ = toHead ? nullptr : std::move(answer.sharedBody);
+    const std::size_t bodyBytes = sharedBody_ ? sharedBody_->size() : body_.size();
     phase_ = Phase::Writing;
-    Arm(limits_.writeTimeout);
-    const std::array<net::const_buffer, 2> buffers{net::buffer(head_), net::buffer(body_)};
+    Arm(limits_.writeTimeout + std::chrono::seconds(bodyBytes / kSlowLineBytesPerSecond));
+    const std::string& bodyText = sharedBody_ ? *sharedBody_ : body_;
+    const std::array<net::const_buffer, 2> buffers{net::buffer(head_), net::buffer(bodyText)};
     net::async_write(socket_, buffers,
                      [self = shared_from_this(), close, status = answer.status, mark = answer.mark](
                          const ErrorCode& error, std::size_t) { self->OnSent(error, close, status, mark); });
@@ -430,6 +440,7 @@ class HttpFront::State::Connection final : public std::enable_shared_from_this<C
   void OnSent(const ErrorCode& error, bool close, int status, int mark) {
     if (phase_ != Phase::Writing) return;
     Disarm();
+    sharedBody_.reset();  // a file's content is not held by an idle connection
     const auto took = headersRead_ ? std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - headersAt_)
                                    : std::chrono::microseconds(0);
     service_.Sent(headersRead_ ? this : nullptr, status, mark, took);
@@ -494,6 +505,7 @@ class HttpFront::State::Connection final : public std::enable_shared_from_this<C
   Clock::time_point headersAt_;
   std::string head_;
   std::string body_;
+  std::shared_ptr<const std::string> sharedBody_;
   std::size_t lingered_ = 0;
 };
 

@@ -13,7 +13,9 @@
 //   soon as a chunked body passes it);
 // - a deadline for a request's headers from its first byte, one for its
 //   body, an idle deadline between requests of a kept-alive connection, and
-//   one for writing an answer; a connection past one is closed;
+//   one for writing an answer (more for a large one: a second per 16 KiB
+//   it holds, so that a slow phone still gets the game's files); a
+//   connection past one is closed;
 // - a cap on open connections: the excess is answered 503 and closed;
 // - strict framing (RFC 9112): a repeated or malformed Content-Length, a
 //   Content-Length beside Transfer-Encoding, a transfer coding that does not
@@ -33,8 +35,8 @@
 //
 // A service sees a request through HttpRequestView, never through Beast, so
 // only this front's source compiles Boost. A WebSocket endpoint would take
-// its upgrade request here before the service and keep the connection; a
-// folder of static files would be a service of its own beside the API's.
+// its upgrade request here before the service and keep the connection. A
+// folder of files (StaticFiles) answers beside the API through its service.
 
 #include <atomic>
 #include <chrono>
@@ -93,9 +95,13 @@ struct HttpAnswer {
 
   int status = 200;
   std::string body;
+  // A body shared with other answers (a file's content, held once for all
+  // who ask for it); sent instead of body when set.
+  std::shared_ptr<const std::string> sharedBody;
   // Sent unless the body is empty.
   std::string contentType = "application/json";
-  // More header fields (the front writes Content-Length, Connection and Date itself).
+  // More header fields (the front writes Content-Length, Connection and Date
+  // itself; no Content-Length on a 204 or a 304, which have no body).
   std::vector<std::pair<std::string, std::string>> headers;
   // The service's own mark of the answer (the API's route), handed back to Sent; -1 for the front's refusals.
   int mark = -1;

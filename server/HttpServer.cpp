@@ -6,6 +6,7 @@
 #include "server/ClientAddress.h"
 #include "server/RequestTarget.h"
 #include "server/ServerMetrics.h"
+#include "server/StaticFiles.h"
 
 namespace server {
 namespace {
@@ -26,13 +27,16 @@ std::string_view PathOf(std::string_view target) { return target.substr(0, targe
 
 }  // namespace
 
+bool IsApiPath(std::string_view path) { return path == "/healthz" || path == "/v1" || path.substr(0, 4) == "/v1/"; }
+
 // The API's requests.
 class HttpServer::ApiService final : public HttpService {
  public:
-  ApiService(Api& api, const HttpServerConfig& config, ServerMetrics* metrics)
-      : api_(api), config_(config), metrics_(metrics) {}
+  ApiService(Api& api, const HttpServerConfig& config, ServerMetrics* metrics, std::unique_ptr<StaticFiles>& files)
+      : api_(api), config_(config), metrics_(metrics), files_(files) {}
 
   HttpAnswer Answer(const HttpRequestView& request) override {
+    if (files_ && !IsApiPath(PathOf(request.Target()))) return files_->Answer(request);
     // A browser's preflight from a listed origin; from any other it reaches the API like any request.
     if (request.Method() == "OPTIONS" && !request.Header("Access-Control-Request-Method").empty() &&
         IsCorsOrigin(request.Header("Origin"))) {
@@ -89,6 +93,8 @@ class HttpServer::ApiService final : public HttpService {
   Api& api_;
   const HttpServerConfig& config_;
   ServerMetrics* metrics_;
+  // Set once the web root is open (before any request).
+  const std::unique_ptr<StaticFiles>& files_;
 };
 
 // GET /metrics, on the metrics listener.
@@ -125,13 +131,17 @@ HttpFrontConfig FrontConfig(const HttpServerConfig& config) {
 
 HttpServer::HttpServer(Api& api, HttpServerConfig config, ServerMetrics* metrics)
     : config_(std::move(config)),
-      apiService_(std::make_unique<ApiService>(api, config_, metrics)),
+      apiService_(std::make_unique<ApiService>(api, config_, metrics, files_)),
       metricsService_(metrics ? std::make_unique<MetricsService>(*metrics) : nullptr),
       front_(FrontConfig(config_)) {}
 
 HttpServer::~HttpServer() = default;
 
 bool HttpServer::Bind(std::string& error) {
+  if (!config_.webRoot.empty() && !(files_ = StaticFiles::Open(config_.webRoot, error))) {
+    error = "cannot serve the web root " + error;
+    return false;
+  }
   port_ = front_.Listen(config_.host, config_.port, *apiService_, error);
   if (port_ == 0) return false;
   if (config_.metricsPort < 0) return true;

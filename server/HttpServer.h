@@ -6,12 +6,15 @@
 // gets no CORS headers, so the browser keeps the answer from the page. Each
 // answer, the front's own refusals too, gives one log record and one count
 // in the metrics, which a listening address of their own serves as
-// GET /metrics.
+// GET /metrics. With a web root, every path but the API's (/v1/…, /healthz)
+// is a file of that folder (StaticFiles): the game's page and its backend on
+// one address.
 
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "server/HttpFront.h"
@@ -21,6 +24,7 @@ namespace server {
 
 class Api;
 class ServerMetrics;
+class StaticFiles;
 
 // Where and how the server listens.
 struct HttpServerConfig {
@@ -43,7 +47,12 @@ struct HttpServerConfig {
   std::vector<std::string> corsOrigins;
   // Peers whose X-Forwarded-For names the client (a reverse proxy's addresses); none: the peer is the client.
   std::vector<std::string> trustedProxies;
+  // A folder whose files are served beside the API; empty: none.
+  std::string webRoot;
 };
+
+// Whether a request's path is the API's (the rest may be a web root's files).
+bool IsApiPath(std::string_view path);
 
 // The methods a page may use, answered to a preflight.
 inline constexpr const char* kCorsAllowedMethods = "GET, POST";
@@ -60,7 +69,8 @@ class HttpServer {
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
 
-  // Binds and listens on the address (and the metrics address); false with the reason when it cannot.
+  // Opens the web root, binds and listens on the address (and the metrics
+  // address); false with the reason when it cannot.
   bool Bind(std::string& error);
   // The port bound (the one picked when the config asked for 0).
   int Port() const;
@@ -82,6 +92,7 @@ class HttpServer {
   class MetricsService;
 
   HttpServerConfig config_;
+  std::unique_ptr<StaticFiles> files_;
   std::unique_ptr<ApiService> apiService_;
   std::unique_ptr<MetricsService> metricsService_;
   HttpFront front_;

@@ -65,6 +65,7 @@ HttpServerConfig MakeHttpConfig(const ServerOptions& options, ServerLog& log) {
   config.limits = options.httpLimits;
   config.corsOrigins = options.corsOrigins;
   config.trustedProxies = options.trustedProxies;
+  config.webRoot = options.webRoot;
   config.requestLog = [&log](const RequestLogRecord& record) { log.Write(record); };
   config.log = [&log](const std::string& line) { log.Write(line); };
   return config;
@@ -162,10 +163,11 @@ int RunServer(int argc, char** argv) {
   });
   if (!http.Bind(error)) {
     log->Write(error);
-    if (!options.logFile.empty()) std::cerr << "--listen: " << error << "\n";
+    if (!options.logFile.empty()) std::cerr << error << "\n";
     return 1;
   }
   const std::string address = ShownAddress(options.listenHost, http.Port());
+  if (!options.webRoot.empty()) log->Write("serving the files of " + options.webRoot + " beside the API");
   if (http.MetricsPort() > 0) log->Write("metrics on " + ShownAddress(options.metricsHost, http.MetricsPort()) + "/metrics");
   log->Write("accepting up to " + std::to_string(http.MaxConnections()) + " connections");
   std::cout << "listening on " << address << std::endl;

@@ -215,6 +215,11 @@ std::optional<int> ParseServerOptions(int argc, const char* const* argv, ServerO
       ->type_name("ORIGIN")
       ->take_all()
       ->check(Check(CheckCorsOrigin));
+  app.add_option("--web-root", options.webRoot,
+                 "Serve the files of DIR (the game's page, as scripts/build-web.sh writes it) at every path but the "
+                 "API's, with their precompressed copies and cache headers: the page and its backend on one address")
+      ->type_name("DIR")
+      ->check(CLI::ExistingDirectory);
   app.add_option("--trusted-proxy", options.trustedProxies,
                  "Believe the X-Forwarded-For of this peer, a reverse proxy in front of the server (repeat for more; "
                  "default: none, the peer is the client)")

@@ -44,6 +44,8 @@ struct ServerOptions {
   LogFormat logFormat = LogFormat::Text;
   // Origins whose pages may call the API from a browser; none by default.
   std::vector<std::string> corsOrigins;
+  // A folder whose files (the game's page) are served beside the API; empty: none.
+  std::string webRoot;
   // revoke-sessions --player ID: delete that player's sessions in the store and exit, serving nothing.
   std::optional<std::int64_t> revokePlayer;
 };

@@ -49,7 +49,8 @@ TEST(ServerOptions, ReadsEveryOption) {
                                "--limit-statistic-updates", "5/10", "--limit-profile-updates", "6/20",
                                "--limit-reads", "7/30", "--limit-analytics-batches", "8/40", "--limit-new-accounts",
                                "9/50", "--log-file", "s.log",
-                               "--cors-origin", "http://127.0.0.1:8080", "--cors-origin", "https://play.example"});
+                               "--cors-origin", "http://127.0.0.1:8080", "--cors-origin", "https://play.example",
+                               "--web-root", "/tmp"});
   ASSERT_FALSE(parsed.exitCode) << parsed.err;
   EXPECT_EQ(parsed.options.listenHost, "::1");
   EXPECT_EQ(parsed.options.listenPort, 0);
@@ -64,6 +65,7 @@ TEST(ServerOptions, ReadsEveryOption) {
   }
   EXPECT_EQ(parsed.options.logFile, "s.log");
   EXPECT_EQ(parsed.options.corsOrigins, (std::vector<std::string>{"http://127.0.0.1:8080", "https://play.example"}));
+  EXPECT_EQ(parsed.options.webRoot, "/tmp");
 }
 
 TEST(ServerOptions, ReadsTheFrontsLimitsAndOperations) {
@@ -126,6 +128,8 @@ TEST(ServerOptions, MistakesNameTheOption) {
       {{"--log-format", "xml"}, "--log-format"},
       {{"--trusted-proxy", "proxy.example"}, "--trusted-proxy"},
       {{"--trusted-proxy", "10.0.0.0/8"}, "--trusted-proxy"},
+      {{"--web-root", "/nonexistent/callbreak-page"}, "--web-root"},
+      {{"--web-root", "/etc/hostname"}, "--web-root"},
       {{"--colour"}, "--colour"},
   };
   for (const auto& [arguments, option] : cases) {
