@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/CanvasShape.h"
 #include "engine/FrameLoop.h"
 #include "engine/sdl/Snapshot.h"
 #include "table/Autoplayer.h"
@@ -52,6 +53,10 @@ bool SnapshotRun::Play(const ReplayScript& script, std::string& error) {
   engine::Engine& engine = app_.GetEngine();
   engine::FrameLoop loop(engine);
   loop.SetMode(engine::ClockMode::Fast);
+  // The frame of a screen of the window's shape.
+  const AppOptions& options = app_.Options();
+  engine.ui.SetCanvasSize(engine::CanvasShape(engine.ui.LayoutSize(), static_cast<float>(options.windowWidth),
+                                              static_cast<float>(options.windowHeight)));
   app_.OpenFirstScene();
   table::AutoplayerT<Rules> player(engine, app_.Seed() ^ 0x5eed);
   const double at = app_.Options().at;

@@ -17,13 +17,16 @@ HouseBanner::HouseBanner(engine::Engine& e, std::string adUnitId, AdSize size, A
       adUnitId_(std::move(adUnitId)),
       settings_(settings),
       node_(&e.ui.OverlayLayer().AddChild(kNodeName)) {
-  const float width = size.IsFullWidth() ? e.ui.CanvasSize().x : size.width;
+  // A full-width banner spans the layout, centred: its picture keeps its shape on a wider screen.
+  const float width = size.IsFullWidth() ? e.ui.LayoutSize().x : size.width;
   const float edge = position == AdPosition::Top ? 1.0f : 0.0f;
   node_->SetAnchor({0.5f, edge});
   node_->SetPivot({0.5f, edge});
   node_->SetSize({width, size.height});
   node_->SetAnchoredPosition({0, 0});
   node_->AddImage("ad/banner");
+  // A tap beside the banner is not for the ad: its play takes taps on the banner alone.
+  node_->SetHoldsTapsInside(true);
   // The picture's play button (its right end) leads to the tables it shows.
   engine::Node& play = node_->AddChild(kPlayName);
   play.SetAnchor({0.5f, 0.5f});

@@ -58,9 +58,15 @@ void HouseInterstitial::Show() {
   }
   loaded_ = false;
   engine::Node& overlay = engine_.ui.OverlayLayer();
+  // The whole screen, black where it is wider or taller than the ad's picture, the close in its corner.
   node_ = &overlay.AddChild(kNodeName);
-  node_->SetSize(overlay.Size());
-  node_->AddImage("ad/interstitial").SetBlocksTaps(true);  // the game behind cannot be tapped
+  node_->SetFillsParent();
+  engine::Image& backdrop = node_->AddImage("ui/dim");
+  backdrop.SetTint(engine::Color::Black());
+  backdrop.SetBlocksTaps(true);  // the game behind cannot be tapped
+  engine::Node& picture = node_->AddChild(kPictureName);
+  picture.SetSize(engine_.ui.LayoutSize());
+  picture.AddImage("ad/interstitial");
   engine::Node& close = node_->AddChild(kCloseName);
   close.SetAnchor({1, 1});
   close.SetSize({110, 110});

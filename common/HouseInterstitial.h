@@ -20,6 +20,8 @@ class HouseInterstitial final : public InterstitialAd, private engine::TimedOwne
   static constexpr const char* kNodeName = "Interstitial";
   // Name of the close button under the ad's node.
   static constexpr const char* kCloseName = "Close";
+  // The ad's picture, at the layout's size in the middle of the screen.
+  static constexpr const char* kPictureName = "Picture";
   // Name of its play button: it leads to the tables the ad shows, and closes the ad.
   static constexpr const char* kPlayName = "Play";
   // Seconds after showing before play takes taps.

@@ -191,8 +191,35 @@ void Node::SetLocalPosition(Vec2 position) {
 }
 void Node::SetSize(Vec2 size) {
   size_ = size;
+  if (image_) image_->SizeChanged();
   MarkChanged();
 }
+void Node::SetFillsParent(bool width, bool height) {
+  fillsWidth_ = width;
+  fillsHeight_ = height;
+  if (!parent_) return;
+  const Vec2 wanted{width ? parent_->size_.x : size_.x, height ? parent_->size_.y : size_.y};
+  if (wanted != size_) Resize(wanted);
+}
+
+void Node::Resize(Vec2 size) {
+  const Vec2 change = size - size_;
+  if (change == Vec2{}) return;
+  SetSize(size);
+  for (const auto& child : children_) child->FollowParent(change);
+}
+
+void Node::FollowParent(Vec2 change) {
+  const Vec2 shift = (anchor_ - parent_->pivot_) * change;
+  if (shift != Vec2{}) {
+    Settle();
+    position_ = position_ + shift;
+    if (tweens && firstTween != kNoSlot) tweens->ShiftMoves(*this, shift);
+    MarkChanged();
+  }
+  if (fillsWidth_ || fillsHeight_) Resize({size_.x + (fillsWidth_ ? change.x : 0), size_.y + (fillsHeight_ ? change.y : 0)});
+}
+
 void Node::SetPivot(Vec2 pivot) {
   pivot_ = pivot;
   MarkChanged();
@@ -279,6 +306,7 @@ void Node::CopyPartsTo(Node& copy) const {
     auto& i = copy.AddImage(image_->Picture());
     i.SetTint(image_->Tint());
     i.SetBlocksTaps(image_->BlocksTaps());
+    i.SetDrawnToSize(image_->DrawnToSize());
   }
   if (text_) {
     auto& t = copy.AddText(text_->Text());

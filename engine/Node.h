@@ -84,6 +84,13 @@ class Node {
   Vec2 LocalFromAnchored(Vec2 anchored) const { return anchored + AnchorOffset(); }
   Vec2 Size() const { return size_; }
   void SetSize(Vec2 size);
+  // The node keeps its parent's size along the axes given (a background, a
+  // layer, a dimmer): it takes it now and at each Resize of the parent.
+  void SetFillsParent(bool width = true, bool height = true);
+  // A new size for the screen's shape (the canvas resized): children anchored
+  // away from its pivot keep their anchored places (their moves under way
+  // too), and those that fill it follow.
+  void Resize(Vec2 size);
   // Pivot and anchor in fractions of a rectangle: (0, 0) bottom left, (1, 1) top right.
   Vec2 Pivot() const { return pivot_; }
   void SetPivot(Vec2 pivot);
@@ -183,6 +190,8 @@ class Node {
   // Sets an activity that differs from the node's, and tells the tree.
   void ChangeActive(bool active);
   std::unique_ptr<Node> DetachFromParent();
+  // Follows a resize of the parent by change (its pivot stayed where it was).
+  void FollowParent(Vec2 change);
   // Renumbers the children from the given place on.
   void RenumberChildren(std::size_t from);
   void CopyPartsTo(Node& copy) const;
@@ -197,6 +206,8 @@ class Node {
   bool holdsTapsInside_ = false;
   bool mayTakeTaps_ = false;
   bool ignoresTaps_ = false;
+  bool fillsWidth_ = false;
+  bool fillsHeight_ = false;
   Vec2 position_{};
   Vec2 size_{100, 100};
   Vec2 pivot_{0.5f, 0.5f};

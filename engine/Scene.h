@@ -20,7 +20,7 @@ class Scene {
 
   const std::string& Name() const { return name_; }
   Engine& GetEngine() const { return engine_; }
-  // The scene's root node, full canvas size.
+  // The scene's root node: the layout's size while the scene is built, the canvas's after.
   Node& Root() const { return *root_; }
   // Adds a screen component, built as T(engine, args...), and wakes it.
   template <class T, class... Args>

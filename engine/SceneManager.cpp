@@ -27,6 +27,8 @@ void SceneManager::ApplyPendingLoad() {
   current_ = std::make_unique<Scene>(engine_, name);
   ++loads_;
   builders_.find(name)->second(*current_);
+  // Laid out for the layout's size; now the screen's shape.
+  current_->Root().SetFillsParent();
   current_->Components().StartAll();
   sceneLoaded.Emit(name);
 }

@@ -298,6 +298,27 @@ void TweenSystem::OnDue(std::uint32_t slot, std::uint32_t stamp) {
   if (done) done();
 }
 
+void TweenSystem::ShiftMoves(Node& node, Vec2 by) {
+  for (auto i = node.firstTween; i != kNoSlot; i = slots_[i].next) {
+    Slot& s = slots_[i];
+    switch (s.property) {
+      case Property::X:
+      case Property::Y:
+      case Property::XY:
+        s.from = s.from + by;
+        s.to = s.to + by;
+        break;
+      case Property::Path:
+        s.from = s.from + by;
+        s.to = s.to + by;
+        for (Vec2& point : s.path) point = point + by;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
 void TweenSystem::KillAllOf(Node& node) {
   while (node.firstTween != kNoSlot) Free(node.firstTween);
 }

@@ -80,6 +80,9 @@ class TweenSystem final : public DueEventSink {
 
   // Sets the in-between values of every running tween for the given time.
   void Sample(double time);
+  // Moves the places the node's moves go from and to by the same amount
+  // (its parent was resized and its anchored place kept).
+  void ShiftMoves(Node& node, Vec2 by);
   // Ends the node's tweens without completing them (the node is going away).
   void KillAllOf(Node& node);
   // Tweens still running (lazy ones whose end has passed end first).

@@ -11,14 +11,16 @@
 
 namespace engine {
 
-UiTree::UiTree(Vec2 canvasSize) : canvas_("Canvas") {
-  canvas_.SetSize(canvasSize);
+UiTree::UiTree(Vec2 layoutSize) : canvas_("Canvas"), layoutSize_(layoutSize) {
+  canvas_.SetSize(layoutSize);
   canvas_.AttachTree(this);
   sceneLayer_ = &canvas_.AddChild("Scene");
   overlayLayer_ = &canvas_.AddChild("Overlay");
-  sceneLayer_->SetSize(canvasSize);
-  overlayLayer_->SetSize(canvasSize);
+  sceneLayer_->SetFillsParent();
+  overlayLayer_->SetFillsParent();
 }
+
+void UiTree::SetCanvasSize(Vec2 size) { canvas_.Resize(size); }
 
 UiTree::~UiTree() {
   focused_ = nullptr;
@@ -89,12 +91,77 @@ UiTree::Hit UiTree::HitTest(Node& node, const Affine& parentWorld, Vec2 point, b
   return {target ? HitKind::Target : HitKind::Blocked, &node};
 }
 
+namespace {
+
+// The box on the canvas that a node's rectangle covers (turned or not).
+void BoundsOf(const Node& node, const Affine& world, Vec2& low, Vec2& high) {
+  const Vec2 size = node.Size(), pivot = node.Pivot();
+  const float l = -pivot.x * size.x, b = -pivot.y * size.y;
+  const Vec2 corners[] = {world.Apply({l, b}), world.Apply({l + size.x, b}), world.Apply({l, b + size.y}),
+                          world.Apply({l + size.x, b + size.y})};
+  low = high = corners[0];
+  for (const Vec2& c : corners) {
+    low = {std::min(low.x, c.x), std::min(low.y, c.y)};
+    high = {std::max(high.x, c.x), std::max(high.y, c.y)};
+  }
+}
+
+}  // namespace
+
+void UiTree::FindNear(Node& node, const Affine& parentWorld, Vec2 point, bool interactable, Near& best) {
+  if (&node == best.after) best.passed = true;  // what comes from here on is drawn over it
+  const Vec2 scale = node.Scale();
+  if (scale.x == 0 || scale.y == 0) return;
+  bool groupInteractable = interactable;
+  if (const FadeGroup* group = node.GetFadeGroup()) {
+    if (group->Alpha() <= 0) return;
+    groupInteractable = interactable && group->Interactable();
+  }
+  const Affine world = parentWorld * node.LocalTransform();
+  const ScrollView* scroll = node.GetScrollView();
+  // What a panel holds lies within it: a tap outside it is for none of its controls.
+  if (((scroll && scroll->Clipping()) || node.HoldsTapsInside()) && !node.Contains(world, point)) return;
+  const Button* button = node.GetButton();
+  if (best.passed && groupInteractable && ((button && button->Interactable()) || node.GetTextInput())) {
+    Vec2 low, high;
+    BoundsOf(node, world, low, high);
+    const float dx = std::max({low.x - point.x, 0.0f, point.x - high.x});
+    const float dy = std::max({low.y - point.y, 0.0f, point.y - high.y});
+    // Within the least tap size, centred on the control.
+    const float reachX = std::max(0.0f, (minimumTapSize_ - (high.x - low.x)) / 2);
+    const float reachY = std::max(0.0f, (minimumTapSize_ - (high.y - low.y)) / 2);
+    const float distance = std::sqrt(dx * dx + dy * dy);
+    // A later control lies over an earlier one: at the same distance it wins.
+    if (dx <= reachX && dy <= reachY && (!best.node || distance <= best.distance)) {
+      best.node = &node;
+      best.distance = distance;
+    }
+  }
+  for (std::size_t i = 0; i < node.ChildCount(); ++i) {
+    Node& child = node.Child(i);
+    if (MayBeHit(child)) FindNear(child, world, point, groupInteractable, best);
+  }
+}
+
+Node* UiTree::ExactTarget(Vec2 point) {
+  if (!MayBeHit(canvas_)) return nullptr;
+  if (!underDialogs_.empty() && UnderSceneDim(point)) return nullptr;  // the dialog's dimmer lies over it
+  const Hit hit = HitTest(canvas_, Affine{}, point, true);
+  return hit.kind == HitKind::Target ? hit.node : nullptr;
+}
+
 Node* UiTree::TapTarget(Vec2 point) {
   if (probe_.target && probe_.revision == revision_ && probe_.point == point) return probe_.target;
   if (!MayBeHit(canvas_)) return nullptr;
   if (!underDialogs_.empty() && UnderSceneDim(point)) return nullptr;  // the dialog's dimmer lies over it
   const Hit hit = HitTest(canvas_, Affine{}, point, true);
-  return hit.kind == HitKind::Target ? hit.node : nullptr;
+  if (hit.kind == HitKind::Target || minimumTapSize_ <= 0) return hit.kind == HitKind::Target ? hit.node : nullptr;
+  // On no control: the nearest within a finger's reach, above what stops the tap.
+  Near best;
+  best.after = hit.kind == HitKind::Blocked ? hit.node : nullptr;
+  best.passed = best.after == nullptr;
+  FindNear(canvas_, Affine{}, point, true, best);
+  return best.node;
 }
 
 bool UiTree::Tap(Vec2 point) {
@@ -120,7 +187,7 @@ std::optional<Vec2> UiTree::TapPointOf(const Node& node) {
     for (float fx : kFractions) {
       const Vec2 point = world.Apply({(fx - pivot.x) * size.x, (fy - pivot.y) * size.y});
       if (std::fabs(point.x) > half.x || std::fabs(point.y) > half.y) continue;
-      if (TapTarget(point) == &node) {
+      if (ExactTarget(point) == &node) {
         probe_ = {point, revision_, const_cast<Node*>(&node)};
         return point;
       }

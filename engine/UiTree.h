@@ -1,8 +1,18 @@
 #pragma once
-// The user-interface tree of the app: a canvas (1920x1080 by default, origin at
-// its centre, y up) with two layers, the current scene's and a persistent
-// overlay for services (advertisements) drawn on top. It routes taps and typed
-// text, and counts visible changes so that a renderer draws only when needed.
+// The user-interface tree of the app: a canvas (origin at its centre, y up)
+// with two layers, the current scene's and a persistent overlay for services
+// (advertisements) drawn on top. It routes taps and typed text, and counts
+// visible changes so that a renderer draws only when needed.
+//
+// Scenes are laid out for one size (1920x1080 by default); the canvas takes
+// the screen's shape around it (CanvasShape: wider on a long phone, taller on
+// a tablet), and what fills it (layers, backdrops, dimmers) grows with it
+// while what is anchored to its edges and corners keeps to them.
+//
+// A tap that lands on no control but near one, within the least size a
+// finger needs (SetMinimumTapSize), goes to the nearest of those drawn above
+// whatever stops taps at that point (a dialog's dimmer): small controls take
+// a finger's tap without growing on screen, and nothing under a dimmer does.
 
 #include <cstdint>
 #include <functional>
@@ -21,7 +31,7 @@ class TextInput;
 
 class UiTree {
  public:
-  explicit UiTree(Vec2 canvasSize = {1920, 1080});
+  explicit UiTree(Vec2 layoutSize = {1920, 1080});
   ~UiTree();
   UiTree(const UiTree&) = delete;
   UiTree& operator=(const UiTree&) = delete;
@@ -32,6 +42,17 @@ class UiTree {
   // Parent of nodes that outlive scenes, drawn above the scene.
   Node& OverlayLayer() { return *overlayLayer_; }
   Vec2 CanvasSize() const { return canvas_.Size(); }
+  // The size scenes are laid out for: a scene's root has it while it is built.
+  Vec2 LayoutSize() const { return layoutSize_; }
+  // Gives the canvas the screen's shape (see CanvasShape).
+  void SetCanvasSize(Vec2 size);
+  // The least width and height, in canvas units, within which a tap reaches a
+  // control it lands near (0: only a control's own rectangle).
+  void SetMinimumTapSize(float units) {
+    minimumTapSize_ = units;
+    MarkChanged();
+  }
+  float MinimumTapSize() const { return minimumTapSize_; }
   // The node at a path from the canvas, e.g. "Scene/Table/Hand0", or nullptr.
   Node* Find(std::string_view path) const { return canvas_.Find(path); }
 
@@ -119,6 +140,17 @@ class UiTree {
     Node* node = nullptr;
   };
   Hit HitTest(Node& node, const Affine& parentWorld, Vec2 point, bool interactable);
+  // The control nearest to a point that lies on none, among those within the
+  // least tap size of it and drawn above what stops taps there (after).
+  struct Near {
+    const Node* after = nullptr;
+    bool passed = false;
+    Node* node = nullptr;
+    float distance = 0;
+  };
+  void FindNear(Node& node, const Affine& parentWorld, Vec2 point, bool interactable, Near& best);
+  // The target under the point, its own rectangle only.
+  Node* ExactTarget(Vec2 point);
 
   // The last point found by TapPointOf, so that the tap which follows it need
   // not search again while nothing has changed.
@@ -132,6 +164,8 @@ class UiTree {
   bool UnderSceneDim(Vec2 point) const;
 
   Node canvas_;
+  Vec2 layoutSize_;
+  float minimumTapSize_ = 0;
   Node* sceneLayer_;
   Node* overlayLayer_;
   TextInput* focused_ = nullptr;

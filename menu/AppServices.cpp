@@ -57,6 +57,9 @@ OutsideServices DeviceServices(engine::Engine& engine, std::unique_ptr<Common::B
 }
 
 void AddAppServices(engine::Engine& engine, OutsideServices outside) {
+  // A tap near a small control reaches it within a finger's size: 44 CSS px
+  // on a phone 360 px high (the canvas's 1080 units high there).
+  engine.ui.SetMinimumTapSize(kFingerUnits);
   auto& services = engine.services;
   services.Add<Common::CoinSystem>();
   services.Add<Common::TrophySystem>();

@@ -29,7 +29,10 @@ struct OutsideServices {
 OutsideServices DeviceServices(engine::Engine& engine, std::unique_ptr<Common::BackendClient> backend,
                                std::unique_ptr<Common::AudioOutput> audio);
 
-// Adds and starts CoinSystem, TrophySystem, GameProfileSystem,
+// The least size of a tap target, in canvas units (see UiTree::SetMinimumTapSize).
+inline constexpr float kFingerUnits = 132;
+
+// Sets the least tap size; adds and starts CoinSystem, TrophySystem, GameProfileSystem,
 // AvatarProfileSystem, PlaySettings, BackendManager, AnalyticsManager, AnalyticsUploader,
 // AdManager, AudioManager, NotificationController, SceneOpener and FailedWriteGuard.
 void AddAppServices(engine::Engine& engine, OutsideServices outside);

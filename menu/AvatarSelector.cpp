@@ -189,7 +189,7 @@ void AddAvatarButton(Node& half, int index, int place, const std::string& pictur
 // The name row and its editor inside a clipping mask, so that the editor waiting
 // at 1000 is not seen beside the panel.
 void AddNameArea(Node& body, AvatarPanelNodes& n) {
-  Node& mask = layout::Box(body, "NameArea", {160, 250}, {960, 120});
+  Node& mask = layout::Box(body, "NameArea", {160, 250}, {960, 132});  // a finger's tap high
   mask.AddScrollView().SetClipping(true);
 
   Node& info = layout::Box(mask, "Info", {0, 0}, {300, 100});
@@ -207,7 +207,7 @@ void AddNameArea(Node& body, AvatarPanelNodes& n) {
   style.SetFontSize(40);
   style.SetColor(engine::Color::Hex(0x20242c));
   style.SetAlign(engine::TextAlign::Left);
-  n.nameLength = &layout::Label(editor, "Length", "", {250, 0}, {130, 60}, 40);
+  n.nameLength = &layout::Label(editor, "Length", "", {265, 0}, {130, 60}, 40);
 }
 
 }  // namespace
@@ -215,8 +215,8 @@ void AddNameArea(Node& body, AvatarPanelNodes& n) {
 AvatarSelector& AddAvatarSelector(engine::Scene& scene, engine::Node& parent, engine::Node& avatarInMenu,
                                   engine::TextLabel& nameInMenu) {
   AvatarPanelNodes n;
-  Node& layer = layout::Box(parent, "AvatarPanel", {0, 0}, parent.Size());
-  n.background = &layout::Dimmer(layer, "Overlay", layer.Size());
+  Node& layer = layout::Layer(parent, "AvatarPanel");
+  n.background = &layout::Dimmer(layer, "Overlay");
   Node& body = layout::Box(layer, "Body", {0, AvatarSelector::kHiddenY}, {1400, 860}, "ui/panel");
   body.SetHoldsTapsInside(true);
   n.panel = &body;
@@ -244,7 +244,8 @@ AvatarSelector& AddAvatarSelector(engine::Scene& scene, engine::Node& parent, en
   }
   layout::ButtonBox(*n.playerShownInfo, "Edit", {110, 0}, {80, 80}, "ui/edit", {},
                     [&panel] { panel.ShowNameChangePanel(); });
-  layout::ButtonBox(*n.playerNameChangePanel, "Ok", {135, 0}, {80, 80}, "ui/ok", {},
+  // Apart from the field, so that each takes a finger's tap.
+  layout::ButtonBox(*n.playerNameChangePanel, "Ok", {150, 0}, {80, 80}, "ui/ok", {},
                     [&panel] { panel.OnChangeButtonClick(); });
   layout::ButtonBox(body, "Close", {640, 370}, {100, 100}, "ui/close", {}, [&panel] { panel.HideAvatarPanel(); });
   avatarInMenu.AddButton().AddListener([&panel] { panel.ShowAvatarPanel(); });

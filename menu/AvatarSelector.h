@@ -55,8 +55,8 @@ class AvatarSelector final : public engine::Component,
   // Where the grid halves wait while the panel is closed (left half at minus this).
   static constexpr float kHalvesOutX = 1500;
   // The name row while the editor is in, the editor in and out.
-  static constexpr float kInfoAsideX = -319;
-  static constexpr float kEditorInX = 9;
+  static constexpr float kInfoAsideX = -325;
+  static constexpr float kEditorInX = 20;
   static constexpr float kEditorOutX = 1000;
   // Most characters of a name: what the backend takes.
   static constexpr int kNameLimit = 32;

@@ -40,8 +40,8 @@ void BackPanel::OnNoButtonClick() { HideBackPanel(); }
 
 BackPanel& AddBackPanel(engine::Scene& scene, engine::Node& parent) {
   namespace layout = engine::layout;
-  engine::Node& layer = layout::Box(parent, "BackPanel", {0, 0}, parent.Size());
-  engine::FadeGroup& overlay = layout::Dimmer(layer, "Overlay", layer.Size());
+  engine::Node& layer = layout::Layer(parent, "BackPanel");
+  engine::FadeGroup& overlay = layout::Dimmer(layer, "Overlay");
   engine::Node& body = layout::Box(layer, "Body", {0, BackPanel::kHiddenY}, {900, 520}, "ui/panel");
   body.SetHoldsTapsInside(true);
   engine::TextLabel& question = layout::Label(body, "Question", "", {0, 90}, {820, 200}, 52);

@@ -100,8 +100,9 @@ CollectWinningAmountPanel& AddWinningPanel(engine::Scene& scene, engine::Node& p
   using engine::Color;
   WinningPanelNodes n;
   engine::Node& layer = layout::Box(parent, "WinningPanel", {0, CollectWinningAmountPanel::kShownY}, parent.Size());
+  layer.SetFillsParent();
   n.panel = &layer;
-  engine::FadeGroup& dim = layout::Dimmer(layer, "Dim", layer.Size());
+  engine::FadeGroup& dim = layout::Dimmer(layer, "Dim");
   dim.SetAlpha(0.6f);
   dim.GetNode().SetActive(true);  // the layer itself is what is switched on and off
   engine::Node& body = layout::Box(layer, "Body", {0, 0}, {1000, 640}, "ui/panel");

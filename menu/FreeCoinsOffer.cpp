@@ -50,6 +50,7 @@ void FreeCoinsOffer::OnFreeCoinsButtonClick() {
 FreeCoinsOffer& AddFreeCoinsOffer(engine::Scene& scene, engine::Node& parent, engine::Vec2 at) {
   namespace layout = engine::layout;
   engine::Node& button = layout::ButtonBox(parent, "FreeCoins", at, {300, 84}, "ui/button-green", {}, nullptr);
+  layout::KeepTo(button, layout::kTop);  // in the top bar
   engine::TextLabel& caption = layout::Label(button, "Caption", "", {0, 0}, {270, 70}, 32);
   caption.SetBold(true);
   button.SetActive(false);

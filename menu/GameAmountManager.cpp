@@ -188,9 +188,9 @@ engine::TextLabel& IconRow(Node& parent, std::string name, engine::Vec2 at, std:
 }  // namespace
 
 GameAmountManager& AddGameAmountPanel(engine::Scene& scene, engine::Node& parent) {
-  Node& layer = layout::Box(parent, "GameAmount", {0, 0}, parent.Size());
+  Node& layer = layout::Layer(parent, "GameAmount");
   GameAmountNodes n;
-  n.blackPanel = &layout::Dimmer(layer, "Overlay", layer.Size());
+  n.blackPanel = &layout::Dimmer(layer, "Overlay");
   Node& body = layout::Box(layer, "Body", {0, GameAmountManager::kHiddenY}, {1300, 860}, "ui/panel");
   body.SetHoldsTapsInside(true);
   n.parentObject = &body;

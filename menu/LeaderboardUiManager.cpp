@@ -457,9 +457,14 @@ std::vector<Node*> AddBadges(Node& parent, Vec2 at, float size, int shift) {
 }
 
 void AddHeader(Node& content, LeaderboardNodes& n) {
-  Node& header = layout::Box(content, "Header", {0, 470}, {1920, 140}, "ui/topbar");
+  // Across the screen's top: the badge and title in its left corner, the buttons in its right.
+  Node& header = layout::KeepTo(layout::Box(content, "Header", {0, 470}, {1920, 140}, "ui/topbar"), layout::kTop);
+  header.SetFillsParent(true, false);
   n.headerBadges = AddBadges(header, {-850, 0}, 110, 0);
-  layout::Label(header, "Title", "Leaderboard", {-560, 0}, {460, 100}, 60, kGold).SetBold(true);
+  layout::KeepTo(*n.headerBadges.front()->Parent(), layout::kLeft);
+  layout::KeepTo(layout::Label(header, "Title", "Leaderboard", {-560, 0}, {460, 100}, 60, kGold).GetNode(), layout::kLeft)
+      .GetText()
+      ->SetBold(true);
   n.LeaderboardTimerTextMonthly = &layout::Label(header, "EndsIn", "", {200, 0}, {760, 80}, 44);
 }
 
@@ -512,7 +517,8 @@ void AddList(Node& content, LeaderboardNodes& n) {
 }
 
 Node& AddLeagueBox(Node& content, LeaderboardNodes& n) {
-  Node& box = layout::Box(content, "LeagueInfo", {0, 0}, {1920, 1080}, "ui/dim");
+  Node& box = layout::Layer(content, "LeagueInfo");
+  box.AddImage("ui/dim");
   box.GetImage()->SetTint(Color::Black(0.6f));
   box.GetImage()->SetBlocksTaps(true);
   Node& body = layout::Box(box, "Body", {0, 0}, {900, 620}, "ui/panel");
@@ -533,13 +539,13 @@ Node& AddLeagueBox(Node& content, LeaderboardNodes& n) {
 }  // namespace
 
 LeaderboardUiManager& AddLeaderboard(engine::Scene& scene, engine::Node& parent) {
-  Node& screen = layout::Box(parent, "Leaderboard", {0, 0}, parent.Size());
+  Node& screen = layout::Layer(parent, "Leaderboard");
   LeaderboardNodes n;
   n.canvasGroup = &screen.AddFadeGroup(0);
   n.canvasGroup->SetBlocksTaps(true);  // nothing of the menu behind is tapped while it shows
-  Node& content = layout::Box(screen, "Content", {0, 0}, parent.Size());
+  Node& content = layout::Layer(screen, "Content");
   n.objectHolder = &content;
-  layout::Box(content, "Backdrop", {0, 0}, parent.Size(), "ui/menu-bg").GetImage()->SetTint(kBackdropTint);
+  layout::Backdrop(content, "Backdrop", "ui/menu-bg").GetImage()->SetTint(kBackdropTint);
   AddPodium(scene, content, n);
   AddList(content, n);
   AddHeader(content, n);
@@ -548,8 +554,10 @@ LeaderboardUiManager& AddLeaderboard(engine::Scene& scene, engine::Node& parent)
   content.SetActive(false);
   LeaderboardUiManager& board = scene.Add<LeaderboardUiManager>(n);
   Node& header = *content.Find("Header");
-  layout::ButtonBox(header, "Info", {690, 0}, {90, 90}, "ui/info", "", [&board] { board.ShowLeagueInfo(); });
-  layout::ButtonBox(header, "Close", {860, 0}, {110, 110}, "ui/close", "", [&board] { board.HideLeaderboard(); });
+  layout::KeepTo(layout::ButtonBox(header, "Info", {690, 0}, {90, 90}, "ui/info", "", [&board] { board.ShowLeagueInfo(); }),
+                 layout::kRight);
+  layout::KeepTo(layout::ButtonBox(header, "Close", {860, 0}, {110, 110}, "ui/close", "", [&board] { board.HideLeaderboard(); }),
+                 layout::kRight);
   layout::ButtonBox(leagueBody, "Close", {380, 240}, {90, 90}, "ui/close", "", [&board] { board.HideLeagueInfo(); });
   return board;
 }

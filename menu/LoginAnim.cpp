@@ -85,7 +85,7 @@ void LoginAnim::HideAll() {
 
 LoginAnim& AddLoginAnim(engine::Scene& scene, engine::Node& parent) {
   namespace layout = engine::layout;
-  engine::Node& layer = layout::Box(parent, "LoginAnim", {0, 0}, parent.Size());
+  engine::Node& layer = layout::Layer(parent, "LoginAnim");
   LoginAnimNodes n;
   n.cardImage = &layout::Box(layer, "Cards", {0, 90}, {640, 460}, "ui/login-cards");
   engine::TextLabel& loading = layout::Label(layer, "Loading", "Loading", {-30, -250}, {320, 90}, 64, kCaptionGold);

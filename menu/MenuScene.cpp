@@ -29,7 +29,6 @@ namespace layout = engine::layout;
 using engine::Color;
 using engine::Node;
 
-constexpr engine::Vec2 kCanvas{1920, 1080};
 constexpr Color kGold = Color::Hex(0xffd54a);
 // The height of the top bar's row.
 constexpr float kTopY = 465;
@@ -49,7 +48,7 @@ struct MenuPlaces {
 
 // The backdrop and the golden rays that turn behind the logo while the leaderboard is open.
 void AddBackdrop(engine::Scene& scene, Node& root) {
-  layout::Box(root, "Background", {0, 0}, kCanvas, "ui/menu-bg");
+  layout::Backdrop(root, "Background", "ui/menu-bg");
   Node& rays = layout::Box(root, "Rays", {0, 150}, {1100, 1100}, "ui/rays");
   rays.GetImage()->SetAlpha(0.45f);
   scene.Add<RotateInZAxis>(rays, 8.0f);
@@ -57,24 +56,28 @@ void AddBackdrop(engine::Scene& scene, Node& root) {
   layout::Label(root, "Subtitle", "Call Break  \u2660  Call Bridge", {0, 205}, {1000, 60}, 40);
 }
 
-// The top bar: the player's avatar, name and league badge, coins, trophies and settings.
+// The top bar across the screen's top: the player's avatar, name and league
+// badge in its left corner, coins and trophies in the middle, settings in its right corner.
 MenuNodes AddTopBar(Node& root, MenuPlaces& places) {
-  layout::Box(root, "TopBar", {0, kTopY}, {1920, 150}, "ui/topbar");
-  Node& avatar = layout::Box(root, "Avatar", {-855, kTopY}, {120, 120});
+  Node& bar = layout::KeepTo(layout::Box(root, "TopBar", {0, kTopY}, {1920, 150}, "ui/topbar"), layout::kTop);
+  bar.SetFillsParent(true, false);
+  Node& avatar = layout::KeepTo(layout::Box(root, "Avatar", {-855, kTopY}, {120, 120}), layout::kTopLeft);
   layout::Box(avatar, "Frame", {0, 0}, {138, 138}, "ui/avatar-frame");
   places.avatar = &avatar;
   places.name = &layout::Label(root, "PlayerName", "", {-620, kTopY}, {300, 64}, 40);
+  layout::KeepTo(places.name->GetNode(), layout::kTopLeft);
   places.name->SetAlign(engine::TextAlign::Left);
   places.name->SetBold(true);
-  places.leagueBadge = &layout::Box(root, "LeagueBadge", {-395, kTopY}, {110, 110});
+  places.leagueBadge = &layout::KeepTo(layout::Box(root, "LeagueBadge", {-395, kTopY}, {110, 110}), layout::kTopLeft);
   MenuNodes n;
-  Node& coins = layout::Box(root, "Coins", {-40, kTopY}, {340, 84}, "ui/plate");
+  Node& coins = layout::KeepTo(layout::Box(root, "Coins", {-40, kTopY}, {340, 84}, "ui/plate"), layout::kTop);
   layout::Box(coins, "Icon", {-130, 0}, {64, 64}, "ui/coin");
   n.coinInMainMenu = &layout::Label(coins, "Amount", "0", {30, 0}, {250, 70}, 44, kGold);
-  Node& trophies = layout::Box(root, "Trophies", {340, kTopY}, {300, 84}, "ui/plate");
+  Node& trophies = layout::KeepTo(layout::Box(root, "Trophies", {340, kTopY}, {300, 84}, "ui/plate"), layout::kTop);
   layout::Box(trophies, "Icon", {-110, 0}, {64, 64}, "ui/trophy");
   n.trophyInMainMenu = &layout::Label(trophies, "Amount", "0", {30, 0}, {210, 70}, 44);
-  places.settingsButton = &layout::ButtonBox(root, "SettingsButton", {855, kTopY}, {110, 110}, "ui/settings", {}, nullptr);
+  places.settingsButton = &layout::KeepTo(
+      layout::ButtonBox(root, "SettingsButton", {855, kTopY}, {110, 110}, "ui/settings", {}, nullptr), layout::kTopRight);
   return n;
 }
 
@@ -86,9 +89,9 @@ Node& AddGameButton(Node& root, const char* name, float x, const char* picture, 
   return button;
 }
 
-// A round button of the bottom row with its caption beneath.
+// A round button of the bottom row with its caption beneath, kept to the screen's bottom.
 Node& AddRoundButton(Node& root, const char* name, float x, const char* picture, const char* caption) {
-  Node& button = layout::ButtonBox(root, name, {x, -418}, {120, 120}, picture, {}, nullptr);
+  Node& button = layout::KeepTo(layout::ButtonBox(root, name, {x, -418}, {120, 120}, picture, {}, nullptr), layout::kBottom);
   layout::Label(button, "Caption", caption, {0, -88}, {260, 46}, 32);
   return button;
 }
@@ -103,10 +106,11 @@ void AddGamesAndButtons(Node& root, MenuPlaces& places) {
 
 // The daily bonus over a dimmed menu; the whole layer slides away once collected.
 void AddDailyBonus(Node& root, MenuNodes& n) {
-  Node& layer = layout::Box(root, "DailyBonus", {0, 0}, kCanvas);
+  Node& layer = layout::Layer(root, "DailyBonus");
   layer.SetActive(false);
   n.dailyBonus = &layer;
-  Node& dim = layout::Box(layer, "Dim", {0, 0}, kCanvas, "ui/dim");
+  Node& dim = layout::Layer(layer, "Dim");
+  dim.AddImage("ui/dim");
   dim.GetImage()->SetTint(Color::Black(0.6f));
   dim.GetImage()->SetBlocksTaps(true);
   Node& panel = layout::Box(layer, "Body", {0, 0}, {900, 640}, "ui/panel");

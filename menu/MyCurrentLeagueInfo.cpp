@@ -70,8 +70,8 @@ MyCurrentLeagueInfo& AddLeaguePanel(engine::Scene& scene, engine::Node& parent, 
   namespace layout = engine::layout;
   using engine::Color;
   LeaguePanelNodes n;
-  engine::Node& layer = layout::Box(parent, "LeaguePanel", {0, 0}, parent.Size());
-  n.blackPanel = &layout::Dimmer(layer, "Overlay", layer.Size());
+  engine::Node& layer = layout::Layer(parent, "LeaguePanel");
+  n.blackPanel = &layout::Dimmer(layer, "Overlay");
   engine::Node& body = layout::Box(layer, "Body", {0, MyCurrentLeagueInfo::kHiddenY}, {1000, 780}, "ui/panel");
   body.SetHoldsTapsInside(true);
   n.parentObject = &body;

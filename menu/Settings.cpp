@@ -135,14 +135,15 @@ void Settings::GameSpeedButtonClick(double speed) {
 }
 
 Settings& AddSettings(engine::Scene& scene, engine::Node& parent) {
-  engine::Node& layer = layout::Box(parent, "Settings", {0, 0}, parent.Size());
-  engine::Node& blocker = layout::Box(layer, "ClickBlocker", {0, 0}, layer.Size(), "ui/blocker");
+  engine::Node& layer = layout::Layer(parent, "Settings");
+  engine::Node& blocker = layout::Layer(layer, "ClickBlocker");
+  blocker.AddImage("ui/blocker");
   blocker.GetImage()->SetAlpha(0);
   blocker.GetImage()->SetBlocksTaps(true);
   blocker.SetActive(false);
   engine::Node& panel = layer.AddChild("Panel");
   panel.SetAnchor({1, 0.5f});  // off the right edge at 505, in view at -545
-  panel.SetSize({520, 760});
+  panel.SetSize({600, 760});
   panel.SetAnchoredPosition({Settings::kHiddenX, 0});
   panel.AddImage("ui/panel");
   // Narrower than the panel, so that it stays clear of the close button.
@@ -152,8 +153,9 @@ Settings& AddSettings(engine::Scene& scene, engine::Node& parent) {
   engine::Node& on = layout::Box(sound, "On", {0, 0}, {140, 140}, "ui/sound-on");
   engine::Node& off = layout::Box(sound, "Off", {0, 0}, {140, 140}, "ui/sound-off");
   SettingsChoices choices;
-  choices.levels = AddChoiceRow(panel, "BotLevel", "Bots", -95, kLevelCaptions, 136);
-  choices.speeds = AddChoiceRow(panel, "GameSpeed", "Game speed", -270, kSpeedCaptions, 98);
+  // Each choice and its gap are a finger wide (132 units: 44 CSS px on a small phone).
+  choices.levels = AddChoiceRow(panel, "BotLevel", "Bots", -95, kLevelCaptions, 160);
+  choices.speeds = AddChoiceRow(panel, "GameSpeed", "Game speed", -270, kSpeedCaptions, 120);
   Settings& settings = scene.Add<Settings>(panel, on, off, blocker, choices);
   sound.AddButton().AddListener([&settings] { settings.SoundOnOffButtonClick(); });
   for (std::size_t i = 0; i < kLevels.size(); ++i)
@@ -164,7 +166,7 @@ Settings& AddSettings(engine::Scene& scene, engine::Node& parent) {
     choices.speeds[i]->GetNode().GetButton()->AddListener([&settings, speed = Common::PlaySettings::kGameSpeeds[i]] {
       settings.GameSpeedButtonClick(speed);
     });
-  layout::ButtonBox(panel, "Close", {200, 320}, {90, 90}, "ui/close", {}, [&settings] { settings.HideSettingPanel(); });
+  layout::ButtonBox(panel, "Close", {240, 320}, {90, 90}, "ui/close", {}, [&settings] { settings.HideSettingPanel(); });
   return settings;
 }
 

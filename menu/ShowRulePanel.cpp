@@ -25,8 +25,8 @@ void ShowRulePanel::HidePanel() {
 ShowRulePanel& AddRulePanel(engine::Scene& scene, engine::Node& parent, const std::string& title,
                             const std::vector<RuleSection>& sections) {
   namespace layout = engine::layout;
-  engine::Node& layer = layout::Box(parent, "RulePanel", {0, 0}, parent.Size());
-  engine::FadeGroup& overlay = layout::Dimmer(layer, "Overlay", layer.Size());
+  engine::Node& layer = layout::Layer(parent, "RulePanel");
+  engine::FadeGroup& overlay = layout::Dimmer(layer, "Overlay");
   engine::Node& body = layout::Box(layer, "Body", {0, ShowRulePanel::kHiddenY}, {1500, 900}, "ui/panel");
   body.SetHoldsTapsInside(true);
   layout::Label(body, "Title", title, {0, 380}, {1200, 80}, 56).SetBold(true);

@@ -1,6 +1,7 @@
 #include "table/CBPlayerCards.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Engine.h"
 #include "engine/FadeGroup.h"
@@ -98,9 +99,20 @@ void CBPlayerCardsT<Rules>::Sort(std::vector<float> input, int startIndex, int e
 
 template <class Rules>
 engine::Vec2 CBPlayerCardsT<Rules>::CardPlace(int position, int count) const {
+  constexpr float kMiddle = (kCardsPerHand - 1) / 2.0f;
   const float missing = static_cast<float>(kCardsPerHand - count);
-  return {firstCardXPosition + (missing / 2 + static_cast<float>(position)) * twoCardXPositionDifference,
-          fixedYPosition};
+  const float centre = firstCardXPosition + kMiddle * twoCardXPositionDifference;
+  return {centre + (missing / 2 + static_cast<float>(position) - kMiddle) * CardDistance(), fixedYPosition};
+}
+
+template <class Rules>
+float CBPlayerCardsT<Rules>::CardDistance() const {
+  if (seatClearance <= 0) return twoCardXPositionDifference;
+  constexpr float kMiddle = (kCardsPerHand - 1) / 2.0f;
+  // A card's half, as the hand holds it, beside the outermost places.
+  const float halfCard = 0.5f * cardScaleX * (allCards.empty() ? 0 : allCards.front()->Size().x);
+  const float room = std::floor((engine_.ui.CanvasSize().x / 2 - seatClearance - halfCard) / kMiddle);
+  return std::clamp(room, twoCardXPositionDifference, kWidestCardDistance);
 }
 
 template <class Rules>

@@ -49,6 +49,7 @@ class CBPlayerCardsT : public engine::Component {
   // The same cards as a set, for the rules.
   CardSet cards = 0;
   float firstCardXPosition = -660;
+  // The least distance between neighbouring cards (see CardDistance).
   float twoCardXPositionDifference = 110;
   float fixedYPosition = -415;
   float cardScaleX = 1.25f;
@@ -68,10 +69,19 @@ class CBPlayerCardsT : public engine::Component {
   void Sort(std::vector<float> input, int startIndex, int endIndex);
   void ChangeCardPositions(float animDuration);
   // Where the card at a hand position rests in a laid-out hand of `count`
-  // cards, in the hand's space: the row is centred, so a full hand spans
-  // firstCardXPosition onwards and a smaller one closes up around the middle.
+  // cards, in the hand's space: the row is centred where a full hand from
+  // firstCardXPosition is, and a smaller one closes up around the middle.
   // The one place the human's layout is worked out (the autoplayer taps by it).
   engine::Vec2 CardPlace(int position, int count) const;
+  // The distance between neighbouring cards, each card's strip beside the
+  // next: twoCardXPositionDifference, or more on a screen wider than the
+  // layout, as far as the hand stays seatClearance from the screen's sides
+  // (the player's seat lies in its corner), up to kWidestCardDistance.
+  float CardDistance() const;
+  // 49 CSS px a strip on a 915x412 phone.
+  static constexpr float kWidestCardDistance = 130;
+  // What the hand keeps free at each side of the screen; 0: no more than twoCardXPositionDifference.
+  float seatClearance = 0;
   // How long the rest of the hand takes to close up once a card has left it.
   static constexpr double kCloseUpSeconds = 0.35;
   void RemovePlayedCardFromList(int playCardIndex);

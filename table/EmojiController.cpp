@@ -56,12 +56,12 @@ void EmojiController::ShowEmoji(int playerIndex, int emojiNo) {
 
 void EmojiController::ShowEmojiPanel() {
   panelShown_ = true;
-  engine_.tweens.MoveAnchoredY(*emojiPanel, 60, 0.5).SetEase(engine::Ease::OutBack);
+  engine_.tweens.MoveAnchoredY(*emojiPanel, kPanelShownY, 0.5).SetEase(engine::Ease::OutBack);
 }
 
 void EmojiController::HideEmojiPanel() {
   panelShown_ = false;
-  engine_.tweens.MoveAnchoredY(*emojiPanel, -240, 0.5);
+  engine_.tweens.MoveAnchoredY(*emojiPanel, kPanelHiddenY, 0.5);
 }
 
 engine::Sequence EmojiController::ShowBotEmoji(int botIndex, int emojiProbability, bool happy, float delay) {

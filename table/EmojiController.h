@@ -28,6 +28,9 @@ class EmojiController : public engine::Component, public engine::ScreenInstance<
   std::array<engine::Node*, 4> emojiParent;
   std::vector<engine::Button*> emojiButtons;
   engine::Node* emojiPanel;
+  // The panel's height above the screen's bottom, shown and put away (below the edge).
+  static constexpr float kPanelShownY = 25;
+  static constexpr float kPanelHiddenY = -320;
   static inline const std::vector<int> positiveReactionEmojiNo{1, 2, 5, 6, 8, 9, 12, 14};
   static inline const std::vector<int> negativeReactionEmojiNo{0, 3, 4, 7, 10, 11, 12, 15};
 

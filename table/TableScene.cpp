@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Button.h"
+#include "engine/CanvasShape.h"
 #include "engine/FadeGroup.h"
 #include "engine/Image.h"
 #include "engine/Layout.h"
@@ -78,6 +79,7 @@ void AddSeats(engine::Scene& scene, Node& root, Built<Rules>& built) {
   for (int seat = 0; seat < 4; ++seat) {
     const auto s = static_cast<std::size_t>(seat);
     Node& glow = layout::Box(root, "Glow" + std::to_string(seat), kGlowAt[s], kGlowSize[s]);
+    if (seat == 0) layout::KeepTo(glow, layout::kBottomLeft);  // on the player's avatar
     glow.AddParticleEffect("glow").Play(0);
     glow.SetActive(false);
     built.glows[s] = &glow;
@@ -88,14 +90,17 @@ void AddSeats(engine::Scene& scene, Node& root, Built<Rules>& built) {
     built.botImages.push_back(avatar.GetImage());
     layout::Box(avatar, "Frame", {0, 0}, {170, 170}, "ui/avatar-frame");
   }
-  Node& avatar = layout::Box(root, "Avatar0", kPlayerAvatarAt, {140, 140}, "avatar/3");
+  // The player's seat keeps to the screen's bottom left corner, clear of the hand.
+  Node& avatar = layout::KeepTo(layout::Box(root, "Avatar0", kPlayerAvatarAt, {140, 140}, "avatar/3"), layout::kBottomLeft);
   layout::Box(avatar, "Frame", {0, 0}, {160, 160}, "ui/avatar-frame");
   built.playerSeat.avatar = avatar.GetImage();
   built.playerSeat.name = &layout::Label(root, "PlayerName", "You", kPlayerNameAt, {190, 44}, 32);
+  layout::KeepTo(built.playerSeat.name->GetNode(), layout::kBottomLeft);
   built.playerSeat.name->SetBold(true);
   for (int seat = 0; seat < 4; ++seat) {
     const auto s = static_cast<std::size_t>(seat);
     Node& plate = layout::Box(root, "Score" + std::to_string(seat), kLabelAt[s], {170, 64}, "ui/plate");
+    if (seat == 0) layout::KeepTo(plate, layout::kBottomLeft);
     built.seatLabels[s] = &layout::Label(plate, "Text", "0/0", {0, 0}, {170, 64}, 38);
   }
   for (int seat = 1; seat < 4; ++seat) {
@@ -111,6 +116,8 @@ void AddSeats(engine::Scene& scene, Node& root, Built<Rules>& built) {
     if (seat != 0) hand.SetIgnoresTaps(true);  // nor are a bot's
     SeatPlaces places{kWaiting[s], kPlayed[s], {1, 1}, kPlayed};
     built.hands[s] = &scene.Add<CBPlayerCardsT<Rules>>(seat, hand, trick, places);
+    // The player's hand spreads on a wider screen, clear of the seat (its glow) in the corner.
+    if (seat == 0) built.hands[s]->seatClearance = kCanvas.x / 2 + kGlowAt[0].x + kGlowSize[0].x / 2;
     built.players[s] = &scene.Add<CBPlayerT<Rules>>(seat, *built.hands[s]);
   }
 }
@@ -134,22 +141,23 @@ void AddCards(engine::Scene& scene, Node& root, DeckT<Rules>& deck) {
 
 template <class Rules>
 BiddingSystemT<Rules>& AddBidPanel(engine::Scene& scene, Node& root, CBPlayerT<Rules>& human) {
-  Node& panel = layout::Box(root, "BidPanel", {0, 1500}, {1180, 460}, "ui/panel");
+  // Rows and buttons far enough apart that each takes a finger's tap (44 CSS px on a phone).
+  Node& panel = layout::Box(root, "BidPanel", {0, 1500}, {1180, 480}, "ui/panel");
   panel.SetHoldsTapsInside(true);
-  layout::Label(panel, "Title", "Your bid", {0, 170}, {600, 70}, 48);
+  layout::Label(panel, "Title", "Your bid", {0, 190}, {600, 64}, 48);
   std::vector<engine::Image*> images;
   const int count = 13 - Rules::kLowestBid + 1;
   std::vector<Node*> buttons;
   for (int i = 0; i < count; ++i) {
     const int bid = Rules::kLowestBid + i;
-    const Vec2 at{-480.0f + static_cast<float>(i % 7) * 160.0f, 60.0f - static_cast<float>(i / 7) * 130.0f};
+    const Vec2 at{-480.0f + static_cast<float>(i % 7) * 160.0f, 85.0f - static_cast<float>(i / 7) * 134.0f};
     Node& button = layout::ButtonBox(panel, "Bid" + std::to_string(bid), at, {130, 110}, "ui/bid-button",
                                      std::to_string(bid), nullptr, 52);
     images.push_back(button.GetImage());
     buttons.push_back(&button);
   }
-  Node& hint = layout::ButtonBox(panel, "Hint", {-250, -175}, {260, 90}, "ui/button-blue", "Hint", nullptr);
-  Node& confirm = layout::ButtonBox(panel, "Bid", {250, -175}, {260, 90}, "ui/button-green", "Bid", nullptr);
+  Node& hint = layout::ButtonBox(panel, "Hint", {-250, -185}, {260, 100}, "ui/button-blue", "Hint", nullptr);
+  Node& confirm = layout::ButtonBox(panel, "Bid", {250, -185}, {260, 100}, "ui/button-green", "Bid", nullptr);
   auto& bidding = scene.Add<BiddingSystemT<Rules>>(human, panel, images);
   for (int i = 0; i < count; ++i)
     buttons[static_cast<std::size_t>(i)]->GetButton()->AddListener(
@@ -171,23 +179,26 @@ EmojiController& AddEmoji(engine::Scene& scene, Node& root) {
     emoji.AddFadeGroup(1);
     emojis.push_back(&emoji);
   }
-  Node& panel = layout::Box(root, "EmojiPanel", {0, -240}, {1400, 200}, "ui/panel");
+  // Two rows of eight, each a finger's tap apart (44 CSS px on a phone).
+  Node& panel = layout::Box(root, "EmojiPanel", {0, 0}, {1400, 280}, "ui/panel");
   panel.SetHoldsTapsInside(true);
+  panel.GetImage()->SetBlocksTaps(true);  // a tap between the emoji plays no card of the hand beneath
   panel.SetAnchor({0.5f, 0});
   panel.SetPivot({0.5f, 0});
-  panel.SetAnchoredPosition({0, -240});
+  panel.SetAnchoredPosition({0, EmojiController::kPanelHiddenY});
   std::vector<engine::Button*> buttons;
   for (int i = 0; i < kEmojiCount; ++i) {
-    const Vec2 at{-560.0f + static_cast<float>(i % 8) * 160.0f, 45.0f - static_cast<float>(i / 8) * 90.0f};
+    const Vec2 at{-560.0f + static_cast<float>(i % 8) * 160.0f, 67.0f - static_cast<float>(i / 8) * 134.0f};
     Node& button = layout::ButtonBox(panel, "Emoji" + std::to_string(i), at, {80, 80},
                                      "emoji/" + std::to_string(i), {}, nullptr);
     buttons.push_back(button.GetButton());
   }
   auto& controller = scene.Add<EmojiController>(emojis, anchors, buttons, panel);
-  layout::ButtonBox(root, "EmojiButton", {880, -300}, {110, 110}, "ui/emoji-button", {}, [&controller] {
+  Node& button = layout::ButtonBox(root, "EmojiButton", {880, -300}, {110, 110}, "ui/emoji-button", {}, [&controller] {
     if (controller.PanelShown()) controller.HideEmojiPanel();
     else controller.ShowEmojiPanel();
   });
+  layout::KeepTo(button, layout::kBottomRight);
   return controller;
 }
 
@@ -206,7 +217,8 @@ ScoreboardNodes AddScoreboardNodes(Node& root, float restingY, float shownY, con
   // holder's dimmer and celebration keep their places on the canvas.
   const float lift = kScoreboardCentreY - shownY;
   Node& holder = layout::Box(root, "Scoreboard", {0, lift}, kCanvas);
-  n.blackPanel = &layout::Dimmer(holder, "Dim", kCanvas);
+  holder.SetFillsParent();
+  n.blackPanel = &layout::Dimmer(holder, "Dim");
   n.blackPanel->GetNode().SetAnchoredPosition({0, -lift});
   Node& body = layout::Box(holder, "Body", {0, restingY}, kScoreboardSize, "ui/panel");
   body.SetHoldsTapsInside(true);
@@ -278,10 +290,10 @@ void BindScoreboardButtons(const ScoreboardNodes& n, CBScoreboardUiManagerT<Rule
 template <class Rules>
 void AddEntryPanel(engine::Scene& scene, Node& root) {
   EntryPanelNodes n;
-  Node& holder = layout::Box(root, "EntryPanel", {0, 0}, kCanvas);
-  Node& background = layout::Box(holder, "Background", {0, 0}, kCanvas);
+  Node& holder = layout::Layer(root, "EntryPanel");
+  Node& background = layout::Layer(holder, "Background");
   n.gameAmountPanelBackground = &background;
-  n.blackPanel = &layout::Dimmer(background, "Dim", kCanvas);
+  n.blackPanel = &layout::Dimmer(background, "Dim");
   n.blackPanel->GetNode().SetActive(true);
   n.blackPanel->SetAlpha(0.7f);
   Node& body = layout::Box(holder, "Body", {0, 0}, {1000, 640});
@@ -295,11 +307,12 @@ void AddEntryPanel(engine::Scene& scene, Node& root) {
   n.firstPriceText = &layout::Label(content, "FirstPrize", "0", {-220, 20}, {360, 80}, 56, Color::Hex(0xffd54a));
   layout::Label(content, "SecondPrizeCaption", "2nd Prize", {220, 90}, {360, 60}, 40);
   n.secondPriceText = &layout::Label(content, "SecondPrize", "0", {220, 20}, {360, 80}, 56, Color::Hex(0xffd54a));
-  Node& resume = layout::Box(body, "Resume", {0, 0}, kCanvas);
+  // Inside the panel's body, yet its dimmer covers any screen.
+  Node& resume = layout::Box(body, "Resume", {0, 0}, engine::LargestCanvas(kCanvas));
   n.resumePanel = &resume;
   resume.SetActive(false);
   // A dimmer like the entry panel's, so the ad banner is dimmed under the offer too.
-  engine::FadeGroup& resumeDim = layout::Dimmer(resume, "Dim", kCanvas);
+  engine::FadeGroup& resumeDim = layout::Dimmer(resume, "Dim");
   resumeDim.GetNode().SetActive(true);
   resumeDim.SetAlpha(0.7f);
   Node& box = layout::Box(resume, "Box", {0, 0}, {1000, 500}, "ui/panel");
@@ -329,7 +342,7 @@ std::vector<std::string> BotPictures() {
 template <class Rules>
 void BuildTableScene(engine::Scene& scene) {
   Node& root = scene.Root();
-  engine::Image& background = *layout::Box(root, "Background", {0, 0}, kCanvas, "table/Default").GetImage();
+  engine::Image& background = *layout::Backdrop(root, "Background", "table/Default").GetImage();
   Built<Rules> built;
   AddSeats(scene, root, built);
   auto& deck = scene.Add<DeckT<Rules>>();
@@ -365,11 +378,13 @@ void BuildTableScene(engine::Scene& scene) {
   // while either view is up; the back button stays above, as the back key does.
   Node& scoreboardButton =
       layout::ButtonBox(root, "ScoreboardButton", {880, 380}, {110, 110}, "ui/scoreboard", {}, nullptr);
+  layout::KeepTo(scoreboardButton, layout::kTopRight);
   ScoreboardNodes nodes = AddScoreboardNodes(root, 1500, Rules::kScoreboardShownY, Rules::TotalText(0));
   auto& board = scene.Add<CBScoreboardUiManagerT<Rules>>(nodes);
   BindScoreboardButtons(nodes, board);
   scoreboardButton.GetButton()->AddListener([&board] { board._ShowScoreboardInGame(); });
-  layout::ButtonBox(root, "BackButton", {-880, 380}, {110, 110}, "ui/back", {}, [&ui] { ui.ShowBackPanel(); });
+  layout::KeepTo(layout::ButtonBox(root, "BackButton", {-880, 380}, {110, 110}, "ui/back", {}, [&ui] { ui.ShowBackPanel(); }),
+                 layout::kTopLeft);
   AddEntryPanel<Rules>(scene, root);
   Mainmenu::AddBackPanel(scene, root);
   Mainmenu::AddToastNotification(scene, root);

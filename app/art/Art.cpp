@@ -45,6 +45,7 @@ void Art::Release(const std::string& name) {
 
 SurfacePtr Art::Draw(const std::string& name) {
   const PictureName parts(name);
+  if (parts.Sized()) return DrawSized(parts);
   if (parts.Kind() == "card") return DrawCard(parts.Item());
   if (parts.Kind() == "table") return DrawTable(parts.Item(), false);
   if (parts.Kind() == "icon") return DrawTable(parts.Item(), true);
@@ -80,6 +81,17 @@ SurfacePtr Art::Draw(const std::string& name) {
   return nullptr;
 }
 
+SurfacePtr Art::DrawSized(const PictureName& parts) {
+  const PictureName::Size size = parts.DrawnSize();
+  if (size.width < 0) return nullptr;
+  if (parts.Kind() == "table") {
+    const TableTheme* theme = TableTheme::Find(parts.Item());
+    return theme ? tables_.Table(*theme, size.width, size.height) : nullptr;
+  }
+  if (parts.Kind() == "ui" && parts.Item() == "menu-bg") return menus_.Backdrop(size.width, size.height);
+  return nullptr;
+}
+
 SurfacePtr Art::DrawCard(std::string_view item) {
   if (item == "back") return cards_.Back();
   if (item.empty()) return nullptr;
@@ -95,7 +107,7 @@ SurfacePtr Art::DrawCard(std::string_view item) {
 SurfacePtr Art::DrawTable(std::string_view item, bool icon) {
   const TableTheme* theme = TableTheme::Find(item);
   if (theme == nullptr) return nullptr;
-  return icon ? tables_.Icon(*theme) : tables_.Table(*theme);
+  return icon ? tables_.Icon(*theme) : tables_.Table(*theme, TableArt::kWidth, TableArt::kHeight);
 }
 
 UiArt::Insets Art::StretchInsets(std::string_view name) {

@@ -2,8 +2,9 @@
 // The game's pictures, drawn in code on first request and kept: cards,
 // tables and their icons, avatars, bot portraits, emoji, league badges,
 // controls, the menu's pictures and house ads; and the game's own icon for
-// installing it ("app-icon/192", "app-icon/maskable-512"). Unknown names give
-// nullptr.
+// installing it ("app-icon/192", "app-icon/maskable-512"). The table and
+// the menu's backdrop are also drawn for any screen's shape ("table/Goa@2398x1080",
+// "ui/menu-bg@1920x1440"): they extend to it. Unknown names give nullptr.
 
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "app/art/IconArt.h"
 #include "app/art/LeagueArt.h"
 #include "app/art/MenuArt.h"
+#include "app/art/PictureName.h"
 #include "app/art/PixelArena.h"
 #include "app/art/Surface.h"
 #include "app/art/TableArt.h"
@@ -54,6 +56,8 @@ class Art final : public engine::sdl::PictureSource {
   explicit Art(std::unique_ptr<Fonts> fonts);
   // Draws a picture; nullptr for an unknown name.
   SurfacePtr Draw(const std::string& name);
+  // A picture drawn for a size: a table or the menu's backdrop.
+  SurfacePtr DrawSized(const PictureName& parts);
   // A card by the part after "card/": a suit letter and rank, or "back".
   SurfacePtr DrawCard(std::string_view item);
   // A table or its icon by theme name.

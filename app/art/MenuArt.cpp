@@ -94,12 +94,13 @@ MenuArt::MenuArt(Fonts& fonts, PixelArena& arena, Cards cards)
 
 std::span<const std::string_view> MenuArt::Names() { return kNames; }
 
-SurfacePtr MenuArt::Backdrop() const {
-  constexpr int kWidth = 1920, kHeight = 1080;
-  Canvas canvas(kWidth, kHeight, arena_);
+SurfacePtr MenuArt::Backdrop(int width, int height) const {
+  Canvas canvas(width, height, arena_);
+  // The layout's 1920x1080 lies in the middle; what is beyond it continues the pattern.
+  const float ox = (static_cast<float>(width) - 1920) / 2, oy = (static_cast<float>(height) - 1080) / 2;
   // Deep teal under the logo, sinking to navy at the edges: the vignette
   // is the gradient itself, so the whole screen costs one pass.
-  canvas.Fill(Paint::Radial({960, 400}, {1250, 860},
+  canvas.Fill(Paint::Radial({960 + ox, 400 + oy}, {1250, 860},
                             {{0, Rgba::Hex(0x1d6e66)},
                              {0.35f, Rgba::Hex(0x134f55)},
                              {0.7f, Rgba::Hex(0x0c2744)},
@@ -111,12 +112,14 @@ SurfacePtr MenuArt::Backdrop() const {
       fonts_.Text(FontFace::Sans, 64, suits[0]).Trimmed(), fonts_.Text(FontFace::Sans, 64, suits[1]).Trimmed(),
       fonts_.Text(FontFace::Sans, 64, suits[2]).Trimmed(), fonts_.Text(FontFace::Sans, 64, suits[3]).Trimmed()};
   const Paint ink = Paint::Solid(palette::kGoldPale);
-  for (int row = 0; row < 10; ++row) {
-    for (int column = 0; column < 13; ++column) {
-      const Point at{static_cast<float>(column) * 160 + (row % 2 == 0 ? 40 : 120), static_cast<float>(row) * 120 + 20};
-      const float dx = (at.x - 960) / 960, dy = (at.y - 420) / 620;
+  const int rowsAbove = static_cast<int>(std::ceil(oy / 120)), columnsLeft = static_cast<int>(std::ceil(ox / 160));
+  for (int row = -rowsAbove; row < 10 + rowsAbove; ++row) {
+    for (int column = -columnsLeft; column < 13 + columnsLeft; ++column) {
+      const Point at{static_cast<float>(column) * 160 + ((row % 2 + 2) % 2 == 0 ? 40 : 120) + ox,
+                     static_cast<float>(row) * 120 + 20 + oy};
+      const float dx = (at.x - ox - 960) / 960, dy = (at.y - oy - 420) / 620;
       const float out = std::min(std::sqrt(dx * dx + dy * dy), 1.0f);
-      canvas.FillCentred(glyphs[(row + column * 3) % 4], at, ink, 0.025f + 0.05f * out);
+      canvas.FillCentred(glyphs[((row + column * 3) % 4 + 4) % 4], at, ink, 0.025f + 0.05f * out);
     }
   }
   return canvas.Release();
@@ -335,7 +338,7 @@ SurfacePtr MenuArt::Podium() const {
 }
 
 SurfacePtr MenuArt::Draw(std::string_view item) const {
-  if (item == "menu-bg") return Backdrop();
+  if (item == "menu-bg") return Backdrop(1920, 1080);
   if (item == "rays") return Rays();
   if (item == "game-callbreak")
     return GameTile({Rgba::Hex(0xd2412f),

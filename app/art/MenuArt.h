@@ -26,12 +26,13 @@ class MenuArt {
 
   // The picture for a name after "ui/", or nullptr when it is not one of these.
   SurfacePtr Draw(std::string_view item) const;
+  // The menu's backdrop, opaque, for a screen of the given size: the same
+  // in its middle 1920x1080 whatever the size, extended around it.
+  SurfacePtr Backdrop(int width, int height) const;
   // The names after "ui/" that Draw knows.
   static std::span<const std::string_view> Names();
 
  private:
-  // The menu's backdrop, opaque, at the canvas size.
-  SurfacePtr Backdrop() const;
   // Golden rays from the middle, fading out before the edge (it turns).
   SurfacePtr Rays() const;
   // How a game's tile looks: its felt, the suits in its corners (top left,

@@ -1,6 +1,8 @@
 #pragma once
 // A picture name split into its kind and the rest ("card/S14" is kind "card",
-// item "S14"), with the strict number reading the names use.
+// item "S14"), with the strict number reading the names use. A picture drawn
+// for a node's size carries it after '@' ("table/Goa@2398x1080": item "Goa",
+// 2398 by 1080).
 
 #include <optional>
 #include <string>
@@ -15,6 +17,16 @@ class PictureName {
 
   std::string_view Kind() const { return kind_; }
   std::string_view Item() const { return item_; }
+  // The size after '@': {0, 0} for a name without one, {-1, -1} for one that cannot be read.
+  struct Size {
+    int width = 0;
+    int height = 0;
+  };
+  Size DrawnSize() const { return size_; }
+  bool Sized() const { return size_.width != 0; }
+  // Sizes a picture may be drawn at, each way.
+  static constexpr int kSmallestSide = 16;
+  static constexpr int kLargestSide = 4096;
   // The item read as a whole number in first..last: digits only, no leading
   // zero; nothing for anything else.
   std::optional<int> Number(int first, int last) const { return ReadNumber(item_, first, last); }
@@ -24,6 +36,7 @@ class PictureName {
  private:
   std::string_view kind_;
   std::string_view item_;
+  Size size_;
 };
 
 }  // namespace art

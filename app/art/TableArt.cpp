@@ -90,9 +90,9 @@ void TableArt::DrawTable(Canvas& canvas, const TableTheme& theme, Box table, flo
   if (mark.opacity > 0) DrawMark(canvas, theme, table.Centre(), shorter * mark.share, mark.opacity);
 }
 
-SurfacePtr TableArt::Table(const TableTheme& theme) {
-  Canvas canvas(kWidth, kHeight, arena_);
-  const Box all{0, 0, kWidth, kHeight};
+SurfacePtr TableArt::Table(const TableTheme& theme, int width, int height) {
+  Canvas canvas(width, height, arena_);
+  const Box all{0, 0, static_cast<float>(width), static_cast<float>(height)};
   // Only a margin of the room shows, so one colour does.
   canvas.Fill(Paint::Solid(theme.room));
   DrawTable(canvas, theme, all.Inset(22), 1, {0.35f, 0.07f});

@@ -23,8 +23,8 @@ class TableArt {
   // outlive it.
   TableArt(Fonts& fonts, PixelArena& arena);
 
-  // The table behind a whole game screen.
-  SurfacePtr Table(const TableTheme& theme);
+  // The table behind a whole game screen of the given size (its rail along the screen's edges).
+  SurfacePtr Table(const TableTheme& theme, int width, int height);
   // The table's icon (4:3) with transparent rounded corners.
   SurfacePtr Icon(const TableTheme& theme);
   // How a table's emblem and title are printed: their height as a share of

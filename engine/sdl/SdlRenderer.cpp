@@ -90,7 +90,7 @@ namespace {
 
 // Adds the picture names of a subtree's images, shown or not.
 void CollectPictures(const Node& node, std::unordered_set<std::string>& names) {
-  if (const Image* image = node.GetImage()) names.insert(image->Picture());
+  if (const Image* image = node.GetImage()) names.insert(image->PictureToDraw());
   for (std::size_t i = 0; i < node.ChildCount(); ++i) CollectPictures(node.Child(i), names);
 }
 
@@ -125,7 +125,7 @@ void SdlRenderer::DrawTree(UiTree& tree, const SDL_Rect& clip) {
 }
 
 void SdlRenderer::DrawParts(const Node& node, const Affine& world, float opacity, const SDL_Rect& clip) {
-  if (const Image* image = node.GetImage(); image && !image->Picture().empty())
+  if (const Image* image = node.GetImage(); image && !image->PictureToDraw().empty())
     DrawImage(node, *image, world, opacity, clip);
   if (const TextInput* field = node.GetTextInput()) {
     DrawTextField(node, *field, world, opacity, clip);
@@ -195,9 +195,9 @@ void SdlRenderer::DrawImage(const Node& node, const Image& image, const Affine& 
   if (tint.a < kInvisible) return;
   ScreenQuad quad = ScreenQuad::Place(world, RectCentre(node), node.Size(), space_);
   if (quad.Empty() || !Overlaps(quad.Bounds(), clip)) return;
-  const PictureCache::Picture picture = pictures_.Get(image.Picture(), !onCpu_);
-  SDL_Texture* texture = onCpu_ ? Prescaled(image.Picture(), picture.surface, quad, tint) : picture.texture;
-  if (!texture) texture = pictures_.Get(image.Picture()).texture;
+  const PictureCache::Picture picture = pictures_.Get(image.PictureToDraw(), !onCpu_);
+  SDL_Texture* texture = onCpu_ ? Prescaled(image.PictureToDraw(), picture.surface, quad, tint) : picture.texture;
+  if (!texture) texture = pictures_.Get(image.PictureToDraw()).texture;
   if (!texture) return;
   // An opaque picture drawn at full strength is copied, not blended: far cheaper on a CPU.
   SDL_SetTextureBlendMode(texture, picture.opaque && tint.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);

@@ -118,6 +118,12 @@ Letterbox Window::InPoints() const {
   return Letterbox(canvas_, w, h);
 }
 
+Vec2 Window::SizeInPoints() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_.get(), &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
 Letterbox Window::InPixels() const {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_.get(), &w, &h);

@@ -1,6 +1,7 @@
 #pragma once
-// The game's window: resizable, showing the whole canvas letterboxed (black
-// bars on the sides it does not fill). It draws in one of two ways:
+// The game's window: resizable, showing the whole canvas (which takes the
+// window's shape, see CanvasShape; black bars only beyond the shapes it
+// takes). It draws in one of two ways:
 //  - with a GPU: through an accelerated SDL renderer with vsync, into a buffer
 //    of the letterbox's size that outlives a frame (so that a frame may redraw
 //    only a part of itself), copied to the window at each present; in a
@@ -37,6 +38,15 @@ class Window {
   SDL_Renderer* Renderer() const { return renderer_.get(); }
   // The canvas fitted into the window in its points, where mouse events land.
   Letterbox InPoints() const;
+  // The canvas's size in its units.
+  Vec2 Canvas() const { return canvas_; }
+  // A new canvas shape (the window was resized): the next frame draws everything.
+  void SetCanvas(Vec2 canvas) {
+    canvas_ = canvas;
+    valid_ = false;
+  }
+  // The window's size in its points.
+  Vec2 SizeInPoints() const;
   // Whether the last frame's pixels are still there to draw over (false after
   // a resize or a lost buffer).
   bool KeepsFrame() const { return kept_ && valid_; }

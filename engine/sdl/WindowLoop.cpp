@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/CanvasShape.h"
+
 namespace engine::sdl {
 
 WindowLoop::WindowLoop(Engine& engine, FrameLoop& frames, Window& window, SdlRenderer& renderer)
@@ -25,6 +27,7 @@ void WindowLoop::Start() {
   started_ = Clock::now();
   elapsedStart_ = frames_.Elapsed();
   SDL_StopTextInput();  // until a text field has the focus
+  FitCanvas();
   engine_.log.Info("window: " + window_.Description() + ", display " + std::to_string(window_.RefreshRate()) + " Hz");
 }
 
@@ -47,6 +50,7 @@ void WindowLoop::HandleEvent(const SDL_Event& event) {
   if (event.type == SDL_WINDOWEVENT) {
     switch (event.window.event) {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
+        FitCanvas();
         window_.Invalidate(false);
         phases_.Clear();  // frames of a box of the old size are never copied back
         frameLost_ = true;
@@ -69,6 +73,17 @@ void WindowLoop::HandleEvent(const SDL_Event& event) {
     return;
   }
   input_.Handle(event, window_.InPoints());
+}
+
+void WindowLoop::FitCanvas() {
+  const Vec2 window = window_.SizeInPoints();
+  const Vec2 shape = CanvasShape(engine_.ui.LayoutSize(), window.x, window.y);
+  if (shape == engine_.ui.CanvasSize() && shape == window_.Canvas()) return;
+  engine_.ui.SetCanvasSize(shape);
+  window_.SetCanvas(shape);
+  engine_.log.Info("window: " + std::to_string(static_cast<int>(window.x)) + "x" + std::to_string(static_cast<int>(window.y)) +
+                   " points, the canvas " + std::to_string(static_cast<int>(shape.x)) + "x" +
+                   std::to_string(static_cast<int>(shape.y)) + " units");
 }
 
 void WindowLoop::CatchUp() {

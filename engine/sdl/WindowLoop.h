@@ -57,6 +57,8 @@ class WindowLoop {
   // Seconds of real time since the loop started.
   double RealNow() const;
   void HandleEvent(const SDL_Event& event);
+  // Gives the canvas the window's shape.
+  void FitCanvas();
   // Moves the engine's clock up to real time.
   void CatchUp();
   // Draws what changed; true when a frame was shown.

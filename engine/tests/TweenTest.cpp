@@ -254,5 +254,31 @@ TEST_F(LazyTweenTest, ANodeGoingAwayTakesItsLazyTweensWithIt) {
   EXPECT_TRUE(engine.queue.Empty());
 }
 
+// A panel kept to the right edge slides in while the screen changes shape:
+// it ends where it would have on the new shape, in both clock modes.
+TEST_F(TweenTest, AMoveUnderWayEndsAtItsAnchoredPlaceWhenTheCanvasIsResized) {
+  for (const ClockMode mode : {ClockMode::FixedStep, ClockMode::Fast}) {
+    Node& layer = engine.ui.SceneLayer().AddChild("layer");
+    layer.SetFillsParent();
+    Node& panel = layer.AddChild("panel");
+    panel.SetAnchor({1, 0.5f});
+    panel.SetAnchoredPosition({505, 0});
+    const Vec2 path[] = {{300, 10}, {100, 0}};
+    Node& card = layer.AddChild("card");
+    card.SetAnchor({1, 0.5f});
+    loop.SetMode(mode);
+    engine.tweens.MoveAnchoredX(panel, -545, 1);
+    engine.tweens.MovePath(card, path, 1);
+    loop.Advance(0.5);
+    engine.ui.SetCanvasSize({2400, 1080});
+    loop.Advance(1);
+    EXPECT_FLOAT_EQ(panel.AnchoredPosition().x, -545) << "545 in from the new right edge";
+    EXPECT_FLOAT_EQ(panel.LocalPosition().x, 1200 - 545);
+    EXPECT_EQ(card.LocalPosition(), (Vec2{340, 0})) << "a path's points move with it";
+    engine.ui.SetCanvasSize({1920, 1080});
+    Node::Destroy(layer);
+  }
+}
+
 }  // namespace
 }  // namespace engine::testing

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Button.h"
+#include "engine/CanvasShape.h"
 #include "engine/FadeGroup.h"
 #include "engine/Image.h"
 #include "engine/ScrollView.h"
@@ -309,6 +310,118 @@ TEST_F(UiTreeTest, WhileTheScenesDimmerIsSeenTheNodesUnderItsDialogsTakeNoTaps) 
   Node::Destroy(dim);
   EXPECT_FLOAT_EQ(ui.SceneDim(), 0);
   EXPECT_TRUE(ui.TapCentreOf(banner));
+}
+
+TEST_F(UiTreeTest, ATapBesideASmallControlReachesTheNearestWithinAFingersSize) {
+  ui.SetMinimumTapSize(100);
+  Node& root = ui.SceneLayer();
+  AddButtonNode(root, "small", {0, 0}, {40, 40});
+  AddButtonNode(root, "neighbour", {90, 0}, {40, 40});
+  AddButtonNode(root, "large", {-300, 0}, {200, 200});
+  Node& off = AddButtonNode(root, "disabled", {0, 200}, {40, 40});
+  off.GetButton()->SetInteractable(false);
+  struct Case {
+    Vec2 at;
+    const char* reaches;  // "" for nothing
+  };
+  // The small ones reach 30 beyond their sides (100 across); the large one, a finger wide already, no further than itself.
+  const Case cases[] = {
+      {{0, 0}, "small"},          {{0, 45}, "small"},      {{0, 55}, ""},        {{-45, -45}, "small"},
+      {{40, 0}, "small"},         {{50, 0}, "neighbour"},  {{130, 0}, "neighbour"}, {{-160, 0}, ""},
+      {{-195, 0}, ""},   {{-205, 0}, "large"},       {{0, 200}, ""},          {{-45, 0}, "small"},
+  };
+  for (const Case& c : cases) {
+    clicks.clear();
+    ui.Tap(c.at);
+    EXPECT_EQ(clicks, c.reaches[0] ? std::vector<std::string>{c.reaches} : std::vector<std::string>{})
+        << c.at.x << ", " << c.at.y;
+  }
+  ui.SetMinimumTapSize(0);
+  clicks.clear();
+  ui.Tap({0, 45});
+  EXPECT_TRUE(clicks.empty()) << "without a least size only the rectangle takes taps";
+}
+
+TEST_F(UiTreeTest, NothingUnderADimmerAndNothingOutsideAPanelTakesATapBesideIt) {
+  ui.SetMinimumTapSize(100);
+  Node& root = ui.SceneLayer();
+  AddButtonNode(root, "under the dimmer", {0, 0}, {40, 40});
+  Node& dim = root.AddChild("dim");
+  dim.SetSize({1920, 1080});
+  dim.AddImage("ui/dim").SetBlocksTaps(true);
+  Node& panel = root.AddChild("panel");
+  panel.SetLocalPosition({400, 0});
+  panel.SetSize({200, 200});
+  panel.SetHoldsTapsInside(true);
+  AddButtonNode(panel, "close", {80, 80}, {40, 40});
+  AddButtonNode(root, "over the dimmer", {-400, 0}, {40, 40});
+  for (const auto& [at, reaches] : std::vector<std::pair<Vec2, const char*>>{
+           {{0, 40}, ""},                       // beside a control the dimmer covers
+           {{480, 80 - 30}, "close"},           // beside the close, inside its panel
+           {{480 + 45, 80}, ""},                // beside it, but outside the panel: on the dimmer
+           {{-400, 45}, "over the dimmer"}}) {  // beside a control drawn over the dimmer
+    clicks.clear();
+    ui.Tap(at);
+    EXPECT_EQ(clicks, reaches[0] ? std::vector<std::string>{reaches} : std::vector<std::string>{}) << at.x << ", " << at.y;
+  }
+}
+
+TEST_F(UiTreeTest, AResizedCanvasKeepsCornersToTheirCornersAndFillsWhatFills) {
+  Node& scene = ui.SceneLayer().AddChild("scene");
+  scene.SetSize(ui.LayoutSize());
+  Node& corner = scene.AddChild("corner");
+  corner.SetSize({110, 110});
+  corner.SetLocalPosition({855, 465});
+  corner.SetAnchor({1, 1});
+  Node& middle = scene.AddChild("middle");
+  middle.SetLocalPosition({100, -50});
+  Node& bar = scene.AddChild("bar");
+  bar.SetAnchor({0.5f, 1});
+  bar.SetLocalPosition({0, 465});
+  bar.SetSize({1920, 150});
+  bar.SetFillsParent(true, false);
+  Node& backdrop = scene.AddChild("backdrop");
+  backdrop.SetFillsParent();
+  backdrop.AddImage("table/Goa").SetDrawnToSize(true);
+  scene.SetFillsParent();
+  EXPECT_EQ(backdrop.GetImage()->PictureToDraw(), "table/Goa@1920x1080");
+  EXPECT_EQ(backdrop.GetImage()->Picture(), "table/Goa");
+
+  struct Shape {
+    Vec2 canvas;
+    Vec2 corner;
+  };
+  for (const Shape& shape : {Shape{{2399, 1080}, {1094.5f, 465}}, Shape{{1920, 1440}, {855, 645}},
+                             Shape{{1920, 1080}, {855, 465}}}) {
+    ui.SetCanvasSize(shape.canvas);
+    EXPECT_EQ(ui.CanvasSize(), shape.canvas);
+    EXPECT_EQ(scene.Size(), shape.canvas);
+    EXPECT_EQ(ui.OverlayLayer().Size(), shape.canvas);
+    EXPECT_EQ(corner.LocalPosition(), shape.corner) << "as far from its corner";
+    EXPECT_EQ(middle.LocalPosition(), (Vec2{100, -50})) << "the middle stays";
+    EXPECT_EQ(bar.Size(), (Vec2{shape.canvas.x, 150})) << "across the top, as high as before";
+    EXPECT_FLOAT_EQ(bar.LocalPosition().y, shape.canvas.y / 2 - 75);
+    EXPECT_EQ(backdrop.Size(), shape.canvas);
+    EXPECT_EQ(backdrop.GetImage()->PictureToDraw(),
+              "table/Goa@" + std::to_string(static_cast<int>(shape.canvas.x)) + "x" +
+                  std::to_string(static_cast<int>(shape.canvas.y)));
+  }
+  EXPECT_EQ(ui.LayoutSize(), (Vec2{1920, 1080}));
+}
+
+TEST_F(UiTreeTest, TheCanvasTakesTheScreensShapeBetweenFourByThreeAndTwentyOneByNine) {
+  const Vec2 layout{1920, 1080};
+  struct Case {
+    float width, height;
+    Vec2 canvas;
+  };
+  const Case cases[] = {
+      {1280, 720, {1920, 1080}},  {915, 412, {2399, 1080}},  {844, 390, {2337, 1080}}, {640, 360, {1920, 1080}},
+      {1024, 768, {1920, 1440}},  {1200, 800, {1920, 1280}}, {3000, 1000, {2520, 1080}}, {412, 915, {1920, 1440}},
+      {0, 0, {1920, 1080}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CanvasShape(layout, c.width, c.height), c.canvas) << c.width << "x" << c.height;
+  EXPECT_EQ(LargestCanvas(layout), (Vec2{2520, 1440}));
 }
 
 }  // namespace

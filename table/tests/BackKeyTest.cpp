@@ -55,7 +55,7 @@ TYPED_TEST(BackKeyTest, ThePanelsOfTheTableCloseAndTheBackDialogSaysNo) {
   ASSERT_TRUE(this->Tap(this->Path("EmojiButton")));
   this->Advance(0.6);
   this->Back();
-  EXPECT_FLOAT_EQ(this->BodyY("EmojiPanel"), -240) << "the emoji panel closes";
+  EXPECT_FLOAT_EQ(this->BodyY("EmojiPanel"), EmojiController::kPanelHiddenY) << "the emoji panel closes";
   EXPECT_FALSE(this->BackDialogUp());
 
   this->Back();

@@ -8,9 +8,14 @@
 #   start_deal               clicks the entry panel's Play until the first deal starts
 #   human_bids [DEAL]        clicks Hint, then Bid, until the human's bid in the deal (1) lands
 #   play_from_hand TEXT      clicks the hand's cards in turn until the trace shows the text
+#   hand_points              canvas x of clicks, one in every card of a hand of any size
 #   click X Y                clicks at a canvas point (origin at the centre, y up)
+#   click_at EDGE DX DY      clicks DX, DY from an edge or corner of the canvas (top-left, top,
+#                            top-right, left, right, bottom-left, bottom, bottom-right), as
+#                            the controls kept there lie whatever the window's shape
 #   press KEY                presses a key over the game's window
-#   resize_window W H        resizes the game's window (later clicks follow its letterbox)
+#   resize_window W H        moves the game's window to the display's corner and resizes it
+#                            (later clicks follow the canvas's new shape)
 #   cpu_seconds              the game's CPU time so far (user + system)
 #   stop_game                asks the game to quit and waits for it; fails if it crashed
 # Everything started here is stopped on exit.
@@ -63,8 +68,20 @@ start_game() {
   read_window_size
 }
 
+# The window's size, and the canvas's in its units: 1920x1080 made wider or
+# taller to the window's shape, between 4:3 and 21:9 (as the game does).
 read_window_size() {
   read -r WIN_W WIN_H < <(xdotool getwindowgeometry --shell "$WINDOW" | awk -F= '/WIDTH/{w=$2} /HEIGHT/{h=$2} END{print w, h}')
+  read -r CANVAS_W CANVAS_H < <(awk -v w="$WIN_W" -v h="$WIN_H" 'BEGIN {
+    a = w / h; if (a < 4 / 3) a = 4 / 3; if (a > 21 / 9) a = 21 / 9
+    if (a >= 16 / 9) { cw = int(1080 * a + 0.5); ch = 1080 } else { cw = 1920; ch = int(1920 / a + 0.5) }
+    print cw, ch }')
+  # Half the width of a full hand: its cards 110 to 130 apart as the canvas's
+  # width leaves room beside the player's seat (CBPlayerCards::CardDistance),
+  # each 175 wide.
+  HAND_HALF=$(awk -v cw="$CANVAS_W" 'BEGIN {
+    d = int((cw / 2 - 210 - 87.5) / 6); if (d < 110) d = 110; if (d > 130) d = 130
+    print int(6 * d + 87.5) }')
 }
 
 wait_for() {
@@ -78,11 +95,27 @@ wait_for() {
   return 1
 }
 
-# The window point over a canvas point, through the letterbox.
+# The window point over a canvas point (bars only beyond the shapes the canvas takes).
 window_point() {
-  awk -v w="$WIN_W" -v h="$WIN_H" -v x="$1" -v y="$2" 'BEGIN {
-    s = w / 1920; if (h / 1080 < s) s = h / 1080
-    printf "%d %d\n", (w - 1920 * s) / 2 + (x + 960) * s, (h - 1080 * s) / 2 + (540 - y) * s }'
+  awk -v w="$WIN_W" -v h="$WIN_H" -v cw="$CANVAS_W" -v ch="$CANVAS_H" -v x="$1" -v y="$2" 'BEGIN {
+    s = w / cw; if (h / ch < s) s = h / ch
+    printf "%d %d\n", (w - cw * s) / 2 + (x + cw / 2) * s, (h - ch * s) / 2 + (ch / 2 - y) * s }'
+}
+
+# The canvas point DX, DY from an edge or corner of the canvas.
+edge_point() {
+  awk -v edge="$1" -v dx="$2" -v dy="$3" -v cw="$CANVAS_W" -v ch="$CANVAS_H" 'BEGIN {
+    x = 0; y = 0
+    if (edge ~ /left/) x = -cw / 2; if (edge ~ /right/) x = cw / 2
+    if (edge ~ /top/) y = ch / 2; if (edge ~ /bottom/) y = -ch / 2
+    printf "%d %d\n", x + dx, y + dy }'
+}
+
+click_at() {
+  local point
+  point=$(edge_point "$1" "$2" "$3")
+  # shellcheck disable=SC2086
+  click $point
 }
 
 click() {
@@ -120,14 +153,15 @@ human_bids() {
   fail "the human's bid never landed"
 }
 
-# The cards of the hand lie 110 apart in a centred row that closes up as cards
-# leave it; each shows its left part under its neighbour, so a card's left edge
-# lies at -747.5 + 55 k, and a click at -720 + 55 k is well inside some card.
+# The cards of the hand lie in a centred row that closes up as cards leave
+# it; each shows a strip at least 110 wide beside its neighbour, so clicks 55
+# apart across the full hand's width land in every card, whatever its size.
 # Clicks on cards that cannot be played do nothing.
+hand_points() { seq $((20 - HAND_HALF)) 55 $((HAND_HALF - 20)); }
 play_from_hand() {
   for _ in $(seq 12); do
-    for k in $(seq 0 26); do
-      click $((-720 + 55 * k)) -415
+    for x in $(hand_points); do
+      click "$x" -415
       wait_for "$TRACE" "$1" 0.2 && return 0
     done
   done
@@ -139,6 +173,7 @@ press() {
 }
 
 resize_window() {
+  xdotool windowmove --sync "$WINDOW" 0 0  # all of it on the display, however large
   xdotool windowsize --sync "$WINDOW" "$1" "$2"
   read_window_size
   [ "$WIN_W" -eq "$1" ] && [ "$WIN_H" -eq "$2" ] || fail "the window is ${WIN_W}x${WIN_H}, not $1x$2"

@@ -3,7 +3,9 @@
 # the letterbox: the start screen uncovers the menu, the daily bonus is
 # collected, the Call Break button opens the table selection and Play opens the
 # table; there the back key and Yes lead back to the menu, whose back key asks
-# to quit; No keeps the game running until it is asked to close.
+# to quit; No keeps the game running. Resized to a long phone's shape and then
+# a tablet's, the canvas takes each and the settings button and panel keep to
+# the right edge (a click there reaches them); then the game is asked to close.
 # Usage: menu_window_test.sh PATH/TO/callbreak
 
 GAME=${1:?usage: menu_window_test.sh PATH/TO/callbreak}
@@ -37,6 +39,21 @@ for _ in $(seq 50); do [ "$(count "back dialog opened")" -ge 2 ] && break; sleep
 sleep 1
 click 200 -150  # No
 wait_for "$LOG" "back dialog closed" 5 || fail "No did not close the quit dialog"
+
+# A long phone's shape (915x412, doubled): the canvas widens, the settings keep to its right.
+sleep 1
+resize_window 1830 824
+wait_for "$LOG" "the canvas 2399x1080 units" 5 || fail "the canvas did not take the window's new shape"
+click_at top-right -105 -75  # the settings button
+sleep 1.4
+# shellcheck disable=SC2046
+click_until $(edge_point right -373 -95) "settings: bots' level hard" || fail "after the resize the Hard button did not answer"
+# A tablet's 4:3 with the panel open: it follows the right edge, the canvas grows taller.
+resize_window 1024 768
+wait_for "$LOG" "the canvas 1920x1440 units" 5 || fail "the canvas did not take the tablet's shape"
+sleep 0.5
+# shellcheck disable=SC2046
+click_until $(edge_point right -717 -95) "settings: bots' level easy" || fail "on the tablet's shape the Easy button did not answer"
 
 stop_game
 grep -q "window closed" "$LOG" || fail "the game did not close its window"

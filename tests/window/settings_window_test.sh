@@ -15,12 +15,14 @@ wait_for "$LOG" "start screen done" 30 || fail "the start screen did not end"
 sleep 1.2  # the circle uncovers the menu
 click_until 0 -240 "daily bonus collected" || fail "the daily bonus's Collect did not answer"
 sleep 3.5  # the bonus panel leaves
-click 855 465  # the settings button
+click_at top-right -105 -75  # the settings button
 sleep 1.4      # the panel slides in
-# The panel rests with its centre at x = 415: the rows' buttons lie around it.
-click_until 563 -95 "settings: bots' level hard" || fail "the Hard button did not answer"
-click_until 470 -270 "settings: game speed 2" || fail "the 2x button did not answer"
-click 615 320  # close
+# The panel rests with its centre 545 in from the right edge: the rows' buttons lie around it.
+# shellcheck disable=SC2046
+click_until $(edge_point right -373 -95) "settings: bots' level hard" || fail "the Hard button did not answer"
+# shellcheck disable=SC2046
+click_until $(edge_point right -479 -270) "settings: game speed 2" || fail "the 2x button did not answer"
+click_at right -305 320  # close
 sleep 0.8
 click_until -330 -95 "table selection opened for Call Break" || fail "the Call Break button did not open the table selection"
 sleep 1.5

@@ -27,11 +27,13 @@ shot 01-menu-first-start
 click_until 0 -240 "daily bonus collected" || fail "the daily bonus's Collect did not answer"
 sleep 3.2
 if [ "$SPEED" != 1 ]; then
-  click 855 465  # settings
+  click_at top-right -105 -75  # settings
   sleep 1.4
-  case "$SPEED" in 2) x=470 ;; 3) x=580 ;; *) fail "speed $SPEED is not one the settings offer" ;; esac
-  click_until "$x" -270 "settings: game speed $SPEED" || fail "the game speed did not change"
-  click 615 320
+  # The speeds lie around the panel's centre, 545 in from the right edge.
+  case "$SPEED" in 2) x=-479 ;; 3) x=-347 ;; *) fail "speed $SPEED is not one the settings offer" ;; esac
+  # shellcheck disable=SC2046
+  click_until $(edge_point right "$x" -270) "settings: game speed $SPEED" || fail "the game speed did not change"
+  click_at right -305 320
   sleep 1
 fi
 if [ "$KIND" = callbreak ]; then button=-330; name="Call Break"; else button=330; name="Call Bridge"; fi
@@ -51,8 +53,8 @@ while :; do
     [ "$(deals_ended)" -ge "$deal" ] && break
     click -250 -165
     click 250 -165
-    for k in $(seq 0 26); do
-      click $((-720 + 55 * k)) -415  # well inside some card, whatever the hand's size (see drive.sh)
+    for x in $(hand_points); do
+      click "$x" -415
       sleep 0.08
       [ "$(deals_ended)" -ge "$deal" ] && break
     done
@@ -77,7 +79,7 @@ while :; do
   done
   if ! grep -q "\"type\":\"deal\",\"deal\":$((deal + 1))" "$TRACE"; then
     shot "06-ad-before-deal-$((deal + 1))"
-    click 875 455  # the ad's close
+    click_at top-right -85 -85  # the ad's close
     wait_for "$TRACE" "\"type\":\"deal\",\"deal\":$((deal + 1))" 10 || fail "deal $((deal + 1)) did not start"
   fi
   deal=$((deal + 1))

@@ -415,7 +415,7 @@ TEST_F(SdlRendererTest, ANodeUnderTheScenesDialogsIsDimmedWithTheScene) {
   Box("white", {0, 0}, {400, 300});
   Node& banner = layout::Box(tree.OverlayLayer(), "Banner", {0, 120}, {400, 60}, "white");
   tree.PutUnderSceneDialogs(banner);
-  FadeGroup& dimmer = layout::Dimmer(tree.SceneLayer(), "Dim", {400, 300});
+  FadeGroup& dimmer = layout::Dimmer(tree.SceneLayer(), "Dim");
   EXPECT_TRUE(Near(Render({0, 120}), 255, 255, 255)) << "no dialog: the banner as it is";
   dimmer.GetNode().SetActive(true);
   dimmer.SetAlpha(0.7f);
