@@ -16,6 +16,7 @@
 #include <emscripten.h>
 
 #include "app/BrowserData.h"
+#include "app/PageTextField.h"
 #include "table/Rules.h"
 #endif
 
@@ -131,6 +132,7 @@ int Run(const app::AppOptions& options, Clock::time_point started) {
 engine::Engine* pageGame = nullptr;
 app::WindowRun* pageRun = nullptr;
 app::BrowserData* pageData = nullptr;
+app::PageTextField* pageTextField = nullptr;
 
 // The page's side of the game's quitting and of its scenes (web/page.js).
 EM_JS(void, TellPageOfQuit, (), {
@@ -159,6 +161,7 @@ void SceneShown(const std::string& name) {
 void StartInBrowser(app::AppOptions options, Clock::time_point started, const std::string& dataProblem) {
   static std::unique_ptr<app::BrowserData> data;  // before the session, which points at it
   static Session session;
+  static std::unique_ptr<app::PageTextField> textField;
   if (options.dataDir.empty()) options.dataDir = app::BrowserData::kFolder;
   std::string error;
   const auto keepData = [&options, &dataProblem](app::GameApp& game) {
@@ -169,12 +172,17 @@ void StartInBrowser(app::AppOptions options, Clock::time_point started, const st
     Fail(error.empty() ? "a page shows only the game in its window (no --snapshot)" : error);
     return;
   }
-  session.run->afterPass = [] { data->AfterPass(); };
+  textField = std::make_unique<app::PageTextField>(session.game->GetEngine(), *session.window);
+  session.run->afterPass = [] {
+    data->AfterPass();
+    textField->Follow();
+  };
   static engine::Connection sceneShown = session.game->GetEngine().scenes.sceneLoaded.Connect(SceneShown);
   session.run->Start();
   pageGame = &session.game->GetEngine();
   pageData = data.get();
   pageRun = session.run.get();
+  pageTextField = textField.get();
   emscripten_set_main_loop_arg(BrowserPass, &session, 0, 0);
 }
 #endif
@@ -214,6 +222,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE int callbreak_whole_faces_arrived() {
   }
   pageGame->log.Info("fonts: the whole faces are in");
   return 1;
+}
+
+// The page's input over the text field being edited holds a new text; Enter was pressed there.
+extern "C" EMSCRIPTEN_KEEPALIVE void callbreak_text_typed(const char* text) {
+  if (pageTextField && text) pageTextField->Typed(text);
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void callbreak_text_entered() {
+  if (pageTextField) pageTextField->Entered();
 }
 
 // Taps the game has taken so far, for the page's tests (one touch must be one tap).

@@ -58,6 +58,8 @@ add_custom_target(page_data DEPENDS ${page_font_files} ${page_later_font_files})
 add_dependencies(callbreak page_data)
 
 target_sources(game_app PRIVATE ${PROJECT_SOURCE_DIR}/app/BrowserData.cpp)
+# The page's input laid over a text field being edited (a phone's keyboard opens for it).
+target_sources(callbreak PRIVATE ${PROJECT_SOURCE_DIR}/app/PageTextField.cpp)
 
 set(page_dir ${PROJECT_SOURCE_DIR}/web)
 set(page_library_funcs ${CMAKE_CURRENT_BINARY_DIR}/page-library-funcs.json)
@@ -69,7 +71,7 @@ foreach(font ${page_font_files})
 endforeach()
 target_link_options(callbreak PRIVATE
   -lidbfs.js
-  "SHELL:-sEXPORTED_RUNTIME_METHODS=[FS]"
+  "SHELL:-sEXPORTED_RUNTIME_METHODS=[FS,ccall]"
   # Only a browser's page runs it: the script leaves out node's and workers' ways.
   -sENVIRONMENT=web
   # SDL's sound resumes its audio context on the first input with this (the

@@ -2,7 +2,8 @@
 // the program's arguments from the page's address, one tab at a time on the
 // game's data, the phone's back gesture as the game's back key, sound once the
 // player first touches the page, the messages shown when the game cannot
-// start, and the page the game leaves when the player quits. It tells the page's other parts of the game's
+// start, the page's input over a text field being edited (a phone opens its
+// keyboard for it), and the page the game leaves when the player quits. It tells the page's other parts of the game's
 // moments through window events: callbreak:firstframe, callbreak:scene
 // (detail.atTable) and callbreak:quit.
 (function () {
@@ -133,6 +134,49 @@
     keepEntry();
     if (Module._callbreak_back_pressed) Module._callbreak_back_pressed();
   });
+
+  // The game's text field being edited has the page's input over it
+  // (app/PageTextField): what is typed there, by a keyboard or a phone's,
+  // goes to the game as the field's whole text, and Enter is the field's.
+  // Its keys stop at it: the game's own key handling would type them twice.
+  const field = document.getElementById('field');
+  const place = (left, top, width, height) => {
+    const box = canvas.getBoundingClientRect();
+    Object.assign(field.style, { left: box.left + left + 'px', top: box.top + top + 'px', width: width + 'px', height: height + 'px' });
+  };
+  Module.callbreakTextField = {
+    show(left, top, width, height, text, limit, selected) {
+      place(left, top, width, height);
+      field.value = text;
+      // Two UTF-16 units a character at most: the game cuts the text to its own count.
+      if (limit > 0) field.maxLength = 2 * limit;
+      else field.removeAttribute('maxlength');
+      field.classList.add('shown');
+      field.focus({ preventScroll: true });
+      if (selected) field.select();
+      else field.setSelectionRange(text.length, text.length);
+      console.log('page: the text field is open');
+    },
+    move: place,
+    set(text) {
+      field.value = text;
+    },
+    hide() {
+      field.classList.remove('shown');
+      field.blur();
+      console.log('page: the text field is closed');
+    },
+  };
+  field.addEventListener('input', () => Module.ccall('callbreak_text_typed', null, ['string'], [field.value.slice(0, 256)]));
+  for (const type of ['keydown', 'keypress', 'keyup']) {
+    field.addEventListener(type, (event) => {
+      event.stopPropagation();
+      if (type === 'keydown' && event.key === 'Enter' && !event.isComposing) {
+        event.preventDefault();
+        Module._callbreak_text_entered();
+      }
+    });
+  }
 
   // Quitting: the page goes back past its own entries to the page before it,
   // once the data folder is saved; where there is none (a new tab, an

@@ -87,13 +87,54 @@ class GameTab {
     if (!(await this.waitFor(text, seconds))) fail(`${why || 'never saw "' + text + '"'}:\n${this.log()}`);
   }
 
-  // The page point over a canvas point (origin at the centre, y up), through the canvas's box.
-  async pagePoint(x, y) {
+  // The canvas's box on the page, and its size in the game's units: 1920x1080
+  // made wider or taller to the box's shape, between 4:3 and 21:9 (as the game does).
+  async canvasBox() {
     const box = await this.page.evaluate(() => {
       const r = document.getElementById('canvas').getBoundingClientRect();
       return { left: r.left, top: r.top, width: r.width, height: r.height };
     });
-    return { x: box.left + ((x + 960) / 1920) * box.width, y: box.top + ((540 - y) / 1080) * box.height };
+    const aspect = Math.min(Math.max(box.width / box.height, 4 / 3), 21 / 9);
+    box.units = aspect >= 16 / 9 ? { x: Math.round(1080 * aspect), y: 1080 } : { x: 1920, y: Math.round(1920 / aspect) };
+    return box;
+  }
+
+  // The page point over a canvas point (origin at the centre, y up), through the canvas's box.
+  async pagePoint(x, y) {
+    const box = await this.canvasBox();
+    return { x: box.left + (x / box.units.x + 0.5) * box.width, y: box.top + (0.5 - y / box.units.y) * box.height };
+  }
+
+  // The canvas point dx, dy from an edge or corner of the canvas ('top-right', 'left', ...),
+  // where the controls kept there lie whatever the screen's shape.
+  async edgePoint(edge, dx, dy) {
+    const { units } = await this.canvasBox();
+    const x = edge.includes('left') ? -units.x / 2 : edge.includes('right') ? units.x / 2 : 0;
+    const y = edge.includes('top') ? units.y / 2 : edge.includes('bottom') ? -units.y / 2 : 0;
+    return { x: x + dx, y: y + dy };
+  }
+
+  async touchAt(edge, dx, dy) {
+    const p = await this.edgePoint(edge, dx, dy);
+    await this.touch(p.x, p.y);
+  }
+
+  async touchAtUntil(edge, dx, dy, text) {
+    const p = await this.edgePoint(edge, dx, dy);
+    await this.touchUntil(p.x, p.y, text);
+  }
+
+  // Canvas x of touches, one in every card of the hand whatever its size: its
+  // cards lie 110 to 130 apart as the canvas's width leaves room beside the
+  // player's seat (CBPlayerCards::CardDistance), each 175 wide, in a centred
+  // row that closes up as cards leave it; touches 55 apart land in each.
+  async handPoints() {
+    const { units } = await this.canvasBox();
+    const distance = Math.min(Math.max(Math.floor((units.x / 2 - 210 - 87.5) / 6), 110), 130);
+    const half = Math.floor(6 * distance + 87.5);
+    const points = [];
+    for (let x = 20 - half; x <= half - 20; x += 55) points.push(x);
+    return points;
   }
 
   taps() {
@@ -200,10 +241,10 @@ async function menuToTable(tab) {
   await tab.touchUntil(0, -240, 'daily bonus collected');
   await sleep(3500);  // the bonus panel leaves
   await tab.shot(`menu-${tab.view.width}x${tab.view.height}.png`);
-  await tab.touch(855, 465);  // the settings button
-  await sleep(1400);  // the panel slides in
-  await tab.touchUntil(470, -270, 'settings: game speed 2');
-  await tab.touch(615, 320);  // close
+  await tab.touchAt('top-right', -105, -75);  // the settings button
+  await sleep(1400);  // the panel slides in, its centre 545 in from the right edge
+  await tab.touchAtUntil('right', -479, -270, 'settings: game speed 2');
+  await tab.touchAt('right', -305, 320);  // close
   await sleep(1000);
   const taps = await tab.taps();
   await tab.touchUntil(-330, -95, 'table selection opened for Call Break');
@@ -212,14 +253,12 @@ async function menuToTable(tab) {
   return taps;
 }
 
-// Touches the cards of the hand in turn until the trace holds the text. The
-// hand is a centred row 110 apart that closes up as cards leave it, so each
-// card's left edge lies at -747.5 + 55 k: a touch at -720 + 55 k lands well
-// inside some card for every k, whatever the hand's size.
+// Touches the cards of the hand in turn until the trace holds the text (see handPoints).
 async function playUntil(tab, text, rounds) {
+  const points = await tab.handPoints();
   for (let round = 0; round < rounds; round++) {
-    for (let k = 0; k < 27; k++) {
-      await tab.touch(-720 + 55 * k, -415);
+    for (const x of points) {
+      await tab.touch(x, -415);
       if (await tab.waitForTrace(text, 0.15)) return true;
     }
   }
@@ -257,11 +296,13 @@ async function playToScoreboard(tab) {
   await tab.shot(`scoreboard-${tab.view.width}x${tab.view.height}.png`);
 }
 
-// The rest of the game from the first deal's scoreboard, by touches; an ad is
-// closed with the browser's back (the phone's back gesture), which must not
-// also open the back dialog.
+// The rest of the game from the first deal's scoreboard, by touches; the ad
+// before the fifth deal is closed with the browser's back (the phone's back
+// gesture), which must close the ad alone: no back dialog under it. Returns
+// the deals played and the ads closed so.
 async function playWholeGame(tab) {
   const size = `${tab.view.width}x${tab.view.height}`;
+  let ads = 0;
   for (let deal = 2; ; deal++) {
     const dealt = `"type":"deal","deal":${deal},`;
     let started = false;
@@ -274,7 +315,10 @@ async function playWholeGame(tab) {
       const dialogs = tab.count('back dialog opened');
       await tab.page.evaluate(() => history.back());
       if (!(await tab.waitForTrace(dealt, 8))) fail(`deal ${deal} did not start once the ad was gone`);
+      await sleep(800);
       if (tab.count('back dialog opened') !== dialogs) fail('the back gesture on the ad also opened the back dialog');
+      await tab.shot(`whole-after-the-ad-deal-${deal}-${size}.png`);
+      ads += 1;
     }
     await humanBids(tab, deal);
     if (!(await playUntil(tab, `"type":"deal_end","deal":${deal}`, 40))) {
@@ -283,7 +327,7 @@ async function playWholeGame(tab) {
     }
     await sleep(2500);
     await tab.shot(`whole-scoreboard-${deal}-${size}.png`);
-    if ((await tab.trace()).includes('"type":"game_end"')) return deal;
+    if ((await tab.trace()).includes('"type":"game_end"')) return { deals: deal, adsClosedByBack: ads };
   }
 }
 

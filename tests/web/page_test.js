@@ -16,7 +16,13 @@
 //  - installed: the manifest has what an install needs; with the server cut
 //    off the service worker serves the page and a game plays; a new version
 //    on the server replaces the kept files for the next start;
-//  - at a laptop's size, clicked, a right click on the bars opens no menu.
+//  - at a laptop's size, clicked, a right click on the bars opens no menu;
+//  - the name: the profile's editor lays the page's own input over the
+//    field and focuses it (a phone opens its keyboard for it); text sent as
+//    a phone's keyboard sends it (Input.insertText) is the name, cut to its
+//    limit, a Backspace takes one character, Enter keeps the name;
+//  - phones of other shapes and a 4:3 tablet: the canvas takes each screen's
+//    shape whole, and a first card is played by touches at each.
 // Takes screenshots along the way and prints its figures.
 //
 // usage: node page_test.js BUILD_FOLDER [SCREENSHOT_FOLDER]
@@ -139,7 +145,10 @@ async function phoneGame(browser, base, figures) {
   const one = (await tab.taps()) - before;
   if (one !== 1) fail(`one touch made ${one} taps`);
   await playToScoreboard(tab);
-  if (process.env.CALLBREAK_WHOLE_GAME) figures.wholeGameDeals = await playWholeGame(tab);
+  if (process.env.CALLBREAK_WHOLE_GAME) {
+    figures.wholeGame = await playWholeGame(tab);
+    if (figures.wholeGame.adsClosedByBack < 1) fail('no advertisement showed in a whole game');
+  }
   // The game logged in to its own backend, kept in the data folder beside the store.
   if (!tab.count('store: made the tables of a new store in /data/backend.db')) fail('the game made no backend of its own');
   const accounts = await tab.backendAccounts();
@@ -322,6 +331,97 @@ async function installAndUpdate(browser, server, base, figures) {
   await tab.page.close();
 }
 
+// The name typed as a phone's keyboard types it, into the page's input over the game's field.
+async function nameByKeyboard(browser, base) {
+  const context = await browser.createBrowserContext();
+  const tab = await GameTab.open(context, base + query, phone, shotDir);
+  await tab.mustSee('start screen done', 40, 'the start screen did not end');
+  await sleep(1200);
+  await tab.touchUntil(0, -240, 'daily bonus collected');
+  await sleep(3500);
+  await tab.touchAt('top-left', 105, -75);  // the avatar: the profile
+  await sleep(2200);
+  const opened = tab.count('page: the text field is open');
+  await tab.touch(270, 250);  // Edit, beside the name
+  await tab.mustSee('page: the text field is open', 5, 'the name editor laid no input over its field');
+  if (tab.count('page: the text field is open') !== opened + 1) fail('the input was laid over the field more than once');
+  await sleep(1200);  // the editor slides in; the input follows it
+  const input = await tab.page.evaluate(() => {
+    const field = document.getElementById('field');
+    const r = field.getBoundingClientRect();
+    return { focused: document.activeElement === field, value: field.value, selected: field.selectionEnd - field.selectionStart,
+      left: r.left, top: r.top, width: r.width, height: r.height };
+  });
+  if (!input.focused) fail('the input over the name field has no focus (a phone would open no keyboard)');
+  if (input.selected !== input.value.length) fail(`the name was not selected to be typed over: ${JSON.stringify(input)}`);
+  // The field is 260x80 in the game's units, left of the editor's middle: the input lies over it.
+  const box = await tab.canvasBox();
+  const scale = box.width / box.units.x;
+  const expected = { width: 260 * scale, height: 80 * scale };
+  const field = { x: input.left + input.width / 2, y: input.top + input.height / 2 };
+  const centre = await tab.pagePoint(20 + 160 - 45, 250);  // the editor's place + the name row's + the field's
+  if (Math.abs(input.width - expected.width) > 2 || Math.abs(input.height - expected.height) > 2 ||
+      Math.abs(field.x - centre.x) > 3 || Math.abs(field.y - centre.y) > 3)
+    fail(`the input (${JSON.stringify(input)}) does not lie over the field (centre ${JSON.stringify(centre)}, ${JSON.stringify(expected)})`);
+  await tab.cdp.send('Input.insertText', { text: 'Priya Ünal ♠' });
+  await sleep(300);
+  await tab.cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key: 'Backspace', code: 'Backspace', windowsVirtualKeyCode: 8 });
+  await tab.cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Backspace', code: 'Backspace', windowsVirtualKeyCode: 8 });
+  await sleep(300);
+  await tab.shot('name-typed-915x412.png');
+  const typed = await tab.page.evaluate(() => document.getElementById('field').value);
+  if (typed !== 'Priya Ünal ') fail(`after the keyboard's text and a Backspace the input holds "${typed}"`);
+  // More than the name takes: the game keeps 32 characters, and the input shows what it kept.
+  await tab.cdp.send('Input.insertText', { text: 'x'.repeat(40) });
+  await sleep(400);
+  const cut = await tab.page.evaluate(() => document.getElementById('field').value);
+  if (cut !== 'Priya Ünal ' + 'x'.repeat(21)) fail(`a long name was not cut to the game's 32 characters: "${cut}"`);
+  for (let i = 0; i < 21; i++) {
+    await tab.cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key: 'Backspace', code: 'Backspace', windowsVirtualKeyCode: 8 });
+    await tab.cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Backspace', code: 'Backspace', windowsVirtualKeyCode: 8 });
+  }
+  await tab.cdp.send('Input.insertText', { text: 'K' });
+  await sleep(300);
+  await tab.cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13, text: '\r' });
+  await tab.cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13 });
+  await tab.mustSee('page: the text field is closed', 5, 'Enter did not end the edit');
+  await sleep(1500);
+  await tab.shot('name-kept-915x412.png');
+  const until = Date.now() + 5000;
+  let saved = '';
+  while (Date.now() < until && (saved = await tab.querySaved('/data/store.db', 'SELECT value FROM key_values WHERE key = ?', 'NameKey')) !== 'Priya Ünal K')
+    await sleep(200);
+  if (saved !== 'Priya Ünal K') fail(`the name kept is "${saved}", not the one typed`);
+  const hidden = await tab.page.evaluate(() => getComputedStyle(document.getElementById('field')).display);
+  if (hidden !== 'none') fail('the input stayed on the page after the edit');
+  await context.close();
+}
+
+// Phones of other shapes and a 4:3 tablet: the canvas fills each screen, the
+// menu and a table are shown, a first card is played by touches.
+async function shapes(browser, base) {
+  const views = [
+    { width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 3, isLandscape: true },
+    { width: 640, height: 360, isMobile: true, hasTouch: true, deviceScaleFactor: 2, isLandscape: true },
+    { width: 1024, height: 768, isMobile: true, hasTouch: true, deviceScaleFactor: 2, isLandscape: true },
+  ];
+  for (const view of views) {
+    const context = await browser.createBrowserContext();
+    const tab = await GameTab.open(context, base + query, view, shotDir);
+    await tab.mustSee('first frame shown', 30, `no first frame at ${view.width}x${view.height}`);
+    const box = await tab.canvasBox();
+    if (Math.abs(box.width - view.width) > 1 || Math.abs(box.height - view.height) > 1)
+      fail(`at ${view.width}x${view.height} the canvas is ${box.width}x${box.height}`);
+    await tab.mustSee(`the canvas ${box.units.x}x${box.units.y} units`, 5,
+      `at ${view.width}x${view.height} the game's canvas is not ${box.units.x}x${box.units.y}`);
+    await menuToTable(tab);
+    await playFirstCard(tab);
+    await sleep(1200);
+    await tab.shot(`table-trick-${view.width}x${view.height}.png`);
+    await context.close();
+  }
+}
+
 // At a laptop's size, clicked, in a fresh profile; a right click on the bars beside the game opens no menu.
 async function laptopGame(browser, base) {
   const context = await browser.createBrowserContext();
@@ -359,6 +459,8 @@ async function main() {
       quit: () => quit(browser, base),
       installAndUpdate: () => installAndUpdate(browser, server, base, figures),
       laptopGame: () => laptopGame(browser, base),
+      nameByKeyboard: () => nameByKeyboard(browser, base),
+      shapes: () => shapes(browser, base),
     };
     const only = (process.env.PAGE_TEST_ONLY || '').split(',').filter((name) => name);
     for (const name of only) if (!parts[name]) fail(`PAGE_TEST_ONLY: no part ${name} (${Object.keys(parts).join(', ')})`);
