@@ -412,8 +412,10 @@ async function shapes(browser, base) {
     const box = await tab.canvasBox();
     if (Math.abs(box.width - view.width) > 1 || Math.abs(box.height - view.height) > 1)
       fail(`at ${view.width}x${view.height} the canvas is ${box.width}x${box.height}`);
-    await tab.mustSee(`the canvas ${box.units.x}x${box.units.y} units`, 5,
-      `at ${view.width}x${view.height} the game's canvas is not ${box.units.x}x${box.units.y}`);
+    // The game says so when the canvas takes a shape other than its layout's 16:9.
+    if (box.units.x !== 1920 || box.units.y !== 1080)
+      await tab.mustSee(`the canvas ${box.units.x}x${box.units.y} units`, 5,
+        `at ${view.width}x${view.height} the game's canvas is not ${box.units.x}x${box.units.y}`);
     await menuToTable(tab);
     await playFirstCard(tab);
     await sleep(1200);
