@@ -20,7 +20,11 @@ UiTree::UiTree(Vec2 layoutSize) : canvas_("Canvas"), layoutSize_(layoutSize) {
   overlayLayer_->SetFillsParent();
 }
 
-void UiTree::SetCanvasSize(Vec2 size) { canvas_.Resize(size); }
+void UiTree::SetCanvasSize(Vec2 size) {
+  if (size == canvas_.Size()) return;
+  canvas_.Resize(size);
+  canvasResized.Emit();
+}
 
 UiTree::~UiTree() {
   focused_ = nullptr;

@@ -23,6 +23,7 @@
 
 #include "engine/Math.h"
 #include "engine/Node.h"
+#include "engine/Signal.h"
 
 namespace engine {
 
@@ -44,8 +45,9 @@ class UiTree {
   Vec2 CanvasSize() const { return canvas_.Size(); }
   // The size scenes are laid out for: a scene's root has it while it is built.
   Vec2 LayoutSize() const { return layoutSize_; }
-  // Gives the canvas the screen's shape (see CanvasShape).
+  // Gives the canvas the screen's shape (see CanvasShape); canvasResized tells of a new one.
   void SetCanvasSize(Vec2 size);
+  Signal<> canvasResized;
   // The least width and height, in canvas units, within which a tap reaches a
   // control it lands near (0: only a control's own rectangle).
   void SetMinimumTapSize(float units) {

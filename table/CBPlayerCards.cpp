@@ -44,6 +44,7 @@ CBPlayerCardsT<Rules>::CBPlayerCardsT(engine::Engine& e, int seat, engine::Node&
       cardTakeAwayAnimContainer(&container),
       hand_(hand) {
   RegisterTimedCall("StartBidding", [this] { StartBidding(); });
+  canvasResized_ = engine_.ui.canvasResized.Connect([this] { FollowCanvas(); });
   allCards.reserve(kCardsPerHand);
   allCardsInfo.reserve(kCardsPerHand);
 }
@@ -123,6 +124,16 @@ void CBPlayerCardsT<Rules>::ChangeCardPositions(float animDuration) {
     engine_.tweens.MoveLocalX(card, CardPlace(i, count).x, animDuration).SetEase(engine::Ease::Linear);
     card.SetSiblingIndex(i);
   }
+}
+
+template <class Rules>
+void CBPlayerCardsT<Rules>::FollowCanvas() {
+  if (seatClearance <= 0) return;
+  for (engine::Node* card : allCards) {
+    card->Settle();
+    if (card->firstTween != engine::kNoSlot) return;
+  }
+  ChangeCardPositions(0.2f);
 }
 
 template <class Rules>

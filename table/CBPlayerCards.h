@@ -11,6 +11,7 @@
 #include "engine/Instance.h"
 #include "engine/Math.h"
 #include "engine/Sequence.h"
+#include "engine/Signal.h"
 #include "table/CardSet.h"
 #include "table/DealState.h"
 
@@ -82,6 +83,9 @@ class CBPlayerCardsT : public engine::Component {
   static constexpr float kWidestCardDistance = 130;
   // What the hand keeps free at each side of the screen; 0: no more than twoCardXPositionDifference.
   float seatClearance = 0;
+  // A hand at rest takes the distance of the screen's new shape (a moving
+  // one takes it at its next move, which reads CardDistance).
+  void FollowCanvas();
   // How long the rest of the hand takes to close up once a card has left it.
   static constexpr double kCloseUpSeconds = 0.35;
   void RemovePlayedCardFromList(int playCardIndex);
@@ -119,6 +123,7 @@ class CBPlayerCardsT : public engine::Component {
   void CloseUpAround(int leaving);
 
   engine::Node& hand_;
+  engine::Connection canvasResized_;
 };
 
 }  // namespace table

@@ -262,6 +262,33 @@ TYPED_TEST(TableFlowTest, TheHandClosesUpAfterEachCardAndEveryTurnIsCued) {
   EXPECT_EQ(this->NodeAt("PlayerName")->GetText()->Text(), "You") << "no name stored yet";
 }
 
+// The screen changes shape under a hand at rest (a window resized, a phone
+// turned): the hand spreads on a long phone and closes again on a tablet,
+// clear of the player's seat in its corner each time.
+TYPED_TEST(TableFlowTest, AHandAtRestTakesTheScreensNewShape) {
+  this->OpenTable();
+  auto& hand = this->HandOf(0);
+  this->PlayUntil([&] { return !hand.clickDone; });
+  this->Advance(1);
+  const struct {
+    engine::Vec2 canvas;
+    float distance;
+  } shapes[] = {{{2399, 1080}, 130}, {{1920, 1440}, 110}, {{2040, 1080}, 120}};
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(::testing::Message() << shape.canvas.x << "x" << shape.canvas.y);
+    this->engine.ui.SetCanvasSize(shape.canvas);
+    this->Advance(0.25);
+    const int count = static_cast<int>(hand.allCards.size());
+    ASSERT_EQ(count, 13);
+    EXPECT_FLOAT_EQ(hand.CardDistance(), shape.distance);
+    for (int i = 0; i < count; ++i)
+      EXPECT_FLOAT_EQ(hand.allCards[static_cast<std::size_t>(i)]->LocalPosition().x, hand.CardPlace(i, count).x) << "card " << i;
+    for (const engine::Node* card : hand.allCards)
+      EXPECT_FALSE(SpanOf(*this->NodeAt("Glow0")).Overlaps(SpanOf(*card)));
+  }
+  this->engine.ui.SetCanvasSize({1920, 1080});
+}
+
 TYPED_TEST(TableFlowTest, CardTapsDoNothingWhileTheHumanMayNotPlay) {
   this->OpenTable();
   this->TheGame().dealerIndex = 3;  // the human bids first
