@@ -282,7 +282,10 @@ async function playFirstCard(tab) {
     await tab.touch(0, -190);
     dealt = await tab.waitForTrace('"type":"deal"', 1.5);
   }
-  if (!dealt) fail('touching Play did not start the deal');
+  if (!dealt) {
+    await tab.shot(`failed-deal-${tab.view.width}x${tab.view.height}.png`);
+    fail('touching Play did not start the deal:\n' + tab.log());
+  }
   await humanBids(tab, 1);
   await sleep(1500);
   await tab.shot(`table-${tab.view.width}x${tab.view.height}.png`);

@@ -21,6 +21,11 @@
 //    field and focuses it (a phone opens its keyboard for it); text sent as
 //    a phone's keyboard sends it (Input.insertText) is the name, cut to its
 //    limit, a Backspace takes one character, Enter keeps the name;
+//  - served by the game's own server (callbreak-server --web-root) with its
+//    API on the same address: the files come precompressed with their cache
+//    headers, the game logs in to that server, the service worker takes the
+//    page, a first card is played (skipped when the native build has no
+//    server: scripts/build.sh builds it);
 //  - phones of other shapes and a 4:3 tablet: the canvas takes each screen's
 //    shape whole, and a first card is played by touches at each.
 // Takes screenshots along the way and prints its figures.
@@ -28,7 +33,8 @@
 // usage: node page_test.js BUILD_FOLDER [SCREENSHOT_FOLDER]
 //   BUILD_FOLDER is the web build (scripts/build-web.sh): its page/ is served,
 //   its bin/, app/app-icons/ and app/page-later-fonts/ make a later version of the page.
-// Environment: CHROMIUM (default /usr/bin/chromium); PAGE_TEST_ONLY=PART,...
+// Environment: CHROMIUM (default /usr/bin/chromium); CALLBREAK_SERVER (default
+// build/bin/callbreak-server, the native build's); PAGE_TEST_ONLY=PART,...
 // runs only those parts (the names of main's parts); CALLBREAK_WHOLE_GAME=1
 // plays the phone's game on to its end by touches (Next Hand after each deal,
 // the browser's back on an ad, which closes the ad alone; a screenshot of
@@ -39,7 +45,8 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { execFileSync } = require('child_process');
+const { execFileSync, spawn } = require('child_process');
+const http = require('http');
 const { PageServer } = require('./serve');
 const {
   GameTab, phone, laptop, fail, sleep, menuToTable, playFirstCard, playToScoreboard, playWholeGame, spread, launchBrowser, runMain,
@@ -397,6 +404,67 @@ async function nameByKeyboard(browser, base) {
   await context.close();
 }
 
+// A GET of the address's path with the headers; the answer's status and headers.
+function head(url, headers) {
+  return new Promise((resolve, reject) => {
+    http.get(url, { headers }, (answer) => {
+      answer.resume();
+      answer.on('end', () => resolve({ status: answer.statusCode, headers: answer.headers }));
+    }).on('error', reject);
+  });
+}
+
+// The page and its backend on one address, from callbreak-server --web-root.
+async function ownServer(browser) {
+  const program = process.env.CALLBREAK_SERVER || path.join(root, 'build', 'bin', 'callbreak-server');
+  if (!fs.existsSync(program)) {
+    console.log(`part skipped: no ${program} (scripts/build.sh builds it)`);
+    return;
+  }
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'callbreak-own-server-'));
+  const server = spawn(program, ['--listen', '127.0.0.1:0', '--store', `sqlite:${folder}/server.db`, '--web-root', pageDir],
+    { stdio: ['ignore', 'pipe', 'pipe'] });
+  let serverLog = '';
+  server.stderr.on('data', (chunk) => { serverLog += chunk; });
+  try {
+    const address = await new Promise((resolve, reject) => {
+      let out = '';
+      server.stdout.on('data', (chunk) => {
+        out += chunk;
+        const found = /listening on (\S+)/.exec(out);
+        if (found) resolve(found[1]);
+      });
+      server.on('exit', (code) => reject(new Error(`callbreak-server ended (${code}) before it listened`)));
+    });
+    const base = `http://${address}/`;
+    const page = await head(base, { 'Accept-Encoding': 'gzip, deflate, br' });
+    if (page.status !== 200 || page.headers['content-encoding'] !== 'br' || page.headers['cache-control'] !== 'no-cache')
+      fail(`the server sends the page as ${JSON.stringify(page)}`);
+    const wasm = /"callbreak\.wasm": \{"size": \d+, "url": "([^"]+)"/.exec(fs.readFileSync(path.join(pageDir, 'index.html'), 'utf8'))[1];
+    const wasmAnswer = await head(base + wasm, { 'Accept-Encoding': 'gzip' });
+    if (wasmAnswer.status !== 200 || wasmAnswer.headers['content-encoding'] !== 'gzip' ||
+        wasmAnswer.headers['content-type'] !== 'application/wasm' || !/immutable/.test(wasmAnswer.headers['cache-control'] || ''))
+      fail(`the server sends the program as ${JSON.stringify(wasmAnswer)}`);
+    const context = await browser.createBrowserContext();
+    const tab = await GameTab.open(context, `${base}${query}&backend=http://${address}`, phone, shotDir);
+    await tab.mustSee('first frame shown', 30, 'no first frame from callbreak-server');
+    await tab.mustSee(`backend: the server at http://${address}`, 10, 'the game did not take the server beside the page');
+    await tab.mustSee('page: the game now plays offline', 40, "the service worker did not take the page from callbreak-server");
+    await menuToTable(tab);
+    await playFirstCard(tab);
+    const script = 'import sqlite3, sys\nprint(sqlite3.connect(sys.argv[1]).execute("SELECT COUNT(*) FROM accounts").fetchone()[0])';
+    const accounts = execFileSync('/usr/bin/python3', ['-c', script, `${folder}/server.db`]).toString().trim();
+    if (accounts !== '1') fail(`the server beside the page holds ${accounts} accounts, not the player's`);
+    await context.close();
+  } catch (error) {
+    console.log("callbreak-server's log:\n" + serverLog.split('\n').slice(-30).join('\n'));
+    throw error;
+  } finally {
+    server.kill();
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
 // Phones of other shapes and a 4:3 tablet: the canvas fills each screen, the
 // menu and a table are shown, a first card is played by touches.
 async function shapes(browser, base) {
@@ -463,6 +531,7 @@ async function main() {
       laptopGame: () => laptopGame(browser, base),
       nameByKeyboard: () => nameByKeyboard(browser, base),
       shapes: () => shapes(browser, base),
+      ownServer: () => ownServer(browser),
     };
     const only = (process.env.PAGE_TEST_ONLY || '').split(',').filter((name) => name);
     for (const name of only) if (!parts[name]) fail(`PAGE_TEST_ONLY: no part ${name} (${Object.keys(parts).join(', ')})`);
