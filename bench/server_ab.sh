@@ -12,8 +12,10 @@
 #          [--rounds N] [--duration S] [--accounts N] [--wrk-threads N] [--out FILE]
 #          NAME=BIN[,idle=N][,query=Q] NAME=BIN[,idle=N][,query=Q] ...
 # query: settings added to the PostgreSQL URL for that variant, e.g. "pool=16".
-# Prints each run, then per variant the median rate and p99, and the median of
-# each round's ratio of the variant's rate to the first variant's.
+# Prints each run, then per variant the median rate and p99, the median of
+# each round's ratio of the variant's rate to the first variant's, and the
+# CPU time the servers and the database spent per request (a measure of work
+# that the machine's other load sways less than the rates).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -86,6 +88,7 @@ ulimit -n "$(ulimit -Hn)"
 . "$ROOT/bench/server_load_lib.sh"
 make_work server-ab
 RUNS=$WORK/runs.txt
+TICKS=$(getconf CLK_TCK)
 : >"$RUNS"
 
 [ "$STORE" = postgresql ] && start_postgresql
@@ -149,18 +152,26 @@ for round in $(seq 1 "$ROUNDS"); do
     load "warm-${NAME_OF[$i]}" "$URLS" "${LOAD_ARGS[@]}" >/dev/null
     DURATION=$saved_duration
     load_arguments "run-$round-$i"
+    ticks_before=$(cpu_ticks $SERVING) pg_ticks_before=$(cpu_ticks $(postgresql_pids))
     if [ "${IDLE_OF[$i]}" -gt 0 ]; then
       IDLE=${IDLE_OF[$i]}
       beside_idle "$URLS" "run-${NAME_OF[$i]}" "${LOAD_ARGS[@]}" >/dev/null
     else
       load "run-${NAME_OF[$i]}" "$URLS" "${LOAD_ARGS[@]}" >/dev/null
     fi
+    # The CPU the servers and the database spent on the load, per request.
+    server_ticks=$(( $(cpu_ticks $SERVING) - ticks_before ))
+    pg_ticks=$(( $(cpu_ticks $(postgresql_pids)) - pg_ticks_before ))
     stop_variant
-    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$round" "$i" "$(field "$RESULT" rps)" "$(field "$RESULT" p50_us)" \
-      "$(field "$RESULT" p99_us)" "$(( $(field "$RESULT" non2xx) + $(field "$RESULT" timeouts) ))" "$LOAD_AVERAGE" >>"$RUNS"
-    printf 'round %d  %-14s %9.0f/s  p50 %6.2f ms  p99 %6.2f ms  load1 %s\n' "$round" "${NAME_OF[$i]}" \
-      "$(field "$RESULT" rps)" "$(awk -v u="$(field "$RESULT" p50_us)" 'BEGIN { print u / 1000 }')" \
-      "$(awk -v u="$(field "$RESULT" p99_us)" 'BEGIN { print u / 1000 }')" "$LOAD_AVERAGE"
+    requests=$(field "$RESULT" requests)
+    server_us=$(awk -v t="$server_ticks" -v n="$requests" -v hz="$TICKS" 'BEGIN { printf "%.1f", t / hz * 1e6 / n }')
+    pg_us=$(awk -v t="$pg_ticks" -v n="$requests" -v hz="$TICKS" 'BEGIN { printf "%.1f", t / hz * 1e6 / n }')
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$round" "$i" "$(field "$RESULT" rps)" "$(field "$RESULT" p50_us)" \
+      "$(field "$RESULT" p99_us)" "$(( $(field "$RESULT" non2xx) + $(field "$RESULT" timeouts) ))" "$LOAD_AVERAGE" \
+      "$server_us" "$pg_us" >>"$RUNS"
+    printf 'round %d  %-14s %9.0f/s  p50 %6.2f ms  p99 %6.2f ms  CPU/request: server %6.1f us, PostgreSQL %6.1f us  load1 %s\n' \
+      "$round" "${NAME_OF[$i]}" "$(field "$RESULT" rps)" "$(awk -v u="$(field "$RESULT" p50_us)" 'BEGIN { print u / 1000 }')" \
+      "$(awk -v u="$(field "$RESULT" p99_us)" 'BEGIN { print u / 1000 }')" "$server_us" "$pg_us" "$LOAD_AVERAGE"
   done
 done
 
@@ -178,12 +189,15 @@ names=$(for i in "${!VARIANTS[@]}"; do printf '%s=%s ' "$i" "${NAME_OF[$i]}"; do
     function median(list, count,   i, j, t) {
       for (i = 2; i <= count; i++) for (j = i; j > 1 && list[j - 1] > list[j]; j--) { t = list[j]; list[j] = list[j - 1]; list[j - 1] = t }
       return count % 2 ? list[(count + 1) / 2] : (list[count / 2] + list[count / 2 + 1]) / 2 }
-    { rps[$1, $2] = $3; p99[$1, $2] = $5; bad[$2] += $6; rounds[$1] = 1; variants[$2] = 1 }
+    { rps[$1, $2] = $3; p99[$1, $2] = $5; bad[$2] += $6; cpu[$1, $2] = $8; pg[$1, $2] = $9
+      rounds[$1] = 1; variants[$2] = 1 }
     END {
-      printf "%-14s %10s %10s %12s %8s\n", "variant", "median/s", "p99 ms", "rate vs " name[0], "errors"
+      printf "%-14s %10s %10s %12s %14s %14s %8s\n", "variant", "median/s", "p99 ms", "rate vs " name[0],
+        "server us/req", "database us/req", "errors"
       for (v = 0; (v in variants); v++) {
-        c = 0; delete r; delete p; delete q
-        for (k in rounds) { c++; r[c] = rps[k, v]; p[c] = p99[k, v]; q[c] = rps[k, v] / rps[k, 0] }
-        printf "%-14s %10.0f %10.2f %11.1f%% %8d\n", name[v], median(r, c), median(p, c) / 1000, median(q, c) * 100, bad[v]
+        c = 0; delete r; delete p; delete q; delete s; delete d
+        for (k in rounds) { c++; r[c] = rps[k, v]; p[c] = p99[k, v]; q[c] = rps[k, v] / rps[k, 0]; s[c] = cpu[k, v]; d[c] = pg[k, v] }
+        printf "%-14s %10.0f %10.2f %11.1f%% %14.1f %14.1f %8d\n", name[v], median(r, c), median(p, c) / 1000,
+          median(q, c) * 100, median(s, c), median(d, c), bad[v]
       } }' "$RUNS"
 } | tee ${OUT:+"$OUT"}

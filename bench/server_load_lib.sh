@@ -131,6 +131,24 @@ stop_idle() {
   wait "$IDLE_PID" 2>/dev/null || true
 }
 
+# The CPU time (user and system, in clock ticks) the processes have used so far. Arguments: PID...
+cpu_ticks() {
+  local pid total=0 stat
+  for pid in "$@"; do
+    stat=$(cat "/proc/$pid/stat" 2>/dev/null) || continue
+    stat=${stat##*) }
+    total=$(( total + $(awk '{ print $12 + $13 }' <<<"$stat") ))
+  done
+  echo "$total"
+}
+
+# The processes of the run's private PostgreSQL: its postmaster and every backend.
+postgresql_pids() {
+  local postmaster
+  postmaster=$(head -n 1 "$CALLBREAK_PG_DIR/data/postmaster.pid" 2>/dev/null) || return 0
+  echo "$postmaster" $(pgrep -P "$postmaster")
+}
+
 # The resident memory of a process in MiB.
 rss_mib() { awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
 
