@@ -10,8 +10,9 @@
 # database are the same for every variant.
 # Usage: bench/server_ab.sh [--store postgresql|sqlite] [--load top30|increments|around-me]
 #          [--rounds N] [--duration S] [--accounts N] [--wrk-threads N] [--out FILE]
-#          NAME=BIN[,idle=N][,query=Q] NAME=BIN[,idle=N][,query=Q] ...
-# query: settings added to the PostgreSQL URL for that variant, e.g. "pool=16".
+#          NAME=BIN[,idle=N][,query=Q][,args=A] NAME=BIN[,idle=N][,query=Q][,args=A] ...
+# query: settings added to the PostgreSQL URL for that variant, e.g. "pool=16";
+# args: more options for that variant's servers, e.g. "args=--io-threads 2".
 # Prints each run, then per variant the median rate and p99, the median of
 # each round's ratio of the variant's rate to the first variant's, and the
 # CPU time the servers and the database spent per request (a measure of work
@@ -59,12 +60,12 @@ for number in "$ROUNDS" "$DURATION" "$ACCOUNTS" "$WRK_THREADS"; do
 done
 case "$STORE" in postgresql|sqlite) ;; *) fail "--store takes postgresql or sqlite" ;; esac
 case "$LOAD" in top30|increments|around-me) ;; *) fail "--load takes top30, increments or around-me" ;; esac
-[ "${#VARIANTS[@]}" -ge 2 ] || fail "give at least two variants, NAME=BIN[,idle=N][,query=Q]"
+[ "${#VARIANTS[@]}" -ge 2 ] || fail "give at least two variants, NAME=BIN[,idle=N][,query=Q][,args=A]"
 command -v wrk >/dev/null || fail "wrk is missing (apt-get install wrk)"
 command -v python3 >/dev/null || fail "python3 is missing (it logs the accounts in)"
 
 # Each variant's name, program, idle connections and URL settings, by number.
-declare -a NAME_OF BIN_OF IDLE_OF QUERY_OF
+declare -a NAME_OF BIN_OF IDLE_OF QUERY_OF ARGS_OF
 for i in "${!VARIANTS[@]}"; do
   spec=${VARIANTS[$i]}
   NAME_OF[$i]=${spec%%=*}
@@ -73,10 +74,12 @@ for i in "${!VARIANTS[@]}"; do
   BIN_OF[$i]=${parts[0]}
   IDLE_OF[$i]=0
   QUERY_OF[$i]=""
+  ARGS_OF[$i]=""
   for part in "${parts[@]:1}"; do
     case "$part" in
       idle=*) IDLE_OF[$i]=${part#idle=} ;;
       query=*) QUERY_OF[$i]=${part#query=} ;;
+      args=*) ARGS_OF[$i]=${part#args=} ;;
       *) fail "unknown setting '$part' of variant ${NAME_OF[$i]}" ;;
     esac
   done
@@ -96,17 +99,18 @@ BASE_URL=${PG_URL:-}
 
 # Starts the servers of variant I for a run tagged TAG; sets URLS and SERVING.
 start_variant() {
-  local i=$1 tag=$2 store
+  local i=$1 tag=$2 store extra
   SERVER=${BIN_OF[$i]}
+  read -r -a extra <<<"${ARGS_OF[$i]}"
   URLS="" SERVING=""
   if [ "$STORE" = postgresql ]; then
     store=$BASE_URL${QUERY_OF[$i]:+?${QUERY_OF[$i]}}
     for part in a b; do
-      start_server "$tag-${NAME_OF[$i]}-$part" "$store"
+      start_server "$tag-${NAME_OF[$i]}-$part" "$store" "${extra[@]}"
       URLS="$URLS $STARTED_URL" SERVING="$SERVING $STARTED_PID"
     done
   else
-    start_server "$tag-${NAME_OF[$i]}" "sqlite:$WORK/ab.sqlite"
+    start_server "$tag-${NAME_OF[$i]}" "sqlite:$WORK/ab.sqlite" "${extra[@]}"
     URLS=$STARTED_URL SERVING=$STARTED_PID
   fi
   URLS=${URLS# } SERVING=${SERVING# }
@@ -182,7 +186,7 @@ names=$(for i in "${!VARIANTS[@]}"; do printf '%s=%s ' "$i" "${NAME_OF[$i]}"; do
   for i in "${!VARIANTS[@]}"; do
     idle=""
     [ "${IDLE_OF[$i]}" -gt 0 ] && idle=" with ${IDLE_OF[$i]} idle connections beside"
-    echo "  ${NAME_OF[$i]}: ${BIN_OF[$i]}$idle${QUERY_OF[$i]:+ query=${QUERY_OF[$i]}}"
+    echo "  ${NAME_OF[$i]}: ${BIN_OF[$i]}$idle${QUERY_OF[$i]:+ query=${QUERY_OF[$i]}}${ARGS_OF[$i]:+ args=${ARGS_OF[$i]}}"
   done
   awk -F '\t' -v names="$names" '
     BEGIN { n = split(names, pairs, " "); for (k = 1; k <= n; k++) { split(pairs[k], kv, "="); name[kv[1]] = kv[2] } }

@@ -59,7 +59,7 @@ start_listener() {
   PIDS+=("$STARTED_PID")
   NAMES[$STARTED_PID]=$name
   for _ in $(seq 1 600); do
-    line=$(grep -m 1 '^listening on ' "$WORK/$name.out" || true)
+    line=$(grep -s -m 1 '^listening on ' "$WORK/$name.out" || true)
     [ -n "$line" ] && break
     kill -0 "$STARTED_PID" 2>/dev/null || { tail -n 20 "$WORK/$name.err" >&2; fail "$name exited before it listened"; }
     sleep 0.05
