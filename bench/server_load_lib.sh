@@ -145,6 +145,7 @@ cpu_ticks() {
 # The processes of the run's private PostgreSQL: its postmaster and every backend.
 postgresql_pids() {
   local postmaster
+  [ -n "${CALLBREAK_PG_DIR:-}" ] || return 0
   postmaster=$(head -n 1 "$CALLBREAK_PG_DIR/data/postmaster.pid" 2>/dev/null) || return 0
   echo "$postmaster" $(pgrep -P "$postmaster")
 }
