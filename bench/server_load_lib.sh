@@ -258,7 +258,10 @@ beside_idle() {
 # owned by the servers' role; sets PG_URL.
 start_postgresql() {
   export CALLBREAK_PG_DIR=$WORK/postgres
-  "$ROOT/scripts/postgres.sh" start >/dev/null || fail "scripts/postgres.sh start failed"
+  "$ROOT/scripts/postgres.sh" start >/dev/null || {
+    tail -n 20 "$CALLBREAK_PG_DIR/server.log" >&2 2>/dev/null
+    fail "scripts/postgres.sh start failed"
+  }
   local base
   base=$("$ROOT/scripts/postgres.sh" url)
   PG_DATABASE=callbreak_load_$$_$RANDOM
