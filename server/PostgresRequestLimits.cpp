@@ -15,7 +15,7 @@ constexpr int kLanes = 2;
 // Rows deleted by one sweep statement.
 constexpr int kSweptAtOnce = 10'000;
 // One ask takes at most this many admissions, and at most a fortieth of the count.
-constexpr int kMostAtOnce = 16;
+constexpr int kMostAtOnce = 64;
 constexpr int kCountShareAtOnce = 40;
 // Subjects whose taken admissions are remembered before the stale ones are forgotten.
 constexpr std::size_t kRememberedSubjects = 100'000;
@@ -104,6 +104,9 @@ std::optional<int> PostgresRequestLimits::Admit(std::string_view subject, Reques
       }
       // Used up within its slot: a busy subject, which takes more at once.
       wanted = std::min(MostAtOnce(kind), 2 * found->second.lastGranted);
+    } else if (found != taken_.end() && found->second.slot + 1 == slot) {
+      // Busy in the slot before: it goes on as many at once as it took last.
+      wanted = found->second.lastGranted;
     }
   }
   std::optional<int> wait;

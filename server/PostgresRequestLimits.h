@@ -12,10 +12,10 @@
 //
 // A busy subject takes its admissions from the database a few at a time: a
 // process that used up what it took within one slot asks for twice as many
-// next (at most a fortieth of the count, and 16), counted at once, and hands
-// them out in that slot only. So a subject's busy reads cost a fraction of a
-// statement each, while a limit of a few dozen (statistic updates, new
-// accounts) is counted one by one. What a process took and did not use is
+// next (at most a fortieth of the count, and 64), counted at once, and hands
+// them out in that slot only; the next slot starts at the size of its last
+// ask. So a subject's busy reads cost a fraction of a statement each, while a
+// limit of a few dozen (statistic updates, new accounts) is counted one by one. What a process took and did not use is
 // counted all the same: a subject at its limit may be held back a little
 // earlier, never let past it.
 //

@@ -517,6 +517,12 @@ TEST_F(PostgresServerStoreTest, LimitsCountedInTheDatabaseHoldAcrossProcesses) {
   });
   EXPECT_LE(reads.load(), 400);
   EXPECT_GE(reads.load(), 400 - 2 * 10) << "10 at most in one ask, a fortieth of 400";
+  // In the next slot each process asks for as many at once as it took last: the window still holds them.
+  OnThreads(16, [&](int thread) {
+    for (int i = 0; i < 10; ++i)
+      if (!(thread % 2 == 0 ? *c : *d).Admit("7", RequestKind::Read, 2'003'000)) ++reads;
+  });
+  EXPECT_LE(reads.load(), 400) << "over one window of two slots";
 }
 
 }  // namespace
