@@ -6,7 +6,6 @@
 #include <stdlib.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include "common/CoinSystem.h"
 #include "common/GameProfileSystem.h"
 #include "common/PlaySettings.h"
+#include "common/ShareText.h"
 #include "common/SilentAudioOutput.h"
 #include "common/TrophySystem.h"
 #include "engine/DataDir.h"
@@ -55,17 +55,6 @@ class Tally : public table::TableObserver {
   // By seat: games in first place, second, and lower.
   std::array<std::array<long, 3>, 4> places{};
 };
-
-// "37.5% [35.4, 39.6]": a share of the games with its 95 % Wilson interval.
-std::string ShareText(long count, long games) {
-  if (games <= 0) return "-";
-  const double n = static_cast<double>(games), p = static_cast<double>(count) / n, z = 1.96;
-  const double centre = (p + z * z / (2 * n)) / (1 + z * z / n);
-  const double half = z * std::sqrt(p * (1 - p) / n + z * z / (4 * n * n)) / (1 + z * z / n);
-  char text[64];
-  std::snprintf(text, sizeof text, "%.1f%% [%.1f, %.1f]", 100 * p, 100 * (centre - half), 100 * (centre + half));
-  return text;
-}
 
 // A fresh folder for a run that names none; removed at the end. Without a
 // TMPDIR it is made in memory (/dev/shm) where there is one: a throwaway store
@@ -207,8 +196,8 @@ int main(int argc, char** argv) {
   for (std::size_t seat = 0; seat < 4; ++seat) {
     const auto& p = tally.places[seat];
     std::printf("seat %zu (%s): first %ld (%s), second %ld (%s), lower %ld (%s)\n", seat, seatNames[seat].c_str(),
-                p[0], ShareText(p[0], tally.games).c_str(), p[1], ShareText(p[1], tally.games).c_str(), p[2],
-                ShareText(p[2], tally.games).c_str());
+                p[0], Common::ShareText(p[0], tally.games).c_str(), p[1], Common::ShareText(p[1], tally.games).c_str(), p[2],
+                Common::ShareText(p[2], tally.games).c_str());
   }
   std::printf("coins: %d -> %d, trophies: %d -> %d\n", coinsBefore, Common::CoinSystem::instance->GetCurrentBalance(),
               trophiesBefore, Common::TrophySystem::instance->GetCurrentTrophy());

@@ -4,8 +4,12 @@
 # and lower places summed, with 95 % Wilson intervals.
 # Usage: bench/arena.sh callbreak|callbridge GAMES PROCS [--seat N=level ...]
 # e.g.   bench/arena.sh callbreak 2000 14 --seat 0=hard --seat 1=normal --seat 2=normal --seat 3=normal
+# With ARENA=core the games are played on the rules core alone
+# (callbreak-core-arena, which also takes --rotate and the bots' budgets).
 set -euo pipefail
-SIM=${SIM:-"$(dirname "$0")/../build-release/bin/callbreak-sim"}
+BIN=${BIN:-"$(dirname "$0")/../build-release/bin"}
+SIM=${SIM:-"$BIN/callbreak-sim"}
+ARENA=${ARENA:-table}
 game=$1 games=$2 procs=$3
 shift 3
 dir=$(mktemp -d)
@@ -14,7 +18,11 @@ SECONDS=0
 for ((p = 1; p <= procs; ++p)); do
   share=$((games / procs + (p <= games % procs ? 1 : 0)))
   [ "$share" -gt 0 ] || continue
-  "$SIM" --game "$game" --games "$share" --seed "$p" --offline on "$@" > "$dir/$p.out" &
+  if [ "$ARENA" = core ]; then
+    "$BIN/callbreak-core-arena" "$game" "$share" --seed "$p" "$@" > "$dir/$p.out" &
+  else
+    "$SIM" --game "$game" --games "$share" --seed "$p" --offline on "$@" > "$dir/$p.out" &
+  fi
 done
 wait
 elapsed=$SECONDS

@@ -12,10 +12,10 @@ namespace {
 
 namespace layout = engine::layout;
 
-constexpr std::array<Common::BotLevel, 3> kLevels{Common::BotLevel::Easy, Common::BotLevel::Normal,
-                                                  Common::BotLevel::Hard};
+constexpr std::array<Common::BotLevel, 4> kLevels{Common::BotLevel::Easy, Common::BotLevel::Normal,
+                                                  Common::BotLevel::Hard, Common::BotLevel::Expert};
 // The buttons' names and captions, in the order of kLevels and PlaySettings::kGameSpeeds.
-constexpr std::array<const char*, 3> kLevelCaptions{"Easy", "Normal", "Hard"};
+constexpr std::array<const char*, 4> kLevelCaptions{"Easy", "Normal", "Hard", "Expert"};
 constexpr std::array<const char*, 4> kSpeedCaptions{"1x", "1.5x", "2x", "3x"};
 
 // The choices as stored, or the defaults while there is no settings service.
@@ -146,7 +146,7 @@ Settings& AddSettings(engine::Scene& scene, engine::Node& parent) {
   engine::Node& on = layout::Box(sound, "On", {0, 0}, {140, 140}, "ui/sound-on");
   engine::Node& off = layout::Box(sound, "Off", {0, 0}, {140, 140}, "ui/sound-off");
   SettingsChoices choices;
-  choices.levels = AddChoiceRow(panel, "BotLevel", "Bots", -95, kLevelCaptions, 136);
+  choices.levels = AddChoiceRow(panel, "BotLevel", "Bots", -95, kLevelCaptions, 106);
   choices.speeds = AddChoiceRow(panel, "GameSpeed", "Game speed", -270, kSpeedCaptions, 98);
   Settings& settings = scene.Add<Settings>(panel, on, off, blocker, choices);
   sound.AddButton().AddListener([&settings] { settings.SoundOnOffButtonClick(); });

@@ -10,7 +10,6 @@
 #include "table/CBPlayerCards.h"
 #include "table/CBScoreboardUiManager.h"
 #include "table/InGameAmounManager.h"
-#include "table/LevelPlay.h"
 #include "table/Rules.h"
 
 namespace table {
@@ -46,7 +45,7 @@ bool AutoplayerT<Rules>::TapNode(engine::Node* node) {
 template <class Rules>
 bool AutoplayerT<Rules>::PlayLevelCard(const Table& t) {
   const SeatView view = CBGameT<Rules>::instance->ViewOf(0);
-  const int card = LevelPlay<Rules>::Card(*level, view, hard_, random_).card;
+  const int card = player_.CardNow(*level, view, random_).card;
   const int position = t.hand->PositionOf(card);
   return position >= 0 && TapNode(&t.hand->allCardsInfo[static_cast<std::size_t>(position)]->Node());
 }
@@ -54,7 +53,7 @@ bool AutoplayerT<Rules>::PlayLevelCard(const Table& t) {
 template <class Rules>
 bool AutoplayerT<Rules>::Bid() {
   if (!level) return TapNode(Find("BidPanel/Hint")) && TapNode(Find("BidPanel/Bid"));
-  const int bid = LevelPlay<Rules>::Bid(*level, CBGameT<Rules>::instance->ViewOf(0), hard_, random_);
+  const int bid = player_.BidNow(*level, CBGameT<Rules>::instance->ViewOf(0), random_);
   const std::string button = "BidPanel/Bid" + std::to_string(bid);
   return TapNode(Find(button.c_str())) && TapNode(Find("BidPanel/Bid"));
 }

@@ -14,7 +14,7 @@
 #include "engine/Random.h"
 #include "engine/UiTree.h"
 #include "common/BotLevel.h"
-#include "table/HardBot.h"
+#include "table/LevelPlayer.h"
 #include "table/BiddingSystem.h"
 #include "table/CBPlayerCards.h"
 #include "table/CBScoreboardUiManager.h"
@@ -121,7 +121,7 @@ class AutoplayerT {
   std::uint64_t cuedLoad_ = ~std::uint64_t{0};
   bool looking_ = true;
   engine::Random random_;
-  HardBot<Rules> hard_{HardBudget::Playouts(HardBudget::kDefaultPlayouts)};
+  LevelPlayer<Rules> player_;
   std::uint64_t taps_ = 0;
 };
 

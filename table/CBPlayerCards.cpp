@@ -5,13 +5,14 @@
 #include "engine/Engine.h"
 #include "engine/FadeGroup.h"
 #include "engine/Node.h"
+#include "table/BotThinking.h"
 #include "table/CBGame.h"
 #include "table/CBGameManager.h"
 #include "table/CBPlayer.h"
 #include "table/CBScore.h"
 #include "table/CBUiManager.h"
 #include "table/EmojiController.h"
-#include "table/LevelPlay.h"
+#include "table/LevelPlayer.h"
 #include "table/Rules.h"
 #include "table/RulesCore.h"
 #include "table/TableSound.h"
@@ -195,19 +196,42 @@ int CBPlayerCardsT<Rules>::PositionOf(int card) const {
 }
 
 template <class Rules>
-int CBPlayerCardsT<Rules>::ChooseCard() {
+bool CBPlayerCardsT<Rules>::BeginChoice() {
   auto& game = *CBGameT<Rules>::instance;
   auto& seat = *game.players[static_cast<std::size_t>(playerIndex)];
-  const SeatView view = game.ViewOf(playerIndex);
-  const BotPlay play = LevelPlay<Rules>::Card(seat.botLevel, view, seat.hardBot, engine_.random);
-  if (view.trick.count == 0) game.currentRoundPlayingCardType = SuitOfCard(play.card);
-  if (play.marksLedTrumped) game.SetCurrentSuitTrumphed(view.trick.led);
+  return seat.mind.BeginCard(seat.botLevel, game.ViewOf(playerIndex), engine_.random);
+}
+
+template <class Rules>
+int CBPlayerCardsT<Rules>::TakeChoice() {
+  auto& game = *CBGameT<Rules>::instance;
+  const BotPlay play = game.players[static_cast<std::size_t>(playerIndex)]->mind.Card();
+  // Nothing has moved on the board while the bot thought.
+  const Trick trick = game.CurrentTrick();
+  if (trick.count == 0) game.currentRoundPlayingCardType = SuitOfCard(play.card);
+  if (play.marksLedTrumped) game.SetCurrentSuitTrumphed(game.currentRoundPlayingCardType);
   return PositionOf(play.card);
 }
 
 template <class Rules>
+int CBPlayerCardsT<Rules>::ChooseCard() {
+  if (!BeginChoice()) CBGameT<Rules>::instance->players[static_cast<std::size_t>(playerIndex)]->mind.ThinkToTheEnd();
+  return TakeChoice();
+}
+
+template <class Rules>
 void CBPlayerCardsT<Rules>::PlayCards(int /*currentRoundCardType*/, const Board& /*currentRoundCardsInBoard*/) {
-  StartCardPlayingAnim(ChooseCard());
+  auto* thinking = BotThinking::instance.get();
+  auto& mind = CBGameT<Rules>::instance->players[static_cast<std::size_t>(playerIndex)]->mind;
+  const bool atOnce = BeginChoice();
+  if (atOnce || !thinking) {
+    if (!atOnce) mind.ThinkToTheEnd();
+    StartCardPlayingAnim(TakeChoice());
+    return;
+  }
+  // A search: a slice of its work a frame; the card flies once it is chosen.
+  thinking->Think([&mind] { return mind.Think(); });
+  thinking->WhenDecided([this] { StartCardPlayingAnim(TakeChoice()); });
 }
 
 // ---- Card motion ----

@@ -86,6 +86,10 @@ class CBPlayerCardsT : public engine::Component {
   int ChooseCard();
   // The hand position of a card (-1 when the hand does not hold it).
   int PositionOf(int card) const;
+  // Starts the bot's choice at its seat's level; true when it is made at once.
+  bool BeginChoice();
+  // The hand position of the card chosen (marks suits and sets the led suit).
+  int TakeChoice();
 
   // Card motion.
   engine::Sequence RoundStartCardAnim();

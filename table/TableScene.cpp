@@ -15,6 +15,7 @@
 #include "menu/BigCircle.h"
 #include "menu/ToastNotification.h"
 #include "table/BiddingSystem.h"
+#include "table/BotThinking.h"
 #include "table/CBGame.h"
 #include "table/CBGameManager.h"
 #include "table/CBPlayer.h"
@@ -303,6 +304,7 @@ void BuildTableScene(engine::Scene& scene) {
   auto& ui = scene.Add<CBUiManagerT<Rules>>(status, statusText, built.glows, background, built.levelLabels);
   scene.Add<RandomBotProfile>(BotPictures(), built.botImages);
   auto& game = scene.Add<CBGameT<Rules>>();
+  scene.Add<BotThinking>();
   auto& manager = scene.Add<CBGameManagerT<Rules>>(deck);
   auto& score = scene.Add<CBScoreT<Rules>>();
   for (std::size_t seat = 0; seat < 4; ++seat) {

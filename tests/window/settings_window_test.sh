@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The settings' bots' level and game speed in a real window under a private
-# Xvfb, chosen by real clicks through the letterbox: Hard and 2x are stored,
-# the Call Break table then runs at twice the speed and plays on (the window's
-# frames follow the real clock while the table's clock runs faster), the menu
+# Xvfb, chosen by real clicks through the letterbox: Expert and 2x are stored,
+# the Call Break table then runs at twice the speed and plays on with bots that
+# think a slice per frame (the window's frames follow the real clock while the
+# table's clock runs faster), the menu
 # goes back to its own pace, and the next start of the game keeps the choices.
 # Usage: settings_window_test.sh PATH/TO/callbreak
 
@@ -18,7 +19,7 @@ sleep 3.5  # the bonus panel leaves
 click 855 465  # the settings button
 sleep 1.4      # the panel slides in
 # The panel rests with its centre at x = 415: the rows' buttons lie around it.
-click_until 563 -95 "settings: bots' level hard" || fail "the Hard button did not answer"
+click_until 592 -95 "settings: bots' level expert" || fail "the Expert button did not answer"
 click_until 470 -270 "settings: game speed 2" || fail "the 2x button did not answer"
 click 615 320  # close
 sleep 0.8
