@@ -48,8 +48,8 @@ bool SnapshotRun::Run(const ReplayScript& script, std::string& error) {
 template <class Rules>
 bool SnapshotRun::Play(const ReplayScript& script, std::string& error) {
   engine::Engine& engine = app_.GetEngine();
+  // Frame by frame, as a window would run: what is on its way shows where it is at the moment.
   engine::FrameLoop loop(engine);
-  loop.SetMode(engine::ClockMode::Fast);
   app_.OpenFirstScene();
   table::AutoplayerT<Rules> player(engine, app_.Seed() ^ 0x5eed);
   const double at = app_.Options().at;
@@ -95,7 +95,7 @@ bool SnapshotRun::Apply(const ScriptStep& step, std::string& error) {
 bool SnapshotRun::Save(std::string& error) {
   engine::Engine& engine = app_.GetEngine();
   const double at = app_.Options().at;
-  // The fast clock sets a tween's value only at its end: the frame shows the in-between values.
+  // The asked moment may lie within the last frame: the tweens show their values at it.
   engine.tweens.Sample(at);
   auto shot = engine::sdl::Snapshot::Create(engine.ui.CanvasSize(), pictures_, fonts_, engine.log, error);
   if (!shot) return false;

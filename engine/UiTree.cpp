@@ -92,7 +92,9 @@ Node* UiTree::TapTarget(Vec2 point) {
   if (probe_.target && probe_.revision == revision_ && probe_.point == point) return probe_.target;
   if (!MayBeHit(canvas_)) return nullptr;
   const Hit hit = HitTest(canvas_, Affine{}, point, true);
-  return hit.kind == HitKind::Target ? hit.node : nullptr;
+  if (hit.kind != HitKind::Target) return nullptr;
+  probe_ = {point, revision_, hit.node};  // a tap that follows at once need not look again
+  return hit.node;
 }
 
 bool UiTree::Tap(Vec2 point) {

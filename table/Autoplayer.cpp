@@ -43,11 +43,22 @@ bool AutoplayerT<Rules>::TapNode(engine::Node* node) {
 }
 
 template <class Rules>
+bool AutoplayerT<Rules>::TapCard(const Table& t, std::size_t position) {
+  engine::Node& card = t.hand->allCardsInfo[position]->Node();
+  // Where the hand lays the card out, confirmed by one hit test; a card still on
+  // its way there, or covered, is looked for over its rectangle.
+  const engine::Vec2 point = t.hand->TapPointOfCard(position);
+  if (engine_.ui.TapTarget(point) != &card) return TapNode(&card);
+  ++taps_;
+  return engine_.ui.Tap(point);
+}
+
+template <class Rules>
 bool AutoplayerT<Rules>::PlayLevelCard(const Table& t) {
   const SeatView view = CBGameT<Rules>::instance->ViewOf(0);
   const int card = player_.CardNow(*level, view, random_).card;
   const int position = t.hand->PositionOf(card);
-  return position >= 0 && TapNode(&t.hand->allCardsInfo[static_cast<std::size_t>(position)]->Node());
+  return position >= 0 && TapCard(t, static_cast<std::size_t>(position));
 }
 
 template <class Rules>
@@ -61,12 +72,12 @@ bool AutoplayerT<Rules>::Bid() {
 template <class Rules>
 bool AutoplayerT<Rules>::PlayCard(const Table& t) {
   if (level) return PlayLevelCard(t);
-  std::vector<Card*> playable;
-  for (Card* card : t.hand->allCardsInfo)
-    if (card->background->Tint() == engine::Color::White()) playable.push_back(card);
+  std::vector<std::size_t> playable;
+  for (std::size_t i = 0; i < t.hand->allCardsInfo.size(); ++i)
+    if (t.hand->allCardsInfo[i]->background->Tint() == engine::Color::White()) playable.push_back(i);
   while (!playable.empty()) {
     const auto pick = static_cast<std::size_t>(random_.Range(0, static_cast<int>(playable.size())));
-    if (TapNode(&playable[pick]->Node())) return true;
+    if (TapCard(t, playable[pick])) return true;
     playable.erase(playable.begin() + static_cast<std::ptrdiff_t>(pick));
   }
   return false;

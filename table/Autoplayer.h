@@ -96,6 +96,8 @@ class AutoplayerT {
   // Act without the bookkeeping of Cued.
   bool ActNow();
   bool PlayCard(const Table& t);
+  // Taps the hand's card at a hand position; false when it cannot be tapped.
+  bool TapCard(const Table& t, std::size_t position);
   // The level's card, tapped; false when it cannot be tapped.
   bool PlayLevelCard(const Table& t);
   // The bid panel: the hint's bid, or the level's bid tapped on its number.

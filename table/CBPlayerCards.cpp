@@ -98,11 +98,27 @@ void CBPlayerCardsT<Rules>::Sort(std::vector<float> input, int startIndex, int e
 }
 
 template <class Rules>
+engine::Vec2 CBPlayerCardsT<Rules>::CardPlace(std::size_t index) const {
+  return {firstCardXPosition + static_cast<float>(index) * twoCardXPositionDifference, fixedYPosition};
+}
+
+template <class Rules>
+engine::Vec2 CBPlayerCardsT<Rules>::TapPointOfCard(std::size_t index) const {
+  // Where the layout has put the card: the middle of the strip it shows left of
+  // the next card, which is drawn over the rest of it.
+  const engine::Node& card = *allCards[index];
+  engine::Vec2 point = card.LocalPosition();
+  if (index + 1 < allCards.size()) {
+    const float halfWidth = card.Size().x * card.Pivot().x * card.Scale().x;
+    point.x = (point.x + allCards[index + 1]->LocalPosition().x) / 2 - halfWidth;
+  }
+  return hand_.WorldTransform().Apply(point);
+}
+
+template <class Rules>
 void CBPlayerCardsT<Rules>::ChangeCardPositions(float animDuration) {
   for (std::size_t i = 0; i < allCards.size(); ++i) {
-    engine_.tweens.MoveLocalX(*allCards[i], firstCardXPosition + static_cast<float>(i) * twoCardXPositionDifference,
-                              animDuration)
-        .SetEase(engine::Ease::Linear);
+    engine_.tweens.MoveLocalX(*allCards[i], CardPlace(i).x, animDuration).SetEase(engine::Ease::Linear);
     allCards[i]->SetSiblingIndex(static_cast<int>(i));
   }
 }
@@ -247,9 +263,7 @@ engine::Sequence CBPlayerCardsT<Rules>::RoundStartCardAnim() {
   auto& tweens = engine_.tweens;
   for (std::size_t i = 0; i < allCards.size(); ++i) {
     engine::Node& card = *allCards[i];
-    tweens.MoveLocal(card, {firstCardXPosition + static_cast<float>(i) * twoCardXPositionDifference, fixedYPosition},
-                     2.25)
-        .SetEase(engine::Ease::OutBack);
+    tweens.MoveLocal(card, CardPlace(i), 2.25).SetEase(engine::Ease::OutBack);
     tweens.ScaleTo(card, engine::Vec2{cardScaleX, cardScaleY}, 2);
     if (auto* group = card.GetFadeGroup()) tweens.Fade(*group, 1, 2);
   }
@@ -260,14 +274,16 @@ template <class Rules>
 engine::Sequence CBPlayerCardsT<Rules>::SortPlayerCards() {
   co_await engine::Wait(2.75);
   PlaySound(Common::SoundName::CardSort);
-  std::vector<float> keys;
-  for (const Card* card : allCardsInfo) keys.push_back(card->cardValue);
-  Sort(keys, 0, kCardsPerHand);
+  const auto keysOf = [this](auto key) {
+    std::vector<float> keys;
+    keys.reserve(allCardsInfo.size());
+    for (const Card* card : allCardsInfo) keys.push_back(key(*card));
+    return keys;
+  };
+  Sort(keysOf([](const Card& card) { return card.cardValue; }), 0, kCardsPerHand);
   co_await engine::Wait(0.75);
   PlaySound(Common::SoundName::CardSort);
-  keys.clear();
-  for (const Card* card : allCardsInfo) keys.push_back(static_cast<float>(card->cardType));
-  Sort(keys, 0, kCardsPerHand);
+  Sort(keysOf([](const Card& card) { return static_cast<float>(card.cardType); }), 0, kCardsPerHand);
   Invoke("StartBidding", 2);
 }
 

@@ -67,6 +67,10 @@ class CBPlayerCardsT : public engine::Component {
   // Stable insertion sort into descending keys, then the layout.
   void Sort(std::vector<float> input, int startIndex, int endIndex);
   void ChangeCardPositions(float animDuration);
+  // Where the hand places its card at a hand position, in the hand's space: the one layout of the hand.
+  engine::Vec2 CardPlace(std::size_t index) const;
+  // The canvas point where a tap reaches the card at a hand position, as the layout has placed it.
+  engine::Vec2 TapPointOfCard(std::size_t index) const;
   void RemovePlayedCardFromList(int playCardIndex);
   void StartBidding();
   void ResetEverythingForNextRound();
