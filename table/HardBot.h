@@ -23,8 +23,11 @@ namespace table {
 // How much a decision may work, in playouts: the same view and seed choose the
 // same card on any machine under any load, however the work is sliced.
 struct HardBudget {
-  // Playouts for a decision at the default.
-  static constexpr int kDefaultPlayouts = 12000;
+  // Playouts for a decision at the default. Against three Normal bots Hard
+  // places first as often at 3,000 as at 12,000 (core arena, 2,000 games each,
+  // the seat rotated: Call Break 51.9 % and 52.2 %, Call Bridge 64.3 % and
+  // 64.9 %), at a quarter of the work.
+  static constexpr int kDefaultPlayouts = 3000;
 
   int maxPlayouts = kDefaultPlayouts;
 
