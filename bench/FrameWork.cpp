@@ -55,7 +55,8 @@ struct Options {
 class Drawing {
  public:
   virtual ~Drawing() = default;
-  virtual void Draw(engine::Engine& engine) = 0;
+  // Draws the frame if it changed; whether it did.
+  virtual bool Draw(engine::Engine& engine) = 0;
 };
 
 #ifndef __EMSCRIPTEN__
@@ -70,11 +71,12 @@ class SoftwareDrawing final : public Drawing {
       drawing->shot_ = engine::sdl::Snapshot::Create(engine.ui.CanvasSize(), *drawing->art_, *drawing->fonts_, engine.log, error);
     return drawing->shot_ ? std::move(drawing) : nullptr;
   }
-  void Draw(engine::Engine& engine) override {
-    if (drawn_ && engine.ui.Revision() == revision_) return;
+  bool Draw(engine::Engine& engine) override {
+    if (drawn_ && engine.ui.Revision() == revision_) return false;
     shot_->Render(engine.ui, engine.queue.Now());
     drawn_ = true;
     revision_ = engine.ui.Revision();
+    return true;
   }
 
  private:
@@ -88,7 +90,8 @@ class SoftwareDrawing final : public Drawing {
 #endif
 
 struct Frames {
-  std::vector<double> all, withSlice;
+  // Each frame's whole work, that of the frames with a bot's slice, and the drawing of those drawn.
+  std::vector<double> all, withSlice, drawing;
   std::uint64_t mostSlices = 0;
 };
 
@@ -113,10 +116,14 @@ bool Play(const Options& options, engine::Engine& engine, Drawing* drawing, Fram
       player.Act();
     }
     loop.Frame();
-    if (drawing) drawing->Draw(engine);
+    if (drawing) {
+      const auto drawn = Clock::now();
+      if (drawing->Draw(engine)) frames.drawing.push_back(std::chrono::duration<double, std::milli>(Clock::now() - drawn).count());
+    }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+    // A new game's table has a thinking of its own, counting from nothing.
     const auto* after = table::BotThinking::instance.get();
-    const std::uint64_t ran = after == thinking && after ? after->Slices() - slices : 0;
+    const std::uint64_t ran = after && after == thinking && after->Slices() >= slices ? after->Slices() - slices : 0;
     frames.all.push_back(ms);
     if (ran > 0) frames.withSlice.push_back(ms);
     frames.mostSlices = std::max(frames.mostSlices, ran);
@@ -189,6 +196,7 @@ int main(int argc, char** argv) {
   std::printf("%s, bots %s, %d games%s\n", game.c_str(), argv[2], options.games, options.draw ? ", drawn" : "");
   Report("every frame", frames.all);
   Report("with a bot slice", frames.withSlice);
+  if (options.draw) Report("drawing", frames.drawing);
   std::printf("most slices in one frame: %llu\n", static_cast<unsigned long long>(frames.mostSlices));
   return 0;
 }
