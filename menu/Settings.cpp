@@ -146,7 +146,7 @@ Settings& AddSettings(engine::Scene& scene, engine::Node& parent) {
   engine::Node& on = layout::Box(sound, "On", {0, 0}, {140, 140}, "ui/sound-on");
   engine::Node& off = layout::Box(sound, "Off", {0, 0}, {140, 140}, "ui/sound-off");
   SettingsChoices choices;
-  choices.levels = AddChoiceRow(panel, "BotLevel", "Bots", -95, kLevelCaptions, 106);
+  choices.levels = AddChoiceRow(panel, "BotLevel", "Bots", -95, kLevelCaptions, 110);
   choices.speeds = AddChoiceRow(panel, "GameSpeed", "Game speed", -270, kSpeedCaptions, 98);
   Settings& settings = scene.Add<Settings>(panel, on, off, blocker, choices);
   sound.AddButton().AddListener([&settings] { settings.SoundOnOffButtonClick(); });
