@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -109,9 +110,12 @@ int Play(const app::SimOptions& options, engine::Engine& engine, Tally& tally) {
   engine.scenes.LoadNow(Rules::kSceneName);
   table::AutoplayerT<Rules> player(engine, options.seed ^ 0x5eed);
   player.level = options.seatLevels[0];
+  long played = 0;
+  // One condition for every wait: made once, not once a tap.
+  const std::function<bool()> canAct = [&] { return player.Cued() || player.GameOver() || tally.games > played; };
   while (tally.games < options.games) {
-    const long played = tally.games;
-    if (!loop.RunUntil([&] { return player.Cued() || player.GameOver() || tally.games > played; }, 3600)) {
+    played = tally.games;
+    if (!loop.RunUntil(canAct, 3600)) {
       std::fprintf(stderr, "callbreak-sim: the table stalled at %.2f s of virtual time\n", engine.queue.Now());
       return 1;
     }

@@ -73,6 +73,7 @@ template <class Rules>
 bool AutoplayerT<Rules>::PlayCard(const Table& t) {
   if (level) return PlayLevelCard(t);
   std::vector<std::size_t> playable;
+  playable.reserve(t.hand->allCardsInfo.size());
   for (std::size_t i = 0; i < t.hand->allCardsInfo.size(); ++i)
     if (t.hand->allCardsInfo[i]->background->Tint() == engine::Color::White()) playable.push_back(i);
   while (!playable.empty()) {

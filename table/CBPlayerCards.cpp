@@ -153,6 +153,7 @@ template <class Rules>
 std::vector<int> CBPlayerCardsT<Rules>::PlayableCards(int led, const Board& board) const {
   const CardSet playable = RulesCore<Rules>::LegalPlays(cards, TrickOf(led, board));
   std::vector<int> positions;
+  positions.reserve(allCardsInfo.size());
   for (std::size_t i = 0; i < allCardsInfo.size(); ++i)
     if (playable & Bit(CardIndexOf(*allCardsInfo[i]))) positions.push_back(static_cast<int>(i));
   return positions;

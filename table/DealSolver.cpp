@@ -21,7 +21,7 @@ int BestOnBoard(const Trick& trick) {
 }  // namespace
 
 template <class Rules>
-DealSolver<Rules>::DealSolver(std::size_t tableEntries) : table_(std::bit_ceil(std::max<std::size_t>(tableEntries, 16))) {}
+DealSolver<Rules>::DealSolver(std::size_t tableEntries) : entries_(std::bit_ceil(std::max<std::size_t>(tableEntries, 16))) {}
 
 template <class Rules>
 void DealSolver<Rules>::Clear() {
@@ -37,6 +37,8 @@ void DealSolver<Rules>::SetLeadDraws(std::uint64_t draws) {
 template <class Rules>
 double DealSolver<Rules>::Best(const OpenDeal& deal, const DealObjective& objective,
                                const std::array<std::int8_t, 4>& won, std::uint64_t maxNodes) {
+  // The table is made with the first solve: a seat that never searches costs nothing.
+  if (table_.empty()) table_.resize(entries_);
   objective_ = &objective;
   seat_ = objective.seat & 3;
   rootWon_ = won;

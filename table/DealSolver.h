@@ -59,6 +59,7 @@ class DealSolver {
   // The seat's cards to try, most promising first.
   int Ordered(const OpenDeal& deal, std::array<std::int8_t, 13>& out) const;
 
+  std::size_t entries_;
   std::vector<Entry> table_;
   std::uint64_t leadDraws_ = 0;
   std::uint64_t nodes_ = 0;

@@ -45,7 +45,7 @@ class SearchBot {
   int BestCandidate() const;
 
   SeatView view_;
-  WorldSampler sampler_{SeatView{}};
+  WorldSampler sampler_;
   std::uint64_t seed_ = 0;
   bool bidding_ = false;
   bool decided_ = true;
