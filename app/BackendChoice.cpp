@@ -92,6 +92,10 @@ std::unique_ptr<Common::BackendClient> MakeBackendClient(engine::Engine& engine,
   Common::HttpBackendSettings settings;
   settings.forceOffline = engine.Store().HasKey(BackendSettingKeys::Offline);
   if (settings.forceOffline) engine.log.Info("backend: forced offline");
+  if (!options.offlineThisRun.empty()) {
+    engine.log.Error("backend: offline this run: " + options.offlineThisRun);
+    settings.forceOffline = true;
+  }
   std::unique_ptr<Common::AsyncBackendTransport> transport;
   if (!settings.forceOffline) transport = MakeTransport(engine, dataDir, options);
   // Without a transport nothing can be sent: the client stays offline.

@@ -22,6 +22,9 @@ struct BackendOptions {
   std::optional<std::string> backend;
   // Forced offline (true) or free to go online (false).
   std::optional<bool> offline;
+  // Why this run stays offline whatever is remembered (the device's identity
+  // cannot be read); empty when nothing keeps it offline. Not remembered.
+  std::string offlineThisRun;
 };
 
 // The remembered settings, in the engine's store.

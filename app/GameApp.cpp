@@ -1,7 +1,5 @@
 #include "app/GameApp.h"
 
-#include <cerrno>
-#include <cstring>
 #include <random>
 
 #include "app/BackendChoice.h"
@@ -37,17 +35,21 @@ GameApp::~GameApp() = default;
 
 bool GameApp::Start(std::unique_ptr<Common::AudioOutput> audio, std::string& error) {
   engine_.log.Info("callbreak " + std::string(engine::EngineVersion()) + ", seed " + std::to_string(seed_));
-  const auto dataDir = engine::PrepareDataDir(options_.dataDir, engine_.log);
+  std::string folderProblem;
+  const auto dataDir = engine::PrepareDataDir(options_.dataDir, engine_.log, &folderProblem);
   if (dataDir.empty() && !options_.dataDir.empty()) {
-    error = "cannot use the data folder " + options_.dataDir;
+    error = "cannot use the data folder: " + folderProblem;
     return false;
   }
+  // Before anything in the folder is opened: a second copy there would lose one copy's progress.
+  if (!dataDir.empty() && !(lock_ = engine::DataDirLock::Take(dataDir, "callbreak", engine_.log, error))) return false;
   // Without any data folder (no HOME) the store lives in memory for this run, as logged.
   engine_.SetStore(engine::OpenStore(dataDir, engine_.log, dataSync_));
-  engine_.SetDeviceId(engine::DeviceId::LoadOrCreate(dataDir, engine_.log));
+  const auto identity = engine::DeviceId::LoadOrCreate(dataDir, engine_.Store(), engine_.log);
+  engine_.SetDeviceId(identity.id);
   // A new store file or device identifier is kept from the start.
   if (dataSync_) dataSync_->Changed();
-  auto backend = MakeBackendClient(engine_, dataDir, BackendOptions{options_.backend, options_.offline});
+  auto backend = MakeBackendClient(engine_, dataDir, BackendOptions{options_.backend, options_.offline, identity.unreadable});
   Mainmenu::AddAppServices(engine_, Mainmenu::DeviceServices(engine_, std::move(backend), std::move(audio)));
   const auto tables = Common::GameProfileSystem::instance->allGameProfile.size();
   if (options_.table < 0 || static_cast<std::size_t>(options_.table) >= tables) {
@@ -68,7 +70,7 @@ bool GameApp::CanSitAt(int table, std::string& error) const {
   const auto& profile = Common::GameProfileSystem::instance->allGameProfile[static_cast<std::size_t>(table)];
   const int trophies = Common::TrophySystem::instance->GetCurrentTrophy();
   const int balance = Common::CoinSystem::instance->GetCurrentBalance();
-  if (trophies < profile.UnLockAt) {
+  if (Common::GameProfileSystem::instance->IsLocked(static_cast<std::size_t>(table), trophies)) {
     error = "table " + std::to_string(table) + " is locked: it opens at " + std::to_string(profile.UnLockAt) +
             " trophies and the player has " + std::to_string(trophies);
     return false;
@@ -82,16 +84,18 @@ bool GameApp::CanSitAt(int table, std::string& error) const {
 }
 
 bool GameApp::OpenTrace(std::string& error) {
-  traceFile_.reset(std::fopen(options_.trace.c_str(), "w"));
-  if (!traceFile_) {
-    error = "cannot write the trace to " + options_.trace + ": " + std::strerror(errno);
-    return false;
-  }
+  traceFile_ = engine::OpenOutputFile(options_.trace, "the trace", error);
+  if (!traceFile_) return false;
   // Line by line, so that a watcher sees each event as it happens.
   std::setvbuf(traceFile_.get(), nullptr, _IOLBF, 0);
   trace_ = std::make_unique<table::TraceWriter>(traceFile_.get());
   table::TableWatch::instance->Add(*trace_);
   return true;
+}
+
+std::string GameApp::OutputProblem() const {
+  if (!trace_ || trace_->Problem().empty()) return {};
+  return "cannot write the trace to " + options_.trace + ": " + trace_->Problem();
 }
 
 void GameApp::OpenFirstScene() {

@@ -11,8 +11,10 @@
 
 #include "app/AppOptions.h"
 #include "common/AudioOutput.h"
+#include "engine/DataDirLock.h"
 #include "engine/DataSync.h"
 #include "engine/Engine.h"
+#include "engine/FilePaths.h"
 #include "table/TraceWriter.h"
 
 namespace app {
@@ -36,6 +38,9 @@ class GameApp {
   // Opens the table the options chose, or else the main menu.
   void OpenFirstScene();
 
+  // Why the run's own output (the trace) could not be written; empty while it is.
+  std::string OutputProblem() const;
+
   engine::Engine& GetEngine() { return engine_; }
   const AppOptions& Options() const { return options_; }
   std::uint64_t Seed() const { return seed_; }
@@ -48,9 +53,11 @@ class GameApp {
 
   AppOptions options_;
   std::uint64_t seed_;
+  // Declared before the engine: the data folder stays locked until the engine has closed its files.
+  std::unique_ptr<engine::DataDirLock> lock_;
   engine::DataSync* dataSync_ = nullptr;
   // Declared before the engine: the table watch points at the trace until the engine goes.
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> traceFile_{nullptr, std::fclose};
+  engine::OutputStream traceFile_{nullptr, std::fclose};
   std::unique_ptr<table::TraceWriter> trace_;
   engine::Engine engine_;
 };

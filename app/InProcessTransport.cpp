@@ -1,8 +1,14 @@
 #include "app/InProcessTransport.h"
 
-#include <exception>
+#include <sqlite3.h>
 
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "engine/DamagedFileSalvage.h"
 #include "engine/KeepAside.h"
+#include "engine/StoreRecovery.h"
 #include "server/RequestTarget.h"
 #include "server/SqliteServerStore.h"
 
@@ -26,6 +32,33 @@ server::ApiConfig LocalConfig() {
   return config;
 }
 
+// The tables the server's store has made in the file.
+std::vector<std::string> TablesOf(engine::SqliteDatabase& db) {
+  std::vector<std::string> tables;
+  engine::SqliteStatement list =
+      db.Prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name");
+  while (list.IsValid() && list.Step() == engine::StepResult::Row) tables.push_back(list.ColumnText(0));
+  return tables;
+}
+
+// Fills the fresh file that took the damaged one's place with every row that
+// still reads in it (logged): the server's store makes its tables first.
+void SalvageInto(const std::filesystem::path& file, const std::filesystem::path& damaged, engine::Engine& engine) {
+  try {
+    OpenStore(file, engine);
+  } catch (const std::exception& error) {
+    engine.log.Error("backend: cannot make the fresh " + file.string() + " (" + error.what() + "); nothing is salvaged");
+    return;
+  }
+  engine::SqliteDatabase fresh(file, SQLITE_OPEN_READWRITE);
+  const engine::SalvageResult salvage = engine::SalvageRows(damaged, fresh, TablesOf(fresh), "backend", engine.log);
+  if (salvage.complete)
+    engine.log.Info("backend: every row of the damaged file was kept (" + std::to_string(salvage.kept) + ")");
+  else
+    engine.log.Error("backend: kept " + std::to_string(salvage.kept) +
+                     " rows of the damaged file; the rest were lost (the lines above say which tables)");
+}
+
 }  // namespace
 
 server::ApiRequest ToApiRequest(const Common::HttpCall& call) {
@@ -42,6 +75,20 @@ InProcessTransport::InProcessTransport(std::unique_ptr<server::ServerStore> stor
 
 std::unique_ptr<InProcessTransport> InProcessTransport::Open(const std::filesystem::path& file, engine::Engine& engine) {
   engine::Log& log = engine.log;
+  // Checked as the store's file is: a damaged one (cut short, a flipped byte, a
+  // garbage header, empty) is kept aside and what reads of it is salvaged; one
+  // that cannot be written now is left as it is, and the run plays offline.
+  {
+    engine::CheckedDatabase checked = engine::OpenCheckedDatabase(file, "backend", log);
+    if (!checked.saveProblem.empty() || !checked.db.IsOpen()) {
+      log.Error("backend: cannot use " + file.string() + " (" +
+                (checked.saveProblem.empty() ? std::string("it cannot be opened") : checked.saveProblem) +
+                "); playing offline this run");
+      return nullptr;
+    }
+    checked.db.Close();
+    if (checked.keptAside) SalvageInto(file, *checked.keptAside, engine);
+  }
   try {
     return std::make_unique<InProcessTransport>(OpenStore(file, engine));
   } catch (const server::StoreError& error) {

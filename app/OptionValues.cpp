@@ -7,10 +7,11 @@
 #include <cstring>
 #include <utility>
 
+#include "common/TableProfiles.h"
+
 namespace app {
 namespace {
 
-constexpr long long kMaxTable = 1000;
 constexpr std::size_t kMaxBackendLength = 2048;
 constexpr const char* kRemembered = ";\nremembered for later runs";
 
@@ -129,10 +130,11 @@ CLI::Option* AddGame(CLI::App& cli, bool& callBreak, const std::string& help) {
 }
 
 CLI::Option* AddTable(CLI::App& cli, int& table, const std::string& help) {
-  return cli.add_option("--table", table, help)
+  // The tables the game has, in the same words for the game and the simulator.
+  const long long last = static_cast<long long>(Common::TableProfiles().size()) - 1;
+  return cli.add_option("--table", table, help + " (0 to " + std::to_string(last) + ")")
       ->type_name("ID")
-      ->transform(WholeNumberIn(0, kMaxTable, "takes a table id (a whole number from 0 to " +
-                                                  std::to_string(kMaxTable) + ")"));
+      ->transform(WholeNumberIn(0, last, "takes a table id, a whole number from 0 to " + std::to_string(last)));
 }
 
 CLI::Option* AddSeed(CLI::App& cli, std::function<void(std::uint64_t)> take, const std::string& help) {

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/FilePaths.h"
+
 namespace app {
 namespace {
 
@@ -104,6 +106,11 @@ bool ReplayScript::Parse(std::string_view text, const std::string& name, ReplayS
 }
 
 bool ReplayScript::Load(const std::string& path, ReplayScript& script, std::string& error) {
+  // Only a regular file: a folder reads as nothing, and a FIFO with no writer would never answer.
+  if (std::string why; !engine::IsReadableFile(path, why)) {
+    error = "cannot read the script: " + why;
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "cannot read script " + path;

@@ -1,5 +1,7 @@
 #include "app/SnapshotRun.h"
 
+#include "engine/FilePaths.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -97,10 +99,17 @@ bool SnapshotRun::Save(std::string& error) {
   const double at = app_.Options().at;
   // The asked moment may lie within the last frame: the tweens show their values at it.
   engine.tweens.Sample(at);
+  // Written to the file the path names (through its links), and only to a regular file or a new name.
+  std::string why;
+  const auto file = engine::OutputFile(app_.Options().snapshot, why);
+  if (!file) {
+    error = "cannot write the snapshot: " + why;
+    return false;
+  }
   auto shot = engine::sdl::Snapshot::Create(engine.ui.CanvasSize(), pictures_, fonts_, engine.log, error);
   if (!shot) return false;
   shot->Render(engine.ui, at);
-  if (!shot->SavePng(app_.Options().snapshot, error)) return false;
+  if (!shot->SavePng(file->string(), error)) return false;
   engine.log.Info("snapshot at " + std::to_string(at) + " s written to " + app_.Options().snapshot);
   return true;
 }

@@ -38,6 +38,7 @@ void WindowRun::Prepare() {
   loop_->afterPass = [this] {
     if (afterPass) afterPass();
     DrainLog();
+    StopOnOutputFailure();
   };
 }
 
@@ -51,8 +52,22 @@ bool WindowRun::Pass() {
   return false;
 }
 
+bool WindowRun::ReplaceFaces(const std::string& folder, std::string& error) {
+  if (!fonts_.Replace(folder, error)) return false;
+  if (renderer_) renderer_->Texts().Reset();
+  if (loop_) loop_->RedrawAll();
+  return true;
+}
+
 void WindowRun::DrainLog() {
   if (logFile_) logFile_->Drain(app_.GetEngine().log);
+}
+
+void WindowRun::StopOnOutputFailure() {
+  if (!failure_.empty()) return;
+  failure_ = logFile_ ? logFile_->Problem() : std::string();
+  if (failure_.empty()) failure_ = app_.OutputProblem();
+  if (!failure_.empty()) app_.GetEngine().input.RequestQuit();
 }
 
 }  // namespace app

@@ -30,14 +30,19 @@ class WindowRun {
       : app_(app), window_(window), pictures_(pictures), fonts_(fonts), logFile_(logFile), processStart_(processStart) {}
   ~WindowRun();
 
-  // Plays until the window closes.
+  // Plays until the window closes, or until the run's log or trace cannot be written (see Failure).
   void Run();
   // Opens the first scene and starts the loop, for passes driven from outside.
   void Start();
   // One pass of the loop; false once the game has quit (logged then).
   bool Pass();
+  // Takes the faces from another folder (the whole ones, in a browser) and
+  // draws every text anew with them; false with the reason when it cannot.
+  bool ReplaceFaces(const std::string& folder, std::string& error);
   // Taps made so far; 0 before Start.
   std::uint64_t Taps() const { return loop_ ? loop_->Taps() : 0; }
+  // Why the run ended early: its log or trace could not be written; empty when it was not.
+  const std::string& Failure() const { return failure_; }
   // Called after every pass (in a browser: to save the data folder when it changed).
   std::function<void()> afterPass;
 
@@ -46,6 +51,8 @@ class WindowRun {
   void Prepare();
   // Writes the log lines waiting so far to the log file.
   void DrainLog();
+  // Ends the run when the log or the trace could not be written.
+  void StopOnOutputFailure();
 
   GameApp& app_;
   engine::sdl::Window& window_;
@@ -58,6 +65,7 @@ class WindowRun {
   std::unique_ptr<engine::sdl::WindowLoop> loop_;
   engine::Connection sceneChanged_;
   bool closed_ = false;
+  std::string failure_;
 };
 
 }  // namespace app

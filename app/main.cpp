@@ -2,6 +2,7 @@
 // or, with --snapshot, a headless run that writes one frame as a PNG. In a
 // browser, main returns at once and the page's frames drive the game.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <emscripten.h>
 
 #include "app/BrowserData.h"
+#include "table/Rules.h"
 #endif
 
 #include "app/AppOptions.h"
@@ -22,10 +24,12 @@
 #include "app/LogFile.h"
 #include "app/ReplayScript.h"
 #include "app/SdlAudioOutput.h"
+#include "app/StderrCapture.h"
 #include "app/SnapshotRun.h"
 #include "app/WindowRun.h"
 #include "app/art/Art.h"
 #include "common/SilentAudioOutput.h"
+#include "engine/FilePaths.h"
 #include "engine/sdl/FontBook.h"
 #include "engine/sdl/SdlLibrary.h"
 #include "engine/sdl/Window.h"
@@ -39,11 +43,19 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-// Sound through the device, or silence (said once in the log) when there is none.
+// Sound through the device, or silence (said once in the log) when there is
+// none. What the sound libraries print meanwhile stays out of the terminal.
 std::unique_ptr<Common::AudioOutput> OpenSound(engine::Log& log) {
   std::string reason;
-  if (auto output = app::SdlAudioOutput::Open(reason)) return output;
-  log.Info("sound: no audio device (" + reason + "); the game runs silently");
+  std::unique_ptr<app::SdlAudioOutput> output;
+  const std::string said = app::CaptureStderr([&] { output = app::SdlAudioOutput::Open(reason); });
+  const auto lines = static_cast<long>(std::count(said.begin(), said.end(), '\n'));
+  const std::string kept = lines > 0 ? " (" + std::to_string(lines) + " lines of the sound system's own kept out)" : "";
+  if (output) {
+    if (!kept.empty()) log.Info("sound: opened" + kept);
+    return output;
+  }
+  log.Info("sound: no audio device (" + reason + "); the game runs silently" + kept);
   return std::make_unique<Common::SilentAudioOutput>();
 }
 
@@ -65,6 +77,11 @@ struct Session {
 bool Open(const app::AppOptions& options, Clock::time_point started, Session& s, std::string& error,
           const std::function<void(app::GameApp&)>& prepare = {}) {
   const bool windowed = options.snapshot.empty();
+  // A snapshot that could never be written is refused before the run, not after it.
+  if (std::string why; !windowed && !engine::OutputFile(options.snapshot, why)) {
+    error = "cannot write the snapshot: " + why;
+    return false;
+  }
   s.sdl = engine::sdl::SdlLibrary::Start(windowed ? SDL_INIT_VIDEO | SDL_INIT_EVENTS : 0, error);
   if (!s.sdl) {
     if (windowed) error = "cannot open a window: " + error + " (for a headless run use --snapshot)";
@@ -99,10 +116,12 @@ int Run(const app::AppOptions& options, Clock::time_point started) {
   if (!Open(options, started, s, error)) return Fail(error);
   if (s.run) {
     s.run->Run();
-    return 0;
+    return s.run->Failure().empty() ? 0 : Fail(s.run->Failure());
   }
   const bool saved = app::SnapshotRun(*s.game, *s.art, *s.fonts).Run(s.script, error);
-  if (s.logFile) s.logFile->Drain(s.game->GetEngine().log);
+  // The run's record must be whole: a log or trace that could not be written fails it.
+  if (s.logFile && !s.logFile->Drain(s.game->GetEngine().log)) return Fail(s.logFile->Problem());
+  if (const std::string problem = s.game->OutputProblem(); !problem.empty()) return Fail(problem);
   return saved ? 0 : Fail(error);
 }
 #endif
@@ -111,10 +130,28 @@ int Run(const app::AppOptions& options, Clock::time_point started) {
 // The game the page runs, once it has started.
 engine::Engine* pageGame = nullptr;
 app::WindowRun* pageRun = nullptr;
+app::BrowserData* pageData = nullptr;
 
-// One frame of the page: one pass of the game; the game stays on its last frame once it has quit.
+// The page's side of the game's quitting and of its scenes (web/page.js).
+EM_JS(void, TellPageOfQuit, (), {
+  if (Module.callbreakQuit) Module.callbreakQuit();
+});
+EM_JS(void, TellPageOfScene, (const char* name, int atTable), {
+  if (Module.callbreakScene) Module.callbreakScene(UTF8ToString(name), atTable);
+});
+
+// One frame of the page: one pass of the game. Once the game has quit, the
+// frames stop and the page leaves it.
 void BrowserPass(void* session) {
-  if (!static_cast<Session*>(session)->run->Pass()) emscripten_cancel_main_loop();
+  if (static_cast<Session*>(session)->run->Pass()) return;
+  emscripten_cancel_main_loop();
+  TellPageOfQuit();
+}
+
+// Tells the page which scene shows and whether it is a table (the page keeps the screen on there).
+void SceneShown(const std::string& name) {
+  const bool atTable = name == table::CallBreakRules::kSceneName || name == table::CallBridgeRules::kSceneName;
+  TellPageOfScene(name.c_str(), atTable ? 1 : 0);
 }
 
 // Starts the game once the saved data has been loaded into the data folder;
@@ -133,8 +170,10 @@ void StartInBrowser(app::AppOptions options, Clock::time_point started, const st
     return;
   }
   session.run->afterPass = [] { data->AfterPass(); };
+  static engine::Connection sceneShown = session.game->GetEngine().scenes.sceneLoaded.Connect(SceneShown);
   session.run->Start();
   pageGame = &session.game->GetEngine();
+  pageData = data.get();
   pageRun = session.run.get();
   emscripten_set_main_loop_arg(BrowserPass, &session, 0, 0);
 }
@@ -157,6 +196,24 @@ void KeepLargeBlocksApart() {
 // The page's back gesture: the game's back key.
 extern "C" EMSCRIPTEN_KEEPALIVE void callbreak_back_pressed() {
   if (pageGame) pageGame->input.PressBack();
+}
+
+// Whether the data folder is being copied to the browser's storage (the page
+// waits for it before it leaves the game).
+extern "C" EMSCRIPTEN_KEEPALIVE int callbreak_data_busy() { return pageData && pageData->Sync().Copying() ? 1 : 0; }
+
+// The page's data file carries the two faces cut down to the game's own texts;
+// the page fetches the whole faces after the first frame into this folder and
+// says so here. False when they cannot be taken (the cut faces stay).
+extern "C" EMSCRIPTEN_KEEPALIVE int callbreak_whole_faces_arrived() {
+  if (!pageRun) return 0;
+  std::string error;
+  if (!pageRun->ReplaceFaces("/fonts/whole", error)) {
+    pageGame->log.Error("fonts: the whole faces cannot be used: " + error);
+    return 0;
+  }
+  pageGame->log.Info("fonts: the whole faces are in");
+  return 1;
 }
 
 // Taps the game has taken so far, for the page's tests (one touch must be one tap).

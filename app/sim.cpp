@@ -3,18 +3,17 @@
 // in seat 0 that acts only through taps. Prints a summary; --trace writes every
 // event of the games as JSON Lines.
 
-#include <stdlib.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
-#include <system_error>
 
 #include "app/BackendChoice.h"
+#include "app/ScratchFolder.h"
 #include "app/SimOptions.h"
 #include "common/CoinSystem.h"
 #include "common/GameProfileSystem.h"
@@ -23,8 +22,10 @@
 #include "common/SilentAudioOutput.h"
 #include "common/TrophySystem.h"
 #include "engine/DataDir.h"
+#include "engine/DataDirLock.h"
 #include "engine/DeviceId.h"
 #include "engine/Engine.h"
+#include "engine/FilePaths.h"
 #include "engine/FrameLoop.h"
 #include "engine/SqliteStore.h"
 #include "menu/AppServices.h"
@@ -57,26 +58,21 @@ class Tally : public table::TableObserver {
   std::array<std::array<long, 3>, 4> places{};
 };
 
-// A fresh folder for a run that names none; removed at the end. Without a
-// TMPDIR it is made in memory (/dev/shm) where there is one: a throwaway store
-// need not wait for a disk.
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    std::error_code error;
-    const bool shm = !std::getenv("TMPDIR") && std::filesystem::is_directory("/dev/shm", error);
-    const std::filesystem::path base = shm ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
-    std::string name = (base / "callbreak-sim-XXXXXX").string();
-    if (mkdtemp(name.data())) path_ = name;
-  }
-  ~TemporaryFolder() {
-    std::error_code error;
-    if (!path_.empty()) std::filesystem::remove_all(path_, error);
-  }
-  const std::filesystem::path& Path() const { return path_; }
+// Why a run stops before its games are played: a game event that could not
+// be stored (its progress would be a lie from there on), or a trace that could
+// not be written.
+struct StopCheck {
+  engine::KeyValueStore& store;
+  const table::TraceWriter* trace = nullptr;
+  std::string tracePath;
 
- private:
-  std::filesystem::path path_;
+  bool Tripped() const { return store.FailedWrites() > 0 || (trace && !trace->Problem().empty()); }
+  std::string Reason() const {
+    if (trace && !trace->Problem().empty()) return "cannot write the trace to " + tracePath + ": " + trace->Problem();
+    const std::string problem = store.SaveProblem();
+    return "progress cannot be saved: " + (problem.empty() ? std::string("a write failed") : problem) +
+           "; the game event it belonged to did not happen, and the run stops there";
+  }
 };
 
 // The store for the summary: its file while every write is kept, else why not
@@ -101,7 +97,7 @@ std::array<std::string, 4> SeatPlayers(const app::SimOptions& options) {
 }
 
 template <class Rules>
-int Play(const app::SimOptions& options, engine::Engine& engine, Tally& tally) {
+int Play(const app::SimOptions& options, engine::Engine& engine, Tally& tally, const StopCheck& stop) {
   engine::FrameLoop loop(engine);
   loop.SetMode(engine::ClockMode::Fast);
   auto& profiles = *Common::GameProfileSystem::instance;
@@ -112,10 +108,17 @@ int Play(const app::SimOptions& options, engine::Engine& engine, Tally& tally) {
   player.level = options.seatLevels[0];
   long played = 0;
   // One condition for every wait: made once, not once a tap.
-  const std::function<bool()> canAct = [&] { return player.Cued() || player.GameOver() || tally.games > played; };
+  const std::function<bool()> canAct = [&] { return player.Cued() || player.GameOver() || tally.games > played || stop.Tripped(); };
   while (tally.games < options.games) {
     played = tally.games;
-    if (!loop.RunUntil(canAct, 3600)) {
+    const bool moved = loop.RunUntil(canAct, 3600);
+    if (stop.Tripped()) {
+      std::fprintf(stderr, "callbreak-sim: %s\n", stop.Reason().c_str());
+      // The lost event is undone in memory too, so the summary tells what the store holds.
+      loop.RunUntil([&] { return !engine.Store().WritesHeld(); }, 1);
+      return 1;
+    }
+    if (!moved) {
       std::fprintf(stderr, "callbreak-sim: the table stalled at %.2f s of virtual time\n", engine.queue.Now());
       return 1;
     }
@@ -144,44 +147,66 @@ int main(int argc, char** argv) {
     std::fputs(app::SimUsage().c_str(), stdout);
     return 0;
   }
-  TemporaryFolder scratch;
+  // Before the engine, so that they go after it: the folder stays locked, and
+  // there, until its files are closed.
+  std::optional<app::ScratchFolder> scratch;
+  std::unique_ptr<engine::DataDirLock> lock;
   engine::Engine engine(options.seed);
   engine.log.SetCapacity(200);
   engine.log.SetEcho(options.verbose);
-  const auto dataDir = engine::PrepareDataDir(options.dataDir.empty() ? scratch.Path() : std::filesystem::path(options.dataDir), engine.log);
+  // A folder of the run's own only when none is named.
+  if (options.dataDir.empty()) scratch.emplace(engine.log);
+  std::string problem;
+  const auto dataDir =
+      engine::PrepareDataDir(scratch ? scratch->Path() : std::filesystem::path(options.dataDir), engine.log, &problem);
   if (dataDir.empty()) {
-    std::fprintf(stderr, "callbreak-sim: cannot use the data folder\n");
+    std::fprintf(stderr, "callbreak-sim: cannot use the data folder: %s\n", problem.c_str());
+    return 1;
+  }
+  // Before anything in the folder is opened: a second copy there would lose one copy's games.
+  lock = engine::DataDirLock::Take(dataDir, "callbreak-sim", engine.log, problem);
+  if (!lock) {
+    std::fprintf(stderr, "callbreak-sim: %s\n", problem.c_str());
     return 1;
   }
   engine.SetStore(engine::OpenStore(dataDir, engine.log));
   // Games whose results cannot be kept prove nothing: refuse them, with the reason.
-  if (const std::string problem = engine.Store().SaveProblem(); !problem.empty()) {
-    std::fprintf(stderr, "callbreak-sim: progress cannot be saved: %s\n", problem.c_str());
+  if (const std::string saveProblem = engine.Store().SaveProblem(); !saveProblem.empty()) {
+    std::fprintf(stderr, "callbreak-sim: progress cannot be saved: %s\n", saveProblem.c_str());
     return 1;
   }
-  engine.SetDeviceId(engine::DeviceId::LoadOrCreate(dataDir, engine.log));
-  auto backend = app::MakeBackendClient(engine, dataDir, app::BackendOptions{options.backend, options.offline});
+  const auto identity = engine::DeviceId::LoadOrCreate(dataDir, engine.Store(), engine.log);
+  engine.SetDeviceId(identity.id);
+  if (!identity.unreadable.empty())
+    std::fprintf(stderr, "callbreak-sim: offline this run: %s\n", identity.unreadable.c_str());
+  auto backend = app::MakeBackendClient(engine, dataDir,
+                                        app::BackendOptions{options.backend, options.offline, identity.unreadable});
   Mainmenu::AddAppServices(engine, Mainmenu::DeviceServices(engine, std::move(backend),
                                                             std::make_unique<Common::SilentAudioOutput>()));
+  // The services have read their values: what damage cost them is known now.
+  if (const std::string damage = engine.Store().TakeDamageNotice(); !damage.empty())
+    std::fprintf(stderr, "callbreak-sim: saved progress was damaged and partly reset: %s\n", damage.c_str());
   if (options.table < 0 || options.table >= static_cast<int>(Common::GameProfileSystem::instance->allGameProfile.size())) {
-    std::fprintf(stderr, "callbreak-sim: no table %d (there are %zu)\n", options.table,
-                 Common::GameProfileSystem::instance->allGameProfile.size());
+    // In the game's words.
+    std::fprintf(stderr, "callbreak-sim: there is no table %d (the tables are 0 to %zu)\n", options.table,
+                 Common::GameProfileSystem::instance->allGameProfile.size() - 1);
     return 2;
   }
   auto& watch = engine.services.Add<table::TableWatch>();
   Tally tally;
   watch.Add(tally);
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> traceFile(nullptr, std::fclose);
+  engine::OutputStream traceFile(nullptr, std::fclose);
   std::unique_ptr<table::TraceWriter> trace;
   if (!options.trace.empty()) {
-    traceFile.reset(std::fopen(options.trace.c_str(), "w"));
+    traceFile = engine::OpenOutputFile(options.trace, "the trace", problem);
     if (!traceFile) {
-      std::fprintf(stderr, "callbreak-sim: cannot write %s: %s\n", options.trace.c_str(), std::strerror(errno));
+      std::fprintf(stderr, "callbreak-sim: %s\n", problem.c_str());
       return 1;
     }
     trace = std::make_unique<table::TraceWriter>(traceFile.get());
     watch.Add(*trace);
   }
+  const StopCheck stop{engine.Store(), trace.get(), options.trace};
   const auto seatNames = SeatPlayers(options);
   if (trace) trace->SetSeatNames(seatNames);
   table::RegisterTableScenes(engine);
@@ -190,8 +215,8 @@ int main(int argc, char** argv) {
   const int coinsBefore = Common::CoinSystem::instance->GetCurrentBalance();
   const int trophiesBefore = Common::TrophySystem::instance->GetCurrentTrophy();
   const auto started = std::chrono::steady_clock::now();
-  const int status = options.callBreak ? Play<table::CallBreakRules>(options, engine, tally)
-                                       : Play<table::CallBridgeRules>(options, engine, tally);
+  const int status = options.callBreak ? Play<table::CallBreakRules>(options, engine, tally, stop)
+                                       : Play<table::CallBridgeRules>(options, engine, tally, stop);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("game: %s, table %d, seed %llu, store %s\n", options.callBreak ? "callbreak" : "callbridge",
               options.table, static_cast<unsigned long long>(options.seed), StoreSummary(engine).c_str());
@@ -206,9 +231,9 @@ int main(int argc, char** argv) {
   std::printf("coins: %d -> %d, trophies: %d -> %d\n", coinsBefore, Common::CoinSystem::instance->GetCurrentBalance(),
               trophiesBefore, Common::TrophySystem::instance->GetCurrentTrophy());
   std::printf("wall time: %.3f s, %.0f games/s\n", wall, wall > 0 ? static_cast<double>(tally.games) / wall : 0.0);
-  if (const std::string problem = engine.Store().SaveProblem(); !problem.empty()) {
-    std::fprintf(stderr, "callbreak-sim: progress could not be saved: %s\n", problem.c_str());
-    return status ? status : 1;
+  if (const std::string saveProblem = engine.Store().SaveProblem(); !saveProblem.empty() && status == 0) {
+    std::fprintf(stderr, "callbreak-sim: progress could not be saved: %s\n", saveProblem.c_str());
+    return 1;
   }
   return status;
 }

@@ -1,27 +1,39 @@
 #!/usr/bin/env bash
 # Load on the hosted backend, driven by wrk on loopback, each load for a fixed
 # time at 64 connections:
-#   1. the HTTP library's own ceiling: callbreak-http-ceiling answering GET / with {};
+#   1. the front's own ceiling: callbreak-http-ceiling (the server's HTTP front
+#      alone, the same threads) answering GET / with {} from a worker;
 #   2. SQLite, one server process on a fresh file: durable statistic increments
-#      spread over many accounts (target >= 20,000/s), then top-30 reads of
-#      that board (target >= 30,000/s, p99 < 5 ms); the board's total is checked
+#      spread over many accounts (target >= 25,000/s), then top-30 reads of
+#      that board (target >= 80,000/s, p99 < 5 ms); the board's total is checked
 #      against the increments the server acknowledged;
 #   3. PostgreSQL, two server processes on one fresh database, loaded at once
-#      (32 connections each; rates summed, the worse p99 kept): the same loads
-#      and the same check;
+#      (32 connections each; rates summed, the worse p99 kept): increments
+#      (target >= 20,000/s) and top-30 reads (>= 30,000/s, p99 < 5 ms), the
+#      same check;
+#   each load of 2 and 3 again with 10,000 idle connections held open to the
+#   servers beside it (target: within 10 % of the rate without them; the
+#   servers' open connections are read from their /metrics);
 #   4. one board of 1,000,000 players written into each store before the
 #      server starts: the places around a middle player (the first read, which
-#      loads the rank index, timed alone) and the top 30, with the server's RSS.
-# The servers run with the per-account limits raised out of the way: the
-# loads measure the store and the front, not the limiter.
+#      loads the rank index, timed alone) and the top 30, with the server's RSS;
+#   5. SQLite's write-ahead log: its largest size during a long increment load
+#      (--wal-seconds, 60 by default) and its size after it;
+#   6. a flood of headers: eight clients each sending up to 64 MiB of header
+#      lines; the server's memory before, at its largest during, and after.
+# The servers run with the per-account and per-address limits raised out of
+# the way (a hundred million a minute; on PostgreSQL they are still counted
+# in the database) and an idle timeout long enough to hold the idle connections.
 # Not part of CI. Sections 3 and 4 run a private PostgreSQL cluster in the work folder (scripts/postgres.sh).
 # Usage: bench/server_load.sh [--duration S] [--out FILE] [--accounts N]
-#          [--board-players N] [--wrk-threads N] [--server-threads N]
-#          [--no-postgresql] [--no-sqlite] [--no-loads] [--no-board] [--server BIN]
-#          [--ceiling BIN] [--postgresql-query Q]
-# --no-loads leaves out sections 2 and 3, --no-board section 4, --no-postgresql
-# every PostgreSQL part, --no-sqlite every SQLite part. --postgresql-query
-# adds the server's settings to the PostgreSQL URL, e.g. "pool=16&write_lanes=2".
+#          [--board-players N] [--wrk-threads N] [--server-threads N] [--idle N]
+#          [--wal-seconds S] [--no-postgresql] [--no-sqlite] [--no-loads] [--no-board]
+#          [--no-idle] [--no-wal] [--no-flood] [--server BIN] [--ceiling BIN]
+#          [--postgresql-query Q]
+# --no-loads leaves out sections 2 and 3, --no-board section 4, --no-idle the
+# loads beside idle connections, --no-wal section 5, --no-flood section 6,
+# --no-postgresql every PostgreSQL part, --no-sqlite every SQLite part.
+# --postgresql-query adds the server's settings to the PostgreSQL URL, e.g. "pool=16&write_lanes=2".
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -41,6 +53,11 @@ WITH_POSTGRESQL=1
 WITH_SQLITE=1
 WITH_BOARD=1
 WITH_LOADS=1
+WITH_IDLE=1
+WITH_WAL=1
+WITH_FLOOD=1
+IDLE=10000
+WAL_SECONDS=60
 STATISTIC=BronzeOne
 PG_QUERY=""
 # wrk leaves an answer slower than its timeout out of the percentiles (counting
@@ -62,6 +79,11 @@ while [ $# -gt 0 ]; do
     --no-sqlite) WITH_SQLITE=0; shift ;;
     --no-board) WITH_BOARD=0; shift ;;
     --no-loads) WITH_LOADS=0; shift ;;
+    --no-idle) WITH_IDLE=0; shift ;;
+    --no-wal) WITH_WAL=0; shift ;;
+    --no-flood) WITH_FLOOD=0; shift ;;
+    --idle) IDLE=${2:?}; shift 2 ;;
+    --wal-seconds) WAL_SECONDS=${2:?}; shift 2 ;;
     --server) SERVER=${2:?}; shift 2 ;;
     --ceiling) CEILING=${2:?}; shift 2 ;;
     --postgresql-query) PG_QUERY=${2:?}; shift 2 ;;
@@ -69,7 +91,7 @@ while [ $# -gt 0 ]; do
     *) usage >&2; exit 2 ;;
   esac
 done
-for number in "$DURATION" "$ACCOUNTS" "$BOARD_PLAYERS" "$WRK_THREADS" ${SERVER_THREADS:+"$SERVER_THREADS"}; do
+for number in "$DURATION" "$ACCOUNTS" "$BOARD_PLAYERS" "$WRK_THREADS" "$IDLE" "$WAL_SECONDS" ${SERVER_THREADS:+"$SERVER_THREADS"}; do
   [[ "$number" =~ ^[1-9][0-9]*$ ]] || fail "'$number' is not a positive whole number"
 done
 [ "$BOARD_PLAYERS" -ge 3 ] || fail "--board-players needs at least 3"
@@ -86,14 +108,22 @@ if [ "$WITH_POSTGRESQL" = 1 ]; then
   command -v psql >/dev/null || fail "psql is missing (PostgreSQL's client); pass --no-postgresql to skip it"
 fi
 
-# The server's options that raise the per-account limits out of the loads' way.
-LIMITS=(--limit-statistic-updates 1000000/1 --limit-profile-updates 1000000/1 --limit-reads 1000000/1
-        --limit-analytics-batches 1000000/1)
+# The server's options that raise the limits out of the loads' way, and hold idle connections for the whole run.
+# A hundred million a minute (the big board's loads read with one token):
+# with PostgreSQL the limits are still counted in the database, a busy
+# account's admissions taken a few at a time (see server/PostgresRequestLimits.h).
+LIMITS=(--limit-statistic-updates 100000000/60 --limit-profile-updates 100000000/60 --limit-reads 100000000/60
+        --limit-analytics-batches 100000000/60 --limit-new-accounts 100000000/60 --idle-timeout 3600)
+# The idle connections take a file each, in the holder and in the servers.
+ulimit -n "$(ulimit -Hn)"
+[ "$(ulimit -n)" -gt $(( IDLE + 1000 )) ] || fail "the open-file limit ($(ulimit -n)) is too low for $IDLE idle connections"
 # The request threads of the server, and so of the ceiling.
 SERVER_THREADS_ARGS=()
 [ -n "$SERVER_THREADS" ] && SERVER_THREADS_ARGS=(--threads "$SERVER_THREADS")
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/callbreak-server-load-XXXXXX")
+# The private cluster's owner (postgres, when run as root) passes through to its folder inside.
+chmod 711 "$WORK"
 PIDS=()
 # The name of each program started by start_listener, by pid.
 declare -A NAMES=()
@@ -159,7 +189,51 @@ start_server() {
   local name=$1 store=$2
   shift 2
   start_listener "$name" "$SERVER" --listen 127.0.0.1:0 --store "$store" "${SERVER_THREADS_ARGS[@]}" "${LIMITS[@]}" \
-    --log-file "$WORK/$name.log" "$@"
+    --metrics-listen 127.0.0.1:0 --log-file "$WORK/$name.log" "$@"
+  METRICS[$STARTED_PID]=http://$(sed -n 's|.* metrics on \(.*\)/metrics$|\1|p' "$WORK/$name.log" | head -n 1)/metrics
+}
+
+# Where each server answers /metrics, by pid.
+declare -A METRICS=()
+
+# The open connections a server counts now (its /metrics). Arguments: PID
+open_connections() {
+  curl -sS "${METRICS[$1]}" | awk '$1 == "callbreak_http_open_connections" { print $2 }'
+}
+
+# Opens COUNT idle connections spread over the URLs and holds them open in
+# the background (its pid in IDLE_PID) until stopped. Arguments: COUNT "URL [URL]"
+hold_idle() {
+  python3 - "$@" >"$WORK/idle.out" 2>&1 <<'PY' &
+import asyncio, sys, urllib.parse
+count, urls = int(sys.argv[1]), sys.argv[2].split()
+targets = [urllib.parse.urlsplit(url) for url in urls]
+
+async def main():
+    held = []
+    for start in range(0, count, 500):
+        opened = await asyncio.gather(*(asyncio.open_connection(targets[i % len(targets)].hostname,
+                                                                  targets[i % len(targets)].port)
+                                        for i in range(start, min(count, start + 500))))
+        held += opened
+    print("holding", len(held), flush=True)
+    await asyncio.Event().wait()
+
+asyncio.run(main())
+PY
+  IDLE_PID=$!
+  PIDS+=("$IDLE_PID")
+  for _ in $(seq 1 600); do
+    grep -q '^holding ' "$WORK/idle.out" 2>/dev/null && return 0
+    kill -0 "$IDLE_PID" 2>/dev/null || { cat "$WORK/idle.out" >&2; fail "the idle connections could not be opened"; }
+    sleep 0.1
+  done
+  fail "the idle connections were not open within 60 s"
+}
+
+stop_idle() {
+  kill "$IDLE_PID" 2>/dev/null || true
+  wait "$IDLE_PID" 2>/dev/null || true
 }
 
 # The resident memory of a process in MiB.
@@ -322,11 +396,12 @@ PY
 # Checks that the board holds exactly what the server acknowledged: at least
 # every applied increment, at most every one sent (a request still in flight
 # when wrk stopped may have been applied without wrk seeing the answer).
-# Arguments: LABEL URL TOKEN
+# Arguments: LABEL URL TOKEN [2: the second load on the board, after the first]
 check_total() {
   local label=$1 applied sent total players
-  applied=$(field "$RESULT" applied)
-  sent=$(field "$RESULT" sent)
+  applied=$(( $(field "$RESULT" applied) + ${4:+$FIRST_APPLIED} + 0 ))
+  sent=$(( $(field "$RESULT" sent) + ${4:+$FIRST_SENT} + 0 ))
+  FIRST_APPLIED=$applied FIRST_SENT=$sent
   read -r total players < <(board_total "$2" "$3" "$STATISTIC") || fail "could not read the board for $label"
   local stored=$(( total / AMOUNT ))
   if [ $(( total % AMOUNT )) -ne 0 ] || [ "$stored" -lt "$applied" ] || [ "$stored" -gt "$sent" ]; then
@@ -343,18 +418,44 @@ check_total() {
 }
 TOTAL_FAILED=0
 
-# Both loads on a store, served by the listed URLs, then the total check.
-# Arguments: STORE_NAME "URL [URL]"
+# Both loads on a store, served by the listed URLs, then the total check;
+# each again beside the idle connections. Arguments: STORE_NAME "URL [URL]"
+# INCREMENTS_TARGET READS_TARGET
 store_loads() {
-  local store=$1 urls=$2 first=${2%% *} tokens=$WORK/$1.tokens
+  local store=$1 urls=$2 first=${2%% *} tokens=$WORK/$1.tokens increments=$3 reads=$4 base
   echo
   echo "Logging in $ACCOUNTS devices on $store ..."
   login_devices "$first" "$ACCOUNTS" "bench-$store" "$tokens"
   load "increments-$store" "$urls" report.lua "$tokens" "$STATISTIC" "$AMOUNT" "$store-%PART%"
-  record "increments (durable)" "$store" 20000 - "spread over $ACCOUNTS accounts"
+  record "increments (durable)" "$store" "$increments" - "spread over $ACCOUNTS accounts"
   check_total "increments-$store" "$first" "$(head -n 1 "$tokens")"
+  base=$(field "$RESULT" rps)
+  if [ "$WITH_IDLE" = 1 ]; then
+    beside_idle "$urls" "increments-idle-$store" report.lua "$tokens" "$STATISTIC" "$AMOUNT" "$store-idle-%PART%"
+    record "increments, $IDLE idle beside" "$store" "$(awk -v r="$base" 'BEGIN { printf "%.0f", r * 0.9 }')" - \
+      "$IDLE_NOTE; $(awk -v a="$(field "$RESULT" rps)" -v b="$base" 'BEGIN { printf "%.0f%%", a / b * 100 }') of the rate without"
+    check_total "increments-$store" "$first" "$(head -n 1 "$tokens")" 2
+  fi
   load "top30-$store" "$urls" read.lua "$tokens" "/v1/leaderboards/$STATISTIC?start=0&max=30"
-  record "top-30 reads" "$store" 30000 5
+  record "top-30 reads" "$store" "$reads" 5
+  base=$(field "$RESULT" rps)
+  if [ "$WITH_IDLE" = 1 ]; then
+    beside_idle "$urls" "top30-idle-$store" read.lua "$tokens" "/v1/leaderboards/$STATISTIC?start=0&max=30"
+    record "top-30 reads, $IDLE idle beside" "$store" "$(awk -v r="$base" 'BEGIN { printf "%.0f", r * 0.9 }')" 5 \
+      "$IDLE_NOTE; $(awk -v a="$(field "$RESULT" rps)" -v b="$base" 'BEGIN { printf "%.0f%%", a / b * 100 }') of the rate without"
+  fi
+}
+
+# One load beside IDLE idle connections held open to the servers; IDLE_NOTE
+# tells how many the servers counted open during it. Arguments: "URL [URL]" LABEL SCRIPT [ARGS...]
+beside_idle() {
+  local urls=$1 label=$2 pid counted=0
+  shift 2
+  hold_idle "$IDLE" "$urls"
+  for pid in $SERVING; do counted=$(( counted + $(open_connections "$pid") )); done
+  load "$label" "$urls" "$@"
+  stop_idle
+  IDLE_NOTE="the servers counted $counted connections open"
 }
 
 # The run's own PostgreSQL cluster in its work folder, and a fresh database
@@ -484,7 +585,7 @@ stop_listener "$STARTED_PID"
 if [ "$WITH_SQLITE" = 1 ] && [ "$WITH_LOADS" = 1 ]; then
   start_server sqlite "sqlite:$WORK/load.sqlite"
   SERVING=$STARTED_PID
-  store_loads sqlite "$STARTED_URL"
+  store_loads sqlite "$STARTED_URL" 25000 80000
   stop_listener "$STARTED_PID"
 fi
 
@@ -497,7 +598,7 @@ if [ "$WITH_POSTGRESQL" = 1 ] && [ "$WITH_LOADS" = 1 ]; then
   start_server postgresql-b "$PG_URL"
   url_b=$STARTED_URL pid_b=$STARTED_PID
   SERVING="$pid_a $pid_b"
-  store_loads postgresql "$url_a $url_b"
+  store_loads postgresql "$url_a $url_b" 20000 30000
   stop_listener "$pid_a"
   stop_listener "$pid_b"
 fi
@@ -511,6 +612,85 @@ if [ "$WITH_BOARD" = 1 ]; then
   fi
 fi
 
+# 5. SQLite's write-ahead log under a long increment load, sampled twice a second.
+if [ "$WITH_SQLITE" = 1 ] && [ "$WITH_WAL" = 1 ]; then
+  start_server wal "sqlite:$WORK/wal.sqlite"
+  SERVING=$STARTED_PID
+  wal_url=$STARTED_URL
+  echo
+  echo "Logging in $ACCOUNTS devices for the write-ahead log's load ..."
+  login_devices "$wal_url" "$ACCOUNTS" "bench-wal" "$WORK/wal.tokens"
+  ( while :; do stat -c %s "$WORK/wal.sqlite-wal" 2>/dev/null || echo 0; sleep 0.5; done ) >"$WORK/wal.sizes" &
+  wal_sampler=$!
+  PIDS+=("$wal_sampler")
+  saved_duration=$DURATION
+  DURATION=$WAL_SECONDS
+  load "increments-wal" "$wal_url" report.lua "$WORK/wal.tokens" "$STATISTIC" "$AMOUNT" "wal-%PART%"
+  DURATION=$saved_duration
+  record "increments, ${WAL_SECONDS} s (the log's load)" sqlite 25000 -
+  kill "$wal_sampler" 2>/dev/null || true
+  wait "$wal_sampler" 2>/dev/null || true
+  largest=$(sort -n "$WORK/wal.sizes" | tail -n 1)
+  sleep 3
+  after=$(stat -c %s "$WORK/wal.sqlite-wal" 2>/dev/null || echo 0)
+  note "SQLite write-ahead log during ${WAL_SECONDS} s of increments: at most $(awk -v b="$largest" 'BEGIN { printf "%.1f", b / 1048576 }') MiB" \
+    "(sampled twice a second), $(awk -v b="$after" 'BEGIN { printf "%.1f", b / 1048576 }') MiB 3 s after the load;" \
+    "the database file $(awk -v b="$(stat -c %s "$WORK/wal.sqlite")" 'BEGIN { printf "%.1f", b / 1048576 }') MiB"
+  stop_listener "$STARTED_PID"
+fi
+
+# 6. A flood of headers on a SQLite server: its memory before, at its largest during, and after.
+if [ "$WITH_SQLITE" = 1 ] && [ "$WITH_FLOOD" = 1 ]; then
+  start_server flood "sqlite:$WORK/flood.sqlite"
+  flood_pid=$STARTED_PID
+  flood_url=$STARTED_URL
+  curl -sS -o /dev/null "$flood_url/healthz"
+  rss_before=$(rss_mib "$flood_pid")
+  python3 - "$flood_url" >"$WORK/flood.out" 2>&1 <<'PY' &
+import socket, sys, threading, urllib.parse
+address = urllib.parse.urlsplit(sys.argv[1])
+lines = b"".join(b"X-Flood-%06d: %s\r\n" % (n, b"f" * 40) for n in range(20000))
+answers = []
+
+def flood():
+    sent = 0
+    with socket.create_connection((address.hostname, address.port)) as connection:
+        try:
+            connection.sendall(b"GET /healthz HTTP/1.1\r\nHost: x\r\n")
+            while sent < 64 << 20:
+                connection.sendall(lines)
+                sent += len(lines)
+        except OSError:
+            pass
+        try:
+            answers.append(connection.recv(64).split(b"\r\n")[0].decode() or "(closed)")
+        except OSError as error:
+            answers.append("(%s)" % error.strerror)
+
+threads = [threading.Thread(target=flood) for _ in range(8)]
+for thread in threads:
+    thread.start()
+for thread in threads:
+    thread.join()
+print("answers:", "; ".join(answers))
+PY
+  flooder=$!
+  PIDS+=("$flooder")
+  rss_peak=$rss_before
+  while kill -0 "$flooder" 2>/dev/null; do
+    now=$(rss_mib "$flood_pid")
+    rss_peak=$(awk -v a="$now" -v b="$rss_peak" 'BEGIN { print (a > b ? a : b) }')
+    sleep 0.02
+  done
+  wait "$flooder" || true
+  sleep 1
+  rss_after=$(rss_mib "$flood_pid")
+  curl -sS -o /dev/null -w '' "$flood_url/healthz" || fail "the server did not answer after the flood"
+  note "header flood (8 clients, up to 64 MiB of header lines each): server RSS $rss_before MiB before," \
+    "at most $rss_peak MiB during, $rss_after MiB after; $(cat "$WORK/flood.out")"
+  stop_listener "$flood_pid"
+fi
+
 # The summary, on the terminal and in the --out file.
 {
   echo
@@ -518,12 +698,12 @@ fi
   if [ -n "$SERVER_THREADS" ]; then
     echo "server and ceiling: $SERVER_THREADS request threads (--server-threads)"
   else
-    echo "server and ceiling: $(( 4 * CORES > 128 ? 4 * CORES : 128 )) request threads (the server's default: four times the hardware threads, at least 128)"
+    echo "server and ceiling: $(( 4 * CORES > 128 ? 4 * CORES : 128 )) API workers (the server's default: four times the hardware threads, at least 128) and its default I/O threads"
   fi
   echo "per-account limits raised for the loads: ${LIMITS[*]}"
   awk -v start="$START_LOAD" -v cores="$CORES" 'BEGIN { if (start > cores / 2)
     printf "the machine was busy before the run (1-minute load average %s on %d cores): rates are low, tails long\n", start, cores }' 
-  echo "ceiling: the HTTP library alone, same threads; load1: the machine's 1-minute load average as the load began;"
+  echo "ceiling: the server's HTTP front alone (callbreak-http-ceiling), same threads; load1: the machine's 1-minute load average as the load began;"
   echo "sockerr: wrk's socket errors and answers slower than ${WRK_TIMEOUT} s (left out of p50/p99)"
   echo
   awk -F '\t' -v ceiling="$CEILING_RPS" '

@@ -2,7 +2,7 @@
 # from the cache that script fills from Debian's sources, header-only ones from
 # the host's Debian packages; the tests run under node.
 #
-# CALLBREAK_WEB_DEPS         the library cache (prefix/, sqlite/)
+# CALLBREAK_WEB_DEPS         the library cache (prefix/, sqlite/, utf8proc/)
 # CALLBREAK_WEB_TESTS_ONLY   only what the unit tests and the simulator need (no SDL)
 # CALLBREAK_WEB_THREADS      build with threads (-pthread, a worker pool); node only:
 #                            a page would need cross-origin isolation for them
@@ -12,7 +12,7 @@
 set(CALLBREAK_WEB_DEPS "${PROJECT_SOURCE_DIR}/build-web/deps" CACHE PATH "The web libraries' cache")
 option(CALLBREAK_WEB_TESTS_ONLY "Build only the unit tests and the simulator for node" OFF)
 option(CALLBREAK_WEB_THREADS "Build the web programs with threads (node only)" OFF)
-if(NOT EXISTS "${CALLBREAK_WEB_DEPS}/sqlite/sqlite3.c")
+if(NOT EXISTS "${CALLBREAK_WEB_DEPS}/sqlite/sqlite3.c" OR NOT EXISTS "${CALLBREAK_WEB_DEPS}/utf8proc/utf8proc.c")
   message(FATAL_ERROR "no web libraries in ${CALLBREAK_WEB_DEPS}: run scripts/build-web.sh")
 endif()
 
@@ -76,6 +76,13 @@ target_compile_definitions(web_sqlite3 PRIVATE SQLITE_THREADSAFE=$<IF:$<BOOL:${C
                            HAVE_USLEEP=1)
 target_compile_options(web_sqlite3 PRIVATE -w -O2)
 add_library(SQLite::SQLite3 ALIAS web_sqlite3)
+
+# utf8proc from Debian's source: utf8proc.c includes its data file itself.
+add_library(web_utf8proc STATIC "${CALLBREAK_WEB_DEPS}/utf8proc/utf8proc.c")
+target_include_directories(web_utf8proc SYSTEM PUBLIC "${CALLBREAK_WEB_DEPS}/utf8proc")
+target_compile_definitions(web_utf8proc PUBLIC UTF8PROC_STATIC)
+target_compile_options(web_utf8proc PRIVATE -w -O2)
+add_library(utf8proc::utf8proc ALIAS web_utf8proc)
 
 # GoogleTest from Debian's googletest package (its sources), built with this build's flags.
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)

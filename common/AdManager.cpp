@@ -101,18 +101,24 @@ void AdManager::SubsCribeInterstitialAdEvent() {
   interstitialClosed_ = interstitial->onAdClosed.Connect([this] { HandleOnAdClosedInstertitialAd(); });
   interstitialFailed_ =
       interstitial->onAdFailedToLoad.Connect([this](const AdError& e) { HandleOnAdFailedToLoadInstertitialAd(e); });
+  interstitialClicked_ = interstitial->onAdClicked.Connect([this](const AdClick& click) { onAdClicked.Emit(click); });
 }
 
 void AdManager::UnSubsCribeInterstitialAdEvent() {
   interstitialClosed_.Disconnect();
   interstitialFailed_.Disconnect();
+  interstitialClicked_.Disconnect();
 }
 
 void AdManager::SubscribeBannerEvent() {
   if (!bannerView) return;
   bannerFailed_ = bannerView->onAdFailedToLoad.Connect([this](const AdError& e) { HandleOnAdFailedToLoadBannerAd(e); });
+  bannerClicked_ = bannerView->onAdClicked.Connect([this](const AdClick& click) { onAdClicked.Emit(click); });
 }
 
-void AdManager::UnSubscribeBannerEvent() { bannerFailed_.Disconnect(); }
+void AdManager::UnSubscribeBannerEvent() {
+  bannerFailed_.Disconnect();
+  bannerClicked_.Disconnect();
+}
 
 }  // namespace Common

@@ -36,6 +36,9 @@ class AdManager final : public engine::Component, public engine::ServiceInstance
   // loaded, runs callback at once and starts a fresh load.
   void ShowInterstitialAd(std::function<void()> callback = nullptr);
 
+  // Told when the player taps an ad's call to play, with what it promotes.
+  engine::Signal<const AdClick&> onAdClicked;
+
  private:
   // Replaces the interstitial with a new one and loads it.
   void RequestInterstitialAd();
@@ -71,7 +74,9 @@ class AdManager final : public engine::Component, public engine::ServiceInstance
   // The attached handlers; disconnecting one detaches it.
   engine::Connection interstitialClosed_;
   engine::Connection interstitialFailed_;
+  engine::Connection interstitialClicked_;
   engine::Connection bannerFailed_;
+  engine::Connection bannerClicked_;
 };
 
 }  // namespace Common

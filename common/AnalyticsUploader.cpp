@@ -1,5 +1,6 @@
 #include "common/AnalyticsUploader.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -59,16 +60,37 @@ void AnalyticsUploader::SendBatch() {
 void AnalyticsUploader::OnBatchDelivered(const AnalyticsBatchRequest& batch, const AnalyticsBatchResult& result) {
   uploading_ = false;
   const auto sent = batch.events.size();
-  // The service answers how many of the batch it holds, new or from an earlier
-  // delivery; it holds the batch once it has answered, so all of it leaves the queue.
-  if (result.accepted < 0 || static_cast<std::size_t>(result.accepted) < sent)
-    engine_.log.Info("analytics: the service reported " + std::to_string(result.accepted) + " of " +
-                     std::to_string(sent) + " events held");
-  std::vector<std::string> ids;
-  for (const auto& event : batch.events) ids.push_back(event.id);
+  const std::vector<std::string> ids = Settled(batch, result);
+  if (ids.size() < sent)
+    engine_.log.Info("analytics: " + std::to_string(sent - ids.size()) + " events of the batch stay queued: the service neither took nor refused them");
   if (QueuedAnalyticsService* queue = Queue()) queue->RemoveEvents(ids);
   // A full batch suggests more are waiting: the next goes at once.
   if (sent == kBatchSize && BackendManager::instance && BackendManager::instance->IsConnected()) SendBatch();
+}
+
+std::vector<std::string> AnalyticsUploader::Settled(const AnalyticsBatchRequest& batch,
+                                                    const AnalyticsBatchResult& result) {
+  std::vector<std::string> ids;
+  // An older service answers with a count, and holds the whole batch once it has answered.
+  if (!result.itemized) {
+    for (const auto& event : batch.events) ids.push_back(event.id);
+    return ids;
+  }
+  std::vector<bool> settled(batch.events.size(), false);
+  for (const RefusedAnalyticsEvent& refused : result.refused) {
+    if (refused.index < 0 || static_cast<std::size_t>(refused.index) >= batch.events.size()) continue;
+    const AnalyticsEvent& event = batch.events[static_cast<std::size_t>(refused.index)];
+    // Refused for what it is, it would be refused every time: dropped, and the rest go on.
+    engine_.log.Error("analytics: the service refused the event '" + event.name + "' (" + refused.reason +
+                      "); it is dropped");
+    settled[static_cast<std::size_t>(refused.index)] = true;
+  }
+  for (std::size_t i = 0; i < batch.events.size(); ++i)
+    if (std::find(result.stored.begin(), result.stored.end(), batch.events[i].id) != result.stored.end())
+      settled[i] = true;
+  for (std::size_t i = 0; i < batch.events.size(); ++i)
+    if (settled[i]) ids.push_back(batch.events[i].id);
+  return ids;
 }
 
 void AnalyticsUploader::OnBatchFailed(const AnalyticsBatchRequest& batch, const BackendError& error) {

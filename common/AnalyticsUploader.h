@@ -3,12 +3,15 @@
 // client is logged in and the network reachable, shortly after start and then
 // every 30 s, the oldest events (at most kBatchSize) go out as one batch, one
 // batch at a time. They leave the queue only once the service has answered
-// that it holds them; after a failure they stay and go again at the next
-// tick, and the service keeps a repeated event once by its id. A service: one
-// for the whole run.
+// that it holds them, or that it refuses them for good (each event of a batch
+// is answered on its own, so one damaged event never costs the others); after
+// a failure they stay and go again at the next tick, and the service keeps a
+// repeated event once by its id. A service: one for the whole run.
 
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "common/BackendMessages.h"
 #include "common/QueuedAnalyticsService.h"
@@ -45,8 +48,10 @@ class AnalyticsUploader final : public engine::Component, public engine::Service
   void SendBatch();
   // The device's queue; nullptr when the analytics manager has none.
   static QueuedAnalyticsService* Queue();
-  // The service holds the batch: it leaves the queue; a full batch is followed by the next at once.
+  // The service answered: what it holds or refused leaves the queue; a full batch is followed by the next at once.
   void OnBatchDelivered(const AnalyticsBatchRequest& batch, const AnalyticsBatchResult& result);
+  // The ids of the batch's events the answer settles (held, or refused for good, which is logged).
+  std::vector<std::string> Settled(const AnalyticsBatchRequest& batch, const AnalyticsBatchResult& result);
   // The batch stays queued for the next tick (a batch the service refuses outright is dropped).
   void OnBatchFailed(const AnalyticsBatchRequest& batch, const BackendError& error);
 

@@ -84,13 +84,9 @@ std::string AvatarProfileSystem::GenerateGuestName() {
 std::optional<int> AvatarProfileSystem::StoredAvatarIndex() const {
   const auto& store = engine_.Store();
   if (!store.HasKey(PlayerAvatarKey)) return std::nullopt;
-  const auto index = store.GetInt(PlayerAvatarKey);
+  const auto index = store.GetInt(PlayerAvatarKey, {0, static_cast<int>(allAvatars.size()) - 1});
   if (!index) {
-    engine_.log.Error("AvatarKey does not hold a number; avatar " + std::to_string(DefaultAvatarIndex) + " is used");
-    return std::nullopt;
-  }
-  if (!IsAvatarIndex(*index)) {
-    engine_.log.Error("Stored avatar index " + std::to_string(*index) + " is not in the avatar list; avatar " +
+    engine_.log.Error("AvatarKey does not hold an index of the avatar list; avatar " +
                       std::to_string(DefaultAvatarIndex) + " is used");
     return std::nullopt;
   }

@@ -177,7 +177,24 @@ std::optional<ServerTimeResult> ReadServerTimeAnswer(const std::string& body, st
 
 std::optional<AnalyticsBatchResult> ReadAnalyticsAnswer(const std::string& body, std::string& why) {
   return Checked<AnalyticsBatchResult>(body, why, [](const Json& answer) {
-    return AnalyticsBatchResult{static_cast<int>(Integer(answer, "accepted", 0, INT_MAX))};
+    AnalyticsBatchResult result;
+    result.accepted = static_cast<int>(Integer(answer, "accepted", 0, INT_MAX));
+    const auto stored = answer.find("stored");
+    const auto refused = answer.find("refused");
+    result.itemized = stored != answer.end() || refused != answer.end();
+    if (!result.itemized) return result;
+    if (stored == answer.end() || !stored->is_array()) throw Malformed{"stored is not a list"};
+    if (refused == answer.end() || !refused->is_array()) throw Malformed{"refused is not a list"};
+    for (const Json& id : *stored) {
+      if (!id.is_string()) throw Malformed{"stored holds something other than ids"};
+      result.stored.push_back(id.get<std::string>());
+    }
+    for (const Json& item : *refused) {
+      if (!item.is_object()) throw Malformed{"refused holds something other than events"};
+      result.refused.push_back({static_cast<int>(Integer(item, "index", 0, INT_MAX, "refused[].")),
+                                Printable(Text(item, "reason", "refused[]."))});
+    }
+    return result;
   });
 }
 

@@ -64,11 +64,15 @@ void BackendManager::OnFirstTimeLogin() {
   SetPlayerProfilePicIndex(AvatarProfileSystem::DefaultAvatarIndex);
 }
 
-void BackendManager::ChangePlayerDisplayName(const std::string& userName) {
+void BackendManager::ChangePlayerDisplayName(const std::string& userName,
+                                             std::function<void(const std::string& reason)> onRefused) {
   if (!client_) return;
   client_->UpdateDisplayName(
       DisplayNameRequest{userName}, [this](const DisplayNameResult& result) { OnChangeUserNameSuccess(result); },
-      [this](const BackendError& error) { OnChangeUserNameFailed(error); });
+      [this, onRefused = std::move(onRefused)](const BackendError& error) {
+        OnChangeUserNameFailed(error);
+        if (onRefused && error.code == BackendErrorCode::InvalidRequest && !error.reason.empty()) onRefused(error.reason);
+      });
 }
 
 void BackendManager::OnChangeUserNameSuccess(const DisplayNameResult& /*result*/) {
@@ -90,7 +94,7 @@ void BackendManager::SetPlayerProfilePicIndex(int index) {
 
 bool BackendManager::AddValueInPlayerStatistic(const std::string& statisticName, int value,
                                                const std::string& reportId, std::function<void()> successCallBack,
-                                               std::function<void()> failCallBack) {
+                                               std::function<void(const BackendError&)> failCallBack) {
   if (!IsConnected()) return false;
   FunctionRequest request;
   request.functionName = WinningReportFunction::Name;
@@ -106,7 +110,7 @@ bool BackendManager::AddValueInPlayerStatistic(const std::string& statisticName,
       },
       [this, onFail = std::move(failCallBack)](const BackendError& error) {
         engine_.log.Error(std::string(WinningReportFunction::Name) + " failed: " + Redacted(error.message));
-        if (onFail) onFail();
+        if (onFail) onFail(error);
       });
   return true;
 }

@@ -41,8 +41,10 @@ class BackendManager : public engine::Component, public engine::ServiceInstance<
   static std::string ReturnMobileId();
   // Sends the stored name, if there is one, and avatar 3.
   void OnFirstTimeLogin();
-  // Sends a display name at once.
-  void ChangePlayerDisplayName(const std::string& userName);
+  // Sends a display name at once; onRefused, when given, gets the service's
+  // reason if the service refuses the name itself (not when it cannot be reached).
+  void ChangePlayerDisplayName(const std::string& userName,
+                               std::function<void(const std::string& reason)> onRefused = {});
   // Marks that the service holds a display name.
   void OnChangeUserNameSuccess(const DisplayNameResult& result);
   // Logs "Name Change Error".
@@ -52,7 +54,8 @@ class BackendManager : public engine::Component, public engine::ServiceInstance<
   // Runs the winnings server function while logged in and reachable; true when
   // it was sent, and then exactly one of the callbacks (either may be empty) follows.
   bool AddValueInPlayerStatistic(const std::string& statisticName, int value, const std::string& reportId,
-                                 std::function<void()> successCallBack, std::function<void()> failCallBack);
+                                 std::function<void()> successCallBack,
+                                 std::function<void(const BackendError&)> failCallBack);
 
   // Whether the client is logged in (answered at once).
   bool IsLoggedIn() const;

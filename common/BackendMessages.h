@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -21,9 +22,15 @@ enum class BackendErrorCode {
 
 // The one error answer of a request.
 struct BackendError {
+  BackendError() = default;
+  BackendError(BackendErrorCode errorCode, std::string errorMessage, std::string serviceReason = {})
+      : code(errorCode), message(std::move(errorMessage)), reason(std::move(serviceReason)) {}
+
   BackendErrorCode code = BackendErrorCode::ServerError;
   // The service's own explanation, for the log.
   std::string message;
+  // The reason the service gave for refusing the request, as it gave it (printable); empty when none.
+  std::string reason;
 };
 
 // Login with the device's identifier.
@@ -156,10 +163,24 @@ struct AnalyticsBatchRequest {
   std::vector<AnalyticsEvent> events;
 };
 
+// An event of a batch that the service refused, and why.
+struct RefusedAnalyticsEvent {
+  // Its place in the batch.
+  int index = 0;
+  std::string reason;
+};
+
 // Answer to an analytics delivery.
 struct AnalyticsBatchResult {
   // Events of the batch the service now holds (new or delivered before).
   int accepted = 0;
+  // Whether the service said event by event what it took (stored, refused);
+  // an older service only counts, and holds the whole batch when it answers.
+  bool itemized = false;
+  // The ids of the events it holds.
+  std::vector<std::string> stored;
+  // The events it refused for good: it will never take them.
+  std::vector<RefusedAnalyticsEvent> refused;
 };
 
 }  // namespace Common

@@ -2,6 +2,7 @@
 // A banner placement of the advertising service: created for an ad unit id,
 // size and position, then loaded. Events arrive on the main thread.
 
+#include "common/AdClick.h"
 #include "common/AdError.h"
 #include "common/AdRequest.h"
 #include "engine/Signal.h"
@@ -18,6 +19,8 @@ class BannerView {
 
   // Told when a load has failed; the placement stays empty.
   engine::Signal<const AdError&> onAdFailedToLoad;
+  // Told when the player taps the ad's call to play.
+  engine::Signal<const AdClick&> onAdClicked;
 };
 
 }  // namespace Common

@@ -13,11 +13,16 @@ void CoinSystem::Awake() {
   LoadCoinAtStart();
 }
 
+void CoinSystem::ReloadFromStore() {
+  currentBalance = FirstRunBalance;
+  LoadCoinAtStart();
+}
+
 void CoinSystem::LoadCoinAtStart() {
   auto& store = engine_.Store();
   if (!store.HasKey(CoinKey)) {
     SaveBalance();
-  } else if (const auto stored = store.GetInt(CoinKey)) {
+  } else if (const auto stored = store.GetInt(CoinKey, engine::kAnyInt)) {
     currentBalance = *stored;
   } else {
     engine_.log.Error("CoinKey does not hold a number; the balance starts again at " +
@@ -34,7 +39,8 @@ void CoinSystem::AddCoin(int coinAmount, bool isWin) {
   currentBalance = SaturatingAdd(currentBalance, coinAmount);
   SaveBalance();
   if (isWin) {
-    totalWinningAmount = SaturatingAdd(totalWinningAmount, coinAmount);
+    // Shown by the winnings panel only once the win is stored.
+    engine_.Store().AfterCommit([this, coinAmount] { totalWinningAmount = SaturatingAdd(totalWinningAmount, coinAmount); });
     SendWinningAmountInLeaderboard(coinAmount);
   }
   batch.Commit();
@@ -70,7 +76,11 @@ void CoinSystem::SendPendingReport() {
       engine_.log.Error("No league to report winnings to; they keep waiting");
       return;
     }
-    ledger_.OpenReport(TrophySystem::instance->GetCurrentLeagueName());
+    // Nothing is sent on behalf of a record that is not stored.
+    if (!ledger_.OpenReport(TrophySystem::instance->GetCurrentLeagueName())) {
+      engine_.log.Error("The winnings report could not be stored; it is not sent, and the coins keep waiting");
+      return;
+    }
   }
   const WinningReport report = *ledger_.Report();
   const std::string id = report.reportId;
@@ -82,8 +92,8 @@ void CoinSystem::SendPendingReport() {
                         [id] {
                           if (instance) instance->OnSuccessOfSendingWinningAmountInLeaderboard(id);
                         },
-                        [id] {
-                          if (instance) instance->OnFailureOfSendingWinningAmountInLeaderboard(id);
+                        [id](const BackendError& error) {
+                          if (instance) instance->OnFailureOfSendingWinningAmountInLeaderboard(id, error);
                         });
   if (!sent) reportOnItsWay_.reset();
 }
@@ -98,8 +108,13 @@ void CoinSystem::OnSuccessOfSendingWinningAmountInLeaderboard(const std::string&
   SendWinningAmountInLeaderboard();
 }
 
-void CoinSystem::OnFailureOfSendingWinningAmountInLeaderboard(const std::string& reportId) {
+void CoinSystem::OnFailureOfSendingWinningAmountInLeaderboard(const std::string& reportId, const BackendError& error) {
   if (reportOnItsWay_ == reportId) reportOnItsWay_.reset();
+  // Refused for its content (a bad amount, an unknown statistic), it would be refused every time and hold up every later win.
+  if (error.code == BackendErrorCode::InvalidRequest) {
+    if (ledger_.SetAside(reportId, error.message)) SendWinningAmountInLeaderboard();
+    return;
+  }
   engine_.log.Error("Winnings report " + reportId + " was not confirmed; it is sent again at the next login or win");
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "common/BackendMessages.h"
 #include "common/WinningLedger.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
@@ -26,6 +27,8 @@ class CoinSystem : public engine::Component, public engine::ServiceInstance<Coin
 
   // Claims the instance, then loads.
   void Awake() override;
+  // Reads the balance and the waiting winnings again, as on a first start.
+  void ReloadFromStore() override;
 
   // Reads the stored balance, or stores the first-run balance; reads the waiting winnings.
   void LoadCoinAtStart();
@@ -47,8 +50,11 @@ class CoinSystem : public engine::Component, public engine::ServiceInstance<Coin
   // The service applied the report: its coins stop waiting; the rest is reported next.
   void OnSuccessOfSendingWinningAmountInLeaderboard(const std::string& reportId);
   // The report failed or timed out: it is kept and sent again, unchanged, at
-  // the next login or win.
-  void OnFailureOfSendingWinningAmountInLeaderboard(const std::string& reportId);
+  // the next login or win; one the service refused for its content is set
+  // aside for good, and the next waiting coins are reported.
+  void OnFailureOfSendingWinningAmountInLeaderboard(const std::string& reportId, const BackendError& error);
+  // The waiting winnings and the report on its way, for the tools that look at them.
+  const WinningLedger& Ledger() const { return ledger_; }
 
  private:
   // The backend is logged in and the network reachable.

@@ -40,4 +40,20 @@ GameProfile* GameProfileSystem::GetCurrentGameProfile() {
   return &allGameProfile[*currentGameProfile];
 }
 
+bool GameProfileSystem::IsLocked(std::size_t position, int trophies) const {
+  if (position == 0 || position >= allGameProfile.size()) return false;
+  return trophies < allGameProfile[position].UnLockAt;
+}
+
+int GameProfileSystem::CheapestOpenCost(int trophies) const {
+  int cheapest = 0;
+  bool found = false;
+  for (std::size_t i = 0; i < allGameProfile.size(); ++i) {
+    if (IsLocked(i, trophies)) continue;
+    if (!found || allGameProfile[i].GameCost < cheapest) cheapest = allGameProfile[i].GameCost;
+    found = true;
+  }
+  return cheapest;
+}
+
 }  // namespace Common

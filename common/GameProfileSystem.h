@@ -28,6 +28,12 @@ class GameProfileSystem : public engine::Component, public engine::ServiceInstan
   void SetCurrentGameProfile(int gameId);
   // The profile of the table being played; nullptr until one is chosen.
   GameProfile* GetCurrentGameProfile();
+  // Whether the table at a position of the list is locked for a trophy count:
+  // below its unlock count, except the first table, which is always open (a
+  // player whose trophies went below zero must still be able to play).
+  bool IsLocked(std::size_t position, int trophies) const;
+  // The lowest cost of the tables open at a trophy count (the first table's at least).
+  int CheapestOpenCost(int trophies) const;
 
   // Every table, in the order the selection panel pages through them.
   std::vector<GameProfile> allGameProfile;

@@ -1,5 +1,7 @@
 #include "common/HouseBanner.h"
 
+#include "common/HouseAdTables.h"
+#include "engine/Button.h"
 #include "engine/Image.h"
 
 namespace Common {
@@ -22,7 +24,14 @@ HouseBanner::HouseBanner(engine::Engine& e, std::string adUnitId, AdSize size, A
   node_->SetSize({width, size.height});
   node_->SetAnchoredPosition({0, 0});
   node_->AddImage("ad/banner");
+  // The picture's play button (its right end) leads to the tables it shows.
+  engine::Node& play = node_->AddChild(kPlayName);
+  play.SetAnchor({0.5f, 0.5f});
+  play.SetSize({300, size.height * 0.72f});
+  play.SetAnchoredPosition({width / 2 - 200, 0});
+  play.AddButton().AddListener([this] { onAdClicked.Emit(AdClick{{kBannerTables.begin(), kBannerTables.end()}}); });
   node_->SetActive(false);
+  e.ui.PutUnderSceneDialogs(*node_);  // a dialog's dimmer darkens it with the table
 }
 
 HouseBanner::~HouseBanner() {

@@ -18,6 +18,8 @@ class HouseBanner final : public BannerView, private engine::TimedOwner {
  public:
   // Name of the banner's node under the overlay layer.
   static constexpr const char* kNodeName = "Banner";
+  // Name of its play button under the banner's node.
+  static constexpr const char* kPlayName = "Play";
 
   // Lays out the empty strip at the position.
   HouseBanner(engine::Engine& e, std::string adUnitId, AdSize size, AdPosition position,

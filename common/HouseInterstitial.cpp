@@ -1,5 +1,6 @@
 #include "common/HouseInterstitial.h"
 
+#include "common/HouseAdTables.h"
 #include "engine/Button.h"
 #include "engine/Image.h"
 
@@ -7,6 +8,7 @@ namespace Common {
 namespace {
 
 constexpr std::uint16_t kLoadDone = 0;
+constexpr std::uint16_t kPlayReady = 1;
 
 }  // namespace
 
@@ -38,7 +40,12 @@ std::string HouseInterstitial::LoadFailure() const {
   return {};
 }
 
-void HouseInterstitial::RunTimedCall(std::uint16_t) {
+void HouseInterstitial::RunTimedCall(std::uint16_t action) {
+  if (action == kPlayReady) {
+    if (node_)
+      if (engine::Node* play = node_->Find(kPlayName)) play->GetButton()->SetInteractable(true);
+    return;
+  }
   const std::string failure = LoadFailure();
   loaded_ = failure.empty();
   if (!loaded_) onAdFailedToLoad.Emit(AdError{failure});
@@ -60,6 +67,23 @@ void HouseInterstitial::Show() {
   close.SetAnchoredPosition({-85, -85});
   close.AddImage("ui/close");
   close.AddButton().AddListener([this] { Close(); });
+  engine::Node& play = node_->AddChild(kPlayName);
+  play.SetAnchor({0.5f, 0.5f});
+  play.SetSize({520, 150});
+  play.SetAnchoredPosition({0, -390});  // where the picture draws "PLAY NOW"
+  play.AddButton().AddListener([this] {
+    onAdClicked.Emit(AdClick{{kInterstitialTables.begin(), kInterstitialTables.end()}});
+    Close();
+  });
+  // A tap meant for what was there a moment ago (the scoreboard's Next Hand
+  // lies under it) must not take the player away: play answers a moment later.
+  play.GetButton()->SetInteractable(false);
+  engine_.timedCalls.Schedule(*this, kPlayReady, kPlayDelaySeconds);
+  // The ad is the topmost thing on screen: the back key closes it, as its close button does.
+  engine_.ui.SetBackAction(*node_, [this] {
+    Close();
+    return true;
+  });
   engine_.ui.CueTap();
 }
 
@@ -80,6 +104,7 @@ void HouseInterstitial::Destroy() {
 
 void HouseInterstitial::RemoveNode() {
   if (!node_) return;
+  engine_.timedCalls.Cancel(*this, kPlayReady);
   engine::Node::Destroy(*node_);
   node_ = nullptr;
 }

@@ -20,6 +20,10 @@ class HouseInterstitial final : public InterstitialAd, private engine::TimedOwne
   static constexpr const char* kNodeName = "Interstitial";
   // Name of the close button under the ad's node.
   static constexpr const char* kCloseName = "Close";
+  // Name of its play button: it leads to the tables the ad shows, and closes the ad.
+  static constexpr const char* kPlayName = "Play";
+  // Seconds after showing before play takes taps.
+  static constexpr double kPlayDelaySeconds = 1;
 
   // An ad for the placement, not loaded.
   HouseInterstitial(engine::Engine& e, std::string adUnitId, HouseAdSettings settings);

@@ -49,13 +49,16 @@ HttpCall Call(std::string method, std::string pathAndQuery, std::string body = {
 BackendError StatusError(const HttpAnswer& answer) {
   const std::string reason = ReadErrorReason(answer.body);
   const std::string status = "status " + std::to_string(answer.status) + (reason.empty() ? "" : ": " + reason);
+  // A request that took too long to arrive is not refused for what it says: it may go again.
+  if (answer.status == 408)
+    return BackendError{BackendErrorCode::ServerError, "The service gave up waiting for the request (" + status + ")"};
   if (answer.status == 429) {
     const std::string wait =
         answer.retryAfterSeconds > 0 ? "; retry after " + std::to_string(answer.retryAfterSeconds) + " s" : "";
     return BackendError{BackendErrorCode::ServerError, "The service is busy (" + status + wait + ")"};
   }
   if (answer.status >= 400 && answer.status < 500)
-    return BackendError{BackendErrorCode::InvalidRequest, "The service refused the request (" + status + ")"};
+    return BackendError{BackendErrorCode::InvalidRequest, "The service refused the request (" + status + ")", reason};
   return BackendError{BackendErrorCode::ServerError, "The service failed (" + status + ")"};
 }
 

@@ -2,6 +2,7 @@
 // A full-screen ad of the advertising service: created for an ad unit id,
 // loaded in advance, shown once. Events arrive on the main thread.
 
+#include "common/AdClick.h"
 #include "common/AdError.h"
 #include "common/AdRequest.h"
 #include "engine/Signal.h"
@@ -24,6 +25,8 @@ class InterstitialAd {
   engine::Signal<> onAdClosed;
   // Told when a load has failed.
   engine::Signal<const AdError&> onAdFailedToLoad;
+  // Told when the player taps the ad's call to play (the ad then closes).
+  engine::Signal<const AdClick&> onAdClicked;
 };
 
 }  // namespace Common

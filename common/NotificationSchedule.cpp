@@ -1,6 +1,5 @@
 #include "common/NotificationSchedule.h"
 
-#include <charconv>
 #include <cstdint>
 #include <optional>
 
@@ -13,6 +12,8 @@ constexpr const char* kScheduledCount = "ScheduledNotificationCount";
 constexpr int kMaxEntries = 256;
 // Local time is at most 18 hours from UTC.
 constexpr int kMaxUtcOffsetSeconds = 18 * 3600;
+// A reminder's fire time lies between 1970 and the end of the year 9999.
+constexpr std::int64_t kLastFireTime = 253'402'300'799;
 
 std::string ChannelKey(std::size_t index, const char* field) {
   return "NotificationChannel" + std::to_string(index) + "." + field;
@@ -22,17 +23,10 @@ std::string ScheduledKey(std::size_t index, const char* field) {
   return "ScheduledNotification" + std::to_string(index) + "." + field;
 }
 
-std::optional<std::int64_t> ParseInt64(const std::string& text) {
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 // The stored count of a list, within bounds (logged when it is not).
 std::size_t ReadCount(engine::Engine& e, const char* key) {
-  const int count = e.Store().GetInt(key, 0);
-  if (count >= 0 && count <= kMaxEntries) return static_cast<std::size_t>(count);
+  if (!e.Store().HasKey(key)) return 0;
+  if (const auto count = e.Store().GetInt(key, {0, kMaxEntries})) return static_cast<std::size_t>(*count);
   e.log.Error(std::string("notifications: ignoring the stored list with a bad count under ") + key);
   return 0;
 }
@@ -55,10 +49,11 @@ void NotificationSchedule::LoadChannels() {
     }
     NotificationChannel channel{*id, store.GetString(ChannelKey(i, "Name"), ""),
                                 store.GetString(ChannelKey(i, "Description"), "")};
-    const int importance = store.GetInt(ChannelKey(i, "Importance"), static_cast<int>(channel.importance));
-    if (importance >= static_cast<int>(NotificationImportance::None) &&
-        importance <= static_cast<int>(NotificationImportance::High))
-      channel.importance = static_cast<NotificationImportance>(importance);
+    const int importance = store.GetInt(
+        ChannelKey(i, "Importance"),
+        {static_cast<int>(NotificationImportance::None), static_cast<int>(NotificationImportance::High)},
+        static_cast<int>(channel.importance));
+    channel.importance = static_cast<NotificationImportance>(importance);
     channels_.push_back(std::move(channel));
   }
 }
@@ -70,13 +65,15 @@ void NotificationSchedule::LoadScheduled() {
     const auto title = store.GetString(ScheduledKey(i, "Title"));
     const auto text = store.GetString(ScheduledKey(i, "Text"));
     const auto channel = store.GetString(ScheduledKey(i, "Channel"));
-    const auto fire = ParseInt64(store.GetString(ScheduledKey(i, "FireTime"), ""));
-    const int offset = store.GetInt(ScheduledKey(i, "UtcOffset"), 0);
-    if (!title || !text || !channel || !fire || offset < -kMaxUtcOffsetSeconds || offset > kMaxUtcOffsetSeconds) {
+    const auto fire = store.GetInt64Text(ScheduledKey(i, "FireTime"), 0, kLastFireTime);
+    const std::string offsetKey = ScheduledKey(i, "UtcOffset");
+    const auto offset = store.HasKey(offsetKey) ? store.GetInt(offsetKey, {-kMaxUtcOffsetSeconds, kMaxUtcOffsetSeconds})
+                                                : std::optional<int>(0);
+    if (!title || !text || !channel || !fire || !offset) {
       engine_.log.Error("notifications: skipping damaged stored notification " + std::to_string(i));
       continue;
     }
-    scheduled_.push_back({*title, *text, engine::FromEpochSeconds(*fire, offset), *channel});
+    scheduled_.push_back({*title, *text, engine::FromEpochSeconds(*fire, *offset), *channel});
   }
 }
 

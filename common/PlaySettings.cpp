@@ -24,6 +24,13 @@ void PlaySettings::Awake() {
   LoadGameSpeed();
 }
 
+void PlaySettings::ReloadFromStore() {
+  botLevel_ = BotLevel::Normal;
+  gameSpeed_ = 1;
+  LoadBotLevel();
+  LoadGameSpeed();
+}
+
 void PlaySettings::LoadBotLevel() {
   auto& store = engine_.Store();
   if (!store.HasKey(BotLevelKey)) return;

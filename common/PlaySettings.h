@@ -26,6 +26,8 @@ class PlaySettings final : public engine::Component, public engine::ServiceInsta
 
   // Claims the instance, then reads both stored choices.
   void Awake() override;
+  // Reads both choices again (an absent one is the default); the seats' own levels stay.
+  void ReloadFromStore() override;
 
   // The bots' level chosen; Normal until the player chooses.
   BotLevel GetBotLevel() const { return botLevel_; }

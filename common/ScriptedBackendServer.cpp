@@ -134,14 +134,21 @@ ServerOutcome<AnalyticsBatchResult> ScriptedBackendServer::StoreAnalyticsEvents(
   Account* account = MutablePlayer(playerId);
   if (!account) return Refused(BackendErrorCode::NotLoggedIn, "Unknown player");
   if (request.events.empty()) return Refused(BackendErrorCode::InvalidRequest, "A batch needs at least one event");
-  for (const auto& event : request.events)
-    if (event.id.empty() || event.name.empty())
-      return Refused(BackendErrorCode::InvalidRequest, "Every event needs an id and a name");
-  for (const auto& event : request.events) {
+  // Each event on its own, as the real service takes them.
+  AnalyticsBatchResult result;
+  result.itemized = true;
+  for (std::size_t i = 0; i < request.events.size(); ++i) {
+    const auto& event = request.events[i];
+    if (event.id.empty() || event.name.empty()) {
+      result.refused.push_back({static_cast<int>(i), "Every event needs an id and a name"});
+      continue;
+    }
     if (!account->analyticsEventIds.insert(event.id).second) ++repeatedEvents_;
     else account->analyticsEvents.push_back(event);
+    result.stored.push_back(event.id);
   }
-  return AnalyticsBatchResult{static_cast<int>(request.events.size())};
+  result.accepted = static_cast<int>(result.stored.size());
+  return result;
 }
 
 std::string ScriptedBackendServer::AddPlayer(std::optional<std::string> displayName,

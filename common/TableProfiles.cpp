@@ -33,6 +33,27 @@ constexpr TableRow kTables[] = {
 
 }  // namespace
 
+std::string TableName(GameProfileType theme) {
+  switch (theme) {
+    case GameProfileType::Goa: return "Goa";
+    case GameProfileType::Dubai: return "Dubai";
+    case GameProfileType::Singapore: return "Singapore";
+    case GameProfileType::Shanghai: return "Shanghai";
+    case GameProfileType::Lasvegas: return "Las Vegas";
+    case GameProfileType::Greece: return "Greece";
+    case GameProfileType::Paris: return "Paris";
+    case GameProfileType::KingOfWorld: return "King of the World";
+    case GameProfileType::Default: break;
+  }
+  return "Table";
+}
+
+std::string TablePictureName(GameProfileType theme) {
+  for (const TableRow& row : kTables)
+    if (row.theme == theme) return row.pictureName;
+  return "Default";
+}
+
 std::vector<GameProfile> TableProfiles() {
   std::vector<GameProfile> profiles;
   for (const TableRow& row : kTables) {

@@ -19,13 +19,18 @@ void TrophySystem::Awake() {
   LoadTrophyAtStart();
 }
 
+void TrophySystem::ReloadFromStore() {
+  currentTrophy = 0;
+  LoadTrophyAtStart();
+}
+
 void TrophySystem::LoadTrophyAtStart() {
   auto& store = engine_.Store();
   if (!store.HasKey(TrophyKey)) {
     Save();
     return;
   }
-  if (const auto stored = store.GetInt(TrophyKey)) {
+  if (const auto stored = store.GetInt(TrophyKey, engine::kAnyInt)) {
     currentTrophy = *stored;
     return;
   }

@@ -18,6 +18,8 @@ class TrophySystem : public engine::Component, public engine::ServiceInstance<Tr
 
   // Claims the instance, then loads the count.
   void Awake() override;
+  // Reads the count again, as on a first start.
+  void ReloadFromStore() override;
 
   // Reads the stored count, or stores 0 on a first run (or over an unreadable value).
   void LoadTrophyAtStart();

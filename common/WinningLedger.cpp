@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "common/SaturatingAdd.h"
+#include "common/WinningReportFunction.h"
 
 namespace Common {
 
@@ -18,14 +19,11 @@ void WinningLedger::LoadWaiting() {
   auto& store = engine_.Store();
   waiting_ = 0;
   if (!store.HasKey(WaitingKey)) return;
-  const auto stored = store.GetInt(WaitingKey);
-  if (stored && *stored >= 0 && *stored <= WinningReport::MaxAmount) {
+  if (const auto stored = store.GetInt(WaitingKey, {0, WinningReport::MaxAmount})) {
     waiting_ = *stored;
     return;
   }
-  engine_.log.Error(stored ? "VelmarWinningAmountKey holds an impossible amount (" + std::to_string(*stored) +
-                                 "); it is dropped"
-                           : std::string("VelmarWinningAmountKey does not hold a number; it is dropped"));
+  engine_.log.Error("VelmarWinningAmountKey does not hold a possible amount of coins; it is dropped");
   store.DeleteKey(WaitingKey);
 }
 
@@ -46,6 +44,13 @@ void WinningLedger::LoadReport() {
     Complete(*report);
     return;
   }
+  if (report->amount > WinningReportFunction::MaxAmount) {
+    // Above the wire's limit the service refuses it, so it was never applied: its coins go in reports within it.
+    engine_.log.Error("The stored winnings report " + report->reportId + " carries " + std::to_string(report->amount) +
+                      " coins, above the limit of one report; they are sent again in reports within it");
+    store.DeleteKey(ReportKey);
+    return;
+  }
   if (report->amount > waiting_) {
     // The report was written after its coins were added, so they are still unconfirmed.
     engine_.log.Error("The waiting winnings were below the report on its way; raised to " +
@@ -61,17 +66,17 @@ void WinningLedger::AddWon(int amount) {
   StoreWaiting(sum);
 }
 
-const WinningReport& WinningLedger::OpenReport(const std::string& statisticName) {
+const WinningReport* WinningLedger::OpenReport(const std::string& statisticName) {
   // The report count and the report itself, together.
   auto batch = engine_.Store().BeginTransaction();
   WinningReport report;
   report.reportId = NewReportId();
-  report.amount = waiting_;
+  report.amount = std::min(waiting_, static_cast<int>(WinningReportFunction::MaxAmount));
   report.statisticName = statisticName;
   engine_.Store().SetString(ReportKey, report.Serialise());
-  batch.Commit();
+  if (!batch.Commit()) return nullptr;
   report_ = std::move(report);
-  return *report_;
+  return &*report_;
 }
 
 bool WinningLedger::Confirm(const std::string& reportId) {
@@ -90,6 +95,32 @@ bool WinningLedger::Confirm(const std::string& reportId) {
   return true;
 }
 
+bool WinningLedger::SetAside(const std::string& reportId, const std::string& why) {
+  if (!report_ || report_->reportId != reportId) return false;
+  std::string reason = why;
+  for (char& c : reason)
+    if (c == '\n' || c == '\r') c = ' ';
+  std::string kept = SetAsideReports();
+  kept += report_->Serialise() + "|" + reason + "\n";
+  // Only the newest few: a service that refuses every report must not fill the store.
+  int lines = 0;
+  for (const char c : kept) lines += c == '\n';
+  for (; lines > kMaxSetAside; --lines) kept.erase(0, kept.find('\n') + 1);
+  const WinningReport refused = *report_;
+  auto batch = engine_.Store().BeginTransaction();
+  engine_.Store().SetString(SetAsideKey, kept);
+  StoreWaiting(std::max(0, waiting_ - refused.amount));
+  engine_.Store().DeleteKey(ReportKey);
+  if (!batch.Commit()) return false;
+  report_.reset();
+  engine_.log.Error("Winnings report " + refused.reportId + " of " + std::to_string(refused.amount) + " coins to " +
+                    refused.statisticName + " was refused for good (" + reason +
+                    "); it is set aside in the store under " + SetAsideKey + ", and the next winnings are reported");
+  return true;
+}
+
+std::string WinningLedger::SetAsideReports() const { return engine_.Store().GetString(SetAsideKey, ""); }
+
 void WinningLedger::Complete(const WinningReport& confirmed) {
   StoreWaiting(confirmed.remainingAfterConfirmation.value_or(waiting_));
   engine_.Store().DeleteKey(ReportKey);
@@ -104,7 +135,7 @@ void WinningLedger::StoreWaiting(int amount) {
 
 std::string WinningLedger::NewReportId() {
   auto& store = engine_.Store();
-  const int count = std::max(0, store.GetInt(ReportCountKey, 0));
+  const int count = store.GetInt(ReportCountKey, {0, std::numeric_limits<int>::max()}, 0);
   const int next = count == std::numeric_limits<int>::max() ? 1 : count + 1;
   store.SetInt(ReportCountKey, next);
   // The count alone repeats if the store is lost while the account stays; time and random bits do not.

@@ -3,7 +3,11 @@
 // confirmed: the waiting amount (every first prize is added at once, before
 // any request) and at most one report on its way, with its identifier, amount
 // and statistic. Every change is written to the store before anything is
-// sent, so restarts, errors and lost answers neither drop nor repeat coins.
+// sent, so restarts, errors and lost answers neither drop nor repeat coins; a
+// report whose record could not be stored is not sent at all. A report carries
+// at most the wire's limit; more waiting coins go in the reports after it. A
+// report the service refuses for good is set aside: kept in the store for a
+// look, its coins no longer waiting, so that the next winnings flow.
 
 #include <optional>
 #include <string>
@@ -21,6 +25,11 @@ class WinningLedger {
   static constexpr const char* ReportKey = "VelmarWinningReportKey";
   // Reports made so far on this device, for unique report identifiers.
   static constexpr const char* ReportCountKey = "VelmarWinningReportCountKey";
+  // Reports the service refused for good, newest last, one a line: the report's
+  // stored text, "|", and the service's reason.
+  static constexpr const char* SetAsideKey = "VelmarWinningSetAsideKey";
+  // The most reports kept set aside; older ones are dropped (logged) as new ones come.
+  static constexpr int kMaxSetAside = 20;
 
   // A ledger on the engine's store; call Load before use.
   explicit WinningLedger(engine::Engine& engine) : engine_(engine) {}
@@ -34,12 +43,19 @@ class WinningLedger {
   const std::optional<WinningReport>& Report() const { return report_; }
   // Adds won coins to the waiting amount.
   void AddWon(int amount);
-  // Starts a report of every waiting coin to the statistic; there must be
-  // waiting coins and no report on its way.
-  const WinningReport& OpenReport(const std::string& statisticName);
+  // Starts a report of the waiting coins, at most the wire's limit, to the
+  // statistic; there must be waiting coins and no report on its way. nullptr
+  // (nothing opened) when the report's record could not be stored: it must not be sent.
+  const WinningReport* OpenReport(const std::string& statisticName);
   // Books the service's confirmation of the report: takes exactly its coins
   // off the waiting amount. False when no report of that identifier is open.
   bool Confirm(const std::string& reportId);
+  // Sets the open report aside for good (the service refused it, for why): its
+  // coins stop waiting and are kept with it under SetAsideKey. False when no
+  // report of that identifier is open, or the change could not be stored.
+  bool SetAside(const std::string& reportId, const std::string& why);
+  // The reports set aside, as stored (one a line).
+  std::string SetAsideReports() const;
 
  private:
   // Reads the waiting amount; damage gives 0.

@@ -31,6 +31,9 @@ class Component : public TimedOwner {
   virtual void Start() {}
   // Runs before the component is deleted, while its scene is still there.
   virtual void OnDestroy() {}
+  // Reads what it keeps in the store again, for when memory and store went
+  // apart (a write failed): the services that mirror stored values do.
+  virtual void ReloadFromStore() {}
 
   // Starts a timed sequence owned by this component.
   SequenceHandle StartSequence(Sequence sequence);

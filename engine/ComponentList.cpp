@@ -24,6 +24,11 @@ void ComponentList::StartAll() {
   for (std::size_t i = 0; i < components_.size(); ++i) Start(*components_[i]);
 }
 
+void ComponentList::ReloadFromStore() {
+  for (std::size_t i = 0; i < components_.size(); ++i)
+    if (!components_[i]->destroyRequested_) components_[i]->ReloadFromStore();
+}
+
 void ComponentList::Remove(Component& component) {
   const auto find = [&] {
     return std::find_if(components_.begin(), components_.end(), [&](const auto& c) { return c.get() == &component; });

@@ -28,6 +28,8 @@ class ComponentList {
   }
   // Starts every component not yet started (and not asked to be destroyed).
   void StartAll();
+  // Asks every component, in creation order, to read its stored state again.
+  void ReloadFromStore();
   // Destroys one component now.
   void Remove(Component& component);
   // Destroys every component, the last added first.

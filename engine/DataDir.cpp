@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "engine/FilePaths.h"
+
 namespace engine {
 namespace {
 
@@ -26,24 +28,26 @@ fs::path DefaultDataDir(const char* xdgDataHome, const char* home) {
   return {};
 }
 
-fs::path PrepareDataDir(const fs::path& overrideDir, Log& log) {
+fs::path PrepareDataDir(const fs::path& overrideDir, Log& log, std::string* problem) {
   fs::path dir = overrideDir.empty()
                      ? DefaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
                      : overrideDir;
-  if (dir.empty()) {
-    log.Error("data folder: neither XDG_DATA_HOME nor HOME is set to an absolute path");
-    return {};
-  }
+  const auto refuse = [&](const std::string& why) {
+    log.Error("data folder: " + why);
+    if (problem) *problem = why;
+    return fs::path();
+  };
+  if (dir.empty()) return refuse("neither XDG_DATA_HOME nor HOME is set to an absolute path");
   std::error_code error;
   // Absolute, so a later change of working folder cannot move it.
   dir = fs::absolute(dir, error);
+  // A link to a folder that is gone would only say "File exists".
+  if (const auto missing = MissingLinkTarget(dir))
+    return refuse(dir.string() + " is a link to " + missing->string() + ", which does not exist");
   if (!error) fs::create_directories(dir, error);
-  if (!error && !fs::is_directory(dir, error))
-    error = std::make_error_code(std::errc::not_a_directory);
-  if (error) {
-    log.Error("data folder: cannot use " + dir.string() + ": " + error.message());
-    return {};
-  }
+  if (error) return refuse("cannot use " + dir.string() + ": " + error.message());
+  if (const fs::file_type type = fs::status(dir, error).type(); type != fs::file_type::directory)
+    return refuse("cannot use " + dir.string() + ": it is " + KindOfFile(type) + ", not a folder");
   return dir;
 }
 

@@ -2,6 +2,7 @@
 // The user's data folder, where the store and the device identifier live.
 
 #include <filesystem>
+#include <string>
 
 #include "engine/Log.h"
 
@@ -13,7 +14,8 @@ namespace engine {
 std::filesystem::path DefaultDataDir(const char* xdgDataHome, const char* home);
 // The folder to use, created if missing: overrideDir (from --data-dir) when not
 // empty, else the default for this process's environment. Empty (logged) when
-// there is none or it cannot be made; callers then keep data in memory.
-std::filesystem::path PrepareDataDir(const std::filesystem::path& overrideDir, Log& log);
+// there is none or it cannot be made, with the reason in problem when given
+// ("/x is a link to /y, which does not exist"); callers then keep data in memory.
+std::filesystem::path PrepareDataDir(const std::filesystem::path& overrideDir, Log& log, std::string* problem = nullptr);
 
 }  // namespace engine

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <random>
 #include <system_error>
@@ -20,20 +19,27 @@ namespace fs = std::filesystem;
 constexpr std::size_t kLength = 32;
 constexpr const char* kFileName = "device-id";
 
-enum class FileState { Missing, Valid, Malformed };
+enum class FileState { Missing, Valid, Malformed, Unreadable };
 
 struct ReadResult {
   FileState state = FileState::Missing;
-  std::string id;
+  // The identifier when valid; why when unreadable.
+  std::string text;
 };
 
 ReadResult ReadIdFile(const fs::path& file) {
   if (!PathTaken(file)) return {};
-  std::ifstream in(file, std::ios::binary);
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return {FileState::Unreadable, std::generic_category().message(errno)};
   // One byte past a line's worth is enough to tell an oversized file.
   char buffer[kLength + 2] = {};
-  in.read(buffer, sizeof buffer);
-  std::string text(buffer, static_cast<std::size_t>(in.gcount()));
+  std::size_t got = 0;
+  ssize_t n = 0;
+  while (got < sizeof buffer && (n = read(fd, buffer + got, sizeof buffer - got)) > 0) got += static_cast<std::size_t>(n);
+  const std::string why = n < 0 ? std::generic_category().message(errno) : std::string();
+  close(fd);
+  if (n < 0) return {FileState::Unreadable, why};
+  std::string text(buffer, got);
   if (text.size() == kLength + 1 && text.back() == '\n') text.pop_back();
   if (!DeviceId::IsWellFormed(text)) return {FileState::Malformed, {}};
   return {FileState::Valid, text};
@@ -80,38 +86,63 @@ bool WriteIdFile(const fs::path& file, const std::string& id, std::string& why) 
   return true;
 }
 
-// Keeps the new identifier in the folder; logs when it cannot.
-void Save(const fs::path& dataDir, const std::string& id, Log& log) {
+// Keeps the identifier in the folder (what it is, for the log: "a new identifier"); logs when it cannot.
+void Save(const fs::path& dataDir, const std::string& id, const std::string& what, Log& log) {
   std::string why;
   if (WriteIdFile(dataDir / kFileName, id, why))
-    log.Info("device id: made a new identifier");
+    log.Info("device id: kept " + what + " in " + (dataDir / kFileName).string());
   else
-    log.Error("device id: cannot save a new identifier in " + dataDir.string() + " (" + why +
-              "); it lasts for this run only");
+    log.Error("device id: cannot keep " + what + " in " + dataDir.string() + " (" + why +
+              "); the store's copy is all there is");
+}
+
+// The store's copy, when it holds a well-formed one.
+std::optional<std::string> StoredCopy(const KeyValueStore& store) {
+  std::optional<std::string> id = store.GetString(DeviceId::StoreKey);
+  if (id && !DeviceId::IsWellFormed(*id)) id.reset();
+  return id;
 }
 
 }  // namespace
 
-std::string DeviceId::LoadOrCreate(const fs::path& dataDir, Log& log, const Source& source) {
+DeviceId::Identity DeviceId::LoadOrCreate(const fs::path& dataDir, KeyValueStore& store, Log& log,
+                                         const Source& source) {
   if (dataDir.empty()) {
     log.Error("device id: no data folder; using an identifier for this run only");
-    return Generate(source);
+    return {Generate(source), {}};
   }
   const fs::path file = dataDir / kFileName;
-  ReadResult read = ReadIdFile(file);
-  if (read.state == FileState::Valid) return read.id;
+  const ReadResult read = ReadIdFile(file);
+  const std::optional<std::string> stored = StoredCopy(store);
+  if (read.state == FileState::Unreadable) {
+    const std::string why = "cannot read " + file.string() + " (" + read.text + ")";
+    log.Error("device id: " + why + "; it is left as it is, and this run plays offline");
+    return {{}, why};
+  }
+  if (read.state == FileState::Valid) {
+    if (stored != read.text) {
+      if (stored) log.Error("device id: the store held another identifier; the file's is kept in both");
+      store.SetString(StoreKey, read.text);
+    }
+    return {read.text, {}};
+  }
   if (read.state == FileState::Malformed) {
     log.Error("device id: " + file.string() + " is malformed; replacing it");
     std::optional<fs::path> aside = KeepAside(file, "malformed", {}, log);
     if (!aside) {
-      log.Error("device id: the malformed file stays; using an identifier for this run only");
-      return Generate(source);
+      log.Error("device id: the malformed file stays; this run plays offline");
+      return {{}, file.string() + " is malformed and cannot be moved aside"};
     }
     log.Error("device id: kept the malformed file as " + aside->string());
   }
+  if (stored) {
+    Save(dataDir, *stored, "the store's identifier", log);
+    return {*stored, {}};
+  }
   std::string id = Generate(source);
-  Save(dataDir, id, log);
-  return id;
+  store.SetString(StoreKey, id);
+  Save(dataDir, id, "a new identifier", log);
+  return {id, {}};
 }
 
 std::string DeviceId::Generate(const Source& source) {

@@ -12,7 +12,10 @@ Engine::Engine(std::uint64_t seed)
     : random(seed),
       store_(std::make_unique<MemoryStore>(log)),
       localClock_(std::make_unique<SystemLocalClock>()),
-      deviceId_(DeviceId::Generate()) {}
+      deviceId_(DeviceId::Generate()) {
+  // The back key acts on the topmost thing the player sees.
+  input.SetBackRoute([this] { return ui.Back(); });
+}
 
 Engine::~Engine() {
   scenes.Unload();

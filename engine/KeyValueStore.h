@@ -16,7 +16,14 @@
 // part cannot be undone alone, so is the whole batch it joined. A write that
 // fails inside a batch undoes the batch at once and the batch's later writes
 // are refused, so the store never holds half of an event.
+//
+// A write that fails (a batch that does not reach the disk, or a write of its
+// own) is told to writeFailed: the event it belonged to did not happen. Its
+// listener may hold every later write until what runs in memory has been put
+// back to what the store holds (HoldWrites, ResumeWrites).
 
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -25,7 +32,17 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Signal.h"
+
 namespace engine {
+
+// The values a stored integer can sanely have; anything else is damage.
+struct IntRange {
+  int min;
+  int max;
+};
+// Every int: for a value that has no bound of its own (a balance may go below zero).
+inline constexpr IntRange kAnyInt{INT_MIN, INT_MAX};
 
 class KeyValueStore {
  public:
@@ -75,6 +92,22 @@ class KeyValueStore {
   // reports it. Dropped, with a log line, when the batch is undone.
   void AfterCommit(std::function<void()> action);
 
+  // Told of every failed write, with why: the event it belonged to did not
+  // happen. A batch is told once, when it ends.
+  Signal<std::string> writeFailed;
+  // Failed writes since the store was made.
+  long long FailedWrites() const { return failedWrites_; }
+  // Refuses every write (each logged, and the batches they belong to undone)
+  // until ResumeWrites, for why.
+  void HoldWrites(std::string why);
+  void ResumeWrites() { heldBecause_.clear(); }
+  bool WritesHeld() const { return !heldBecause_.empty(); }
+
+  // What damage on the disk cost the stored values since the last call (a
+  // damaged file salvaged in part, a value whose check failed), once, so that
+  // the player is told one time; empty when nothing was lost.
+  std::string TakeDamageNotice() { return std::exchange(damageNotice_, std::string()); }
+
   // Why writes are not being kept right now (a read-only file or folder, a
   // full disk, no usable file); empty while every write is saved.
   virtual std::string SaveProblem() const { return {}; }
@@ -83,6 +116,15 @@ class KeyValueStore {
 
   // The integer under the key, or fallback when there is none.
   int GetInt(std::string_view key, int fallback) const;
+  // The one checked read of a stored integer: the value under the key when it
+  // lies in range; nullopt when absent, of another type or outside it (logged,
+  // as damage of that value). The game reads every stored integer this way.
+  std::optional<int> GetInt(std::string_view key, IntRange range) const;
+  // The same, with fallback for a value that is absent or refused.
+  int GetInt(std::string_view key, IntRange range, int fallback) const;
+  // An integer wider than an int, kept as decimal text, read the same way: in
+  // [min, max], or nullopt (logged unless absent).
+  std::optional<std::int64_t> GetInt64Text(std::string_view key, std::int64_t min, std::int64_t max) const;
   // The string under the key, or fallback when there is none.
   std::string GetString(std::string_view key, std::string_view fallback) const;
 
@@ -97,17 +139,26 @@ class KeyValueStore {
   // Logs a store problem (the implementation's log).
   virtual void LogError(std::string_view text) const = 0;
 
-  // For implementations: a write of the open batch failed. The batch is
-  // undone now and its remaining writes are refused until it ends.
-  void AbandonBatch(std::string_view why);
-  // Whether the open batch was undone, so that a write must be refused.
-  bool BatchAbandoned() const { return depth_ > 0 && abandoned_; }
-  // The log line for a write refused because its batch was undone.
-  static std::string RefusedWriteMessage(std::string_view key);
+  // For implementations: a write failed (logged by them). In a batch, the
+  // batch is undone now, its remaining writes are refused, and writeFailed
+  // hears of it when it ends; outside one, writeFailed hears of it at once.
+  void WriteFailed(const std::string& why);
+  // Whether a write must be refused now: its batch was undone, or writes are held.
+  bool RefusesWrites() const { return (depth_ > 0 && abandoned_) || WritesHeld(); }
+  // The log line for a refused write of the key.
+  std::string RefusedWriteMessage(std::string_view key) const;
+  // For implementations: damage was found (logged by them); what, for the player's notice.
+  void NoteDamage(const std::string& what) const {
+    damageNotice_ += (damageNotice_.empty() ? "" : "; ") + what;
+  }
 
  private:
   // Ends one part of the batch; the outermost commits (if asked and possible) or rolls back.
   bool End(bool commit);
+  // Undoes the open batch (once) and refuses its later writes.
+  void AbandonBatch(std::string_view why);
+  // Counts a failed write and tells writeFailed.
+  void TellFailure(const std::string& why);
   // Runs (after a commit) or drops (after a rollback) the actions waiting for the batch.
   void Settle(bool committed);
 
@@ -115,6 +166,13 @@ class KeyValueStore {
   int depth_ = 0;
   // The open batch was undone (a failed write, a failed start, a part left uncommitted).
   bool abandoned_ = false;
+  // Why the open batch failed to be written; empty when it did not (or was left uncommitted on purpose).
+  std::string batchFailure_;
+  long long failedWrites_ = 0;
+  // Why writes are held; empty while they are not.
+  std::string heldBecause_;
+  // The damage not yet told (found by reads, hence mutable).
+  mutable std::string damageNotice_;
   // Actions to run once the open batch is on disk.
   std::vector<std::function<void()>> afterCommit_;
 };

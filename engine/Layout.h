@@ -10,6 +10,7 @@
 #include "engine/Image.h"
 #include "engine/Node.h"
 #include "engine/TextLabel.h"
+#include "engine/UiTree.h"
 
 namespace engine::layout {
 
@@ -49,6 +50,7 @@ inline FadeGroup& Dimmer(Node& parent, std::string name, Vec2 size) {
   FadeGroup& group = node.AddFadeGroup(0);
   group.SetBlocksTaps(true);
   node.SetActive(false);
+  if (UiTree* tree = node.Tree()) tree->AddDimmer(node);  // it dims what the overlay lays under the dialogs too
   return group;
 }
 

@@ -1,24 +1,30 @@
 #include "engine/LocalDateTime.h"
 
+#include <algorithm>
+
 namespace engine {
 namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
+// About a billion years either side of 1970: every step of the calendar below
+// stays in range for instants up to this far, and the year in an int. Farther
+// instants (only ever damage) are taken as this far.
+constexpr std::int64_t kFarthestSeconds = std::int64_t{1} << 55;
 
 // Division rounding down, for dates before 1970 (b > 0).
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - (a % b < 0); }
 
 // Seconds since the epoch of the wall-clock fields, as if they were UTC.
 std::int64_t LocalSeconds(const LocalDateTime& t) {
-  return DaysFromCivil(t.year, t.month, t.day) * kSecondsPerDay + t.hour * 3600 + t.minute * 60 +
-         t.second;
+  return DaysFromCivil(t.year, t.month, t.day) * kSecondsPerDay + std::int64_t{t.hour} * 3600 +
+         std::int64_t{t.minute} * 60 + t.second;
 }
 
 }  // namespace
 
 std::int64_t DaysFromCivil(std::int64_t year, int month, int day) {
   // Howard Hinnant's days_from_civil, after folding the month into 1-12.
-  const std::int64_t yearsInMonth = FloorDiv(month - 1, 12);
+  const std::int64_t yearsInMonth = FloorDiv(std::int64_t{month} - 1, 12);
   year += yearsInMonth;
   const std::int64_t m = month - yearsInMonth * 12;
   year -= m <= 2;
@@ -26,11 +32,11 @@ std::int64_t DaysFromCivil(std::int64_t year, int month, int day) {
   const std::int64_t yearOfEra = year - era * 400;
   const std::int64_t dayOfYear = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5;
   const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + dayOfEra - 719468 + (day - 1);
+  return era * 146097 + dayOfEra - 719468 + (std::int64_t{day} - 1);
 }
 
 LocalDateTime FromEpochSeconds(std::int64_t epochSeconds, int utcOffsetSeconds) {
-  const std::int64_t local = epochSeconds + utcOffsetSeconds;
+  const std::int64_t local = std::clamp(epochSeconds, -kFarthestSeconds, kFarthestSeconds) + utcOffsetSeconds;
   const std::int64_t days = FloorDiv(local, kSecondsPerDay);
   const std::int64_t secondOfDay = local - days * kSecondsPerDay;
   // Howard Hinnant's civil_from_days.

@@ -21,7 +21,9 @@ struct LocalDateTime {
   bool operator==(const LocalDateTime&) const = default;
 };
 
-// The local date and time of an instant, seen at the given UTC offset.
+// The local date and time of an instant, seen at the given UTC offset. Any
+// instant is safe: one more than about a billion years from 1970 is shown as
+// that far (epochSeconds keeps the instant given).
 LocalDateTime FromEpochSeconds(std::int64_t epochSeconds, int utcOffsetSeconds);
 // A local date and time from its fields; out-of-range fields carry over
 // (month 13 is January of the next year, day 0 the last day of the month before).

@@ -4,9 +4,18 @@
 
 namespace engine {
 
+const char* LevelTag(LogLevel level) {
+  switch (level) {
+    case LogLevel::Debug: return "[debug]";
+    case LogLevel::Info: return "[info] ";
+    case LogLevel::Error: break;
+  }
+  return "[error]";
+}
+
 void Log::Write(LogLevel level, std::string_view text) {
   if (echo_) {
-    std::fprintf(stderr, "%s %.*s\n", level == LogLevel::Error ? "[error]" : "[info] ",
+    std::fprintf(stderr, "%s %.*s\n", LevelTag(level),
                  static_cast<int>(text.size()), text.data());
   }
   if (capacity_ == 0) return;

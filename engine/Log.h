@@ -1,6 +1,7 @@
 #pragma once
-// The engine's log: info and error lines, kept in memory for tests and tools
-// and optionally echoed to standard error.
+// The engine's log: debug, info and error lines, kept in memory for tests and
+// tools and optionally echoed to standard error. Errors are kept for what went
+// wrong; the game's routine diagnostics go at debug level, so they never bury one.
 
 #include <cstddef>
 #include <deque>
@@ -9,7 +10,10 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Error };
+enum class LogLevel { Debug, Info, Error };
+
+// The level's tag at the start of an echoed or written line: "[debug]", "[info] ", "[error]".
+const char* LevelTag(LogLevel level);
 
 struct LogLine {
   LogLevel level;
@@ -18,6 +22,8 @@ struct LogLine {
 
 class Log {
  public:
+  // Writes a debug line: routine diagnostics of the game's flow.
+  void Debug(std::string_view text) { Write(LogLevel::Debug, text); }
   // Writes an info line.
   void Info(std::string_view text) { Write(LogLevel::Info, text); }
   // Writes an error line.

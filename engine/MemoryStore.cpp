@@ -10,7 +10,7 @@ const MemoryStore::Value* MemoryStore::Find(std::string_view key) const {
 }
 
 void MemoryStore::Put(std::string_view key, Value value) {
-  if (BatchAbandoned()) {
+  if (RefusesWrites()) {
     log_.Error(RefusedWriteMessage(key));
     return;
   }
@@ -47,7 +47,7 @@ void MemoryStore::SetString(std::string_view key, std::string_view value) {
 }
 
 void MemoryStore::DeleteKey(std::string_view key) {
-  if (BatchAbandoned()) {
+  if (RefusesWrites()) {
     log_.Error(RefusedWriteMessage(key));
     return;
   }

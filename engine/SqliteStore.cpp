@@ -2,13 +2,16 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <climits>
 #include <system_error>
 
+#include "engine/DamagedFileSalvage.h"
 #include "engine/KeepAside.h"
 #include "engine/MemoryStore.h"
 #include "engine/StoreMessages.h"
 #include "engine/StoreRecovery.h"
+#include "engine/StoredValueCheck.h"
 
 namespace engine {
 namespace {
@@ -17,8 +20,29 @@ namespace fs = std::filesystem;
 
 // The value column has no declared type: no affinity, so text stays text
 // ("123" is not turned into an integer) and the storage class tells the type.
+// The check (StoredValueCheck) is written with each value.
 constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS key_values (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+    "CREATE TABLE IF NOT EXISTS key_values (key TEXT PRIMARY KEY NOT NULL, value, checksum INTEGER) WITHOUT ROWID";
+// Values whose check failed, moved here when the store opens: kept for a look, never read by the game.
+constexpr const char* kDamagedSchema =
+    "CREATE TABLE IF NOT EXISTS damaged_values (key TEXT, value, checksum INTEGER, found INTEGER)";
+
+// The check a row should carry, for the value in column 1 of the statement; nullopt for a value of another type.
+std::optional<std::int64_t> ExpectedCheck(std::string_view key, SqliteStatement& row, int column) {
+  switch (row.TypeOf(column)) {
+    case ColumnType::Integer: return StoredValueCheck(key, row.ColumnInt64(column));
+    case ColumnType::Text: return StoredValueCheck(key, row.ColumnText(column));
+    default: return std::nullopt;
+  }
+}
+
+// Whether the table has the check column (a file of an older version has not).
+bool HasCheckColumn(SqliteDatabase& db) {
+  SqliteStatement info = db.Prepare("PRAGMA table_info(key_values)");
+  while (info.IsValid() && info.Step() == StepResult::Row)
+    if (info.ColumnText(1) == "checksum") return true;
+  return false;
+}
 
 // The store kept in memory when no file can be used: it says that nothing is saved.
 class UnsavedStore final : public MemoryStore {
@@ -41,8 +65,11 @@ SqliteStore::SqliteStore(SqliteDatabase db, fs::path file, std::string saveProbl
       probe_(log) {}
 
 bool SqliteStore::PrepareStatements() {
-  select_ = db_.Prepare("SELECT value FROM key_values WHERE key = ?1");
-  upsert_ = db_.Prepare("INSERT OR REPLACE INTO key_values (key, value) VALUES (?1, ?2)");
+  checked_ = HasCheckColumn(db_);
+  select_ = db_.Prepare(checked_ ? "SELECT value, checksum FROM key_values WHERE key = ?1"
+                                 : "SELECT value, NULL FROM key_values WHERE key = ?1");
+  upsert_ = db_.Prepare(checked_ ? "INSERT OR REPLACE INTO key_values (key, value, checksum) VALUES (?1, ?2, ?3)"
+                                 : "INSERT OR REPLACE INTO key_values (key, value) VALUES (?1, ?2)");
   delete_ = db_.Prepare("DELETE FROM key_values WHERE key = ?1");
   // Compiled once: a game event's batch is begun and committed often enough
   // that compiling them each time showed in the profile. Without them the
@@ -77,10 +104,20 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& file, Log& log, s
     }
   }
   if (checked.db.IsOpen()) {
-    if (checked.keptAside) CopyReadableKeyValues(*checked.keptAside, checked.db, log);
+    // A file of an older version has no checks: its values are taken as they are, once.
+    const bool writableNow = checked.saveProblem.empty();
+    bool fillChecks = writableNow && !HasCheckColumn(checked.db) &&
+                      checked.db.Exec("ALTER TABLE key_values ADD COLUMN checksum INTEGER");
+    bool lostOnOpen = false;
+    if (checked.keptAside) fillChecks = Salvage(*checked.keptAside, checked.db, lostOnOpen, log) || fillChecks;
     std::unique_ptr<SqliteStore> store(
         new SqliteStore(std::move(checked.db), file, std::move(checked.saveProblem), log));
-    if (store->PrepareStatements()) return store;
+    store->damagedOnOpen_ = lostOnOpen;
+    if (store->PrepareStatements()) {
+      if (fillChecks) store->FillMissingChecks();
+      store->SetAsideFailedValues();
+      return store;
+    }
     const std::string why = "the table does not fit: " + store->db_.ErrorText();
     if (!store->readOnly_) {
       // Something else's file: kept aside, and the store starts in its place.
@@ -98,6 +135,84 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& file, Log& log, s
   return nullptr;
 }
 
+bool SqliteStore::Salvage(const fs::path& damaged, SqliteDatabase& fresh, bool& lost, Log& log) {
+  const SalvageResult salvage = SalvageRows(damaged, fresh, {"key_values"}, "store", log, "key_values");
+  if (salvage.kept == 0) fresh.Exec(kSchema);  // nothing of the old file: not even its table
+  // The player is told once: the damage cost progress (a value lost and read as new is a reset of it).
+  if (!salvage.complete)
+    log.Error("store: saved progress was damaged: " +
+              std::string(salvage.kept ? "the values that still read were kept and the rest start again"
+                                       : "nothing in it could be read, and progress starts again"));
+  lost = !salvage.complete;
+  return std::find(salvage.missingColumns.begin(), salvage.missingColumns.end(), "key_values.checksum") !=
+         salvage.missingColumns.end();
+}
+
+void SqliteStore::FillMissingChecks() {
+  // One batch: the file has checks for every value, or for none.
+  if (!db_.Exec("BEGIN IMMEDIATE")) return;
+  SqliteStatement rows = db_.Prepare("SELECT key, value FROM key_values WHERE checksum IS NULL");
+  SqliteStatement fill = db_.Prepare("UPDATE key_values SET checksum = ?2 WHERE key = ?1");
+  int filled = 0;
+  while (rows.IsValid() && fill.IsValid() && rows.Step() == StepResult::Row) {
+    const std::string key = rows.ColumnText(0);
+    const auto check = ExpectedCheck(key, rows, 1);
+    if (!check) continue;
+    filled += fill.BindText(1, key) && fill.BindInt64(2, *check) && fill.Run();
+    fill.Reset();
+  }
+  rows.Reset();
+  if (db_.Exec("COMMIT")) log_.Info("store: " + std::to_string(filled) + " values of an older version were given their checks");
+  else db_.Exec("ROLLBACK");
+}
+
+void SqliteStore::SetAsideFailedValues() {
+  if (!checked_) return;
+  if (damagedOnOpen_) NoteDamage("the store file was damaged and only what still read was kept");
+  // The failing rows' keys, and whether each is text (a key another program made may not be).
+  std::vector<std::pair<std::string, bool>> failed;
+  SqliteStatement rows = db_.Prepare("SELECT key, value, checksum FROM key_values");
+  while (rows.IsValid() && rows.Step() == StepResult::Row) {
+    const std::string key = rows.ColumnText(0);
+    const bool text = rows.TypeOf(0) == ColumnType::Text;
+    const auto check = ExpectedCheck(key, rows, 1);
+    if (text && check && rows.TypeOf(2) == ColumnType::Integer && rows.ColumnInt64(2) == *check) continue;
+    failed.emplace_back(key, text);
+  }
+  rows.Reset();
+  if (failed.empty()) return;
+  for (const auto& [key, text] : failed) ReportDamaged(key);
+  if (readOnly_ || !openProblem_.empty()) return;  // read as absent, and left on the disk as they are
+  // Moved aside together, so that the values read as absent from now on and stay in the file for a look.
+  bool moved = db_.Exec("BEGIN IMMEDIATE") && db_.Exec(kDamagedSchema);
+  // The row itself, its key matched as the kind it is.
+  const char* match = "(CASE WHEN ?2 THEN key = ?1 ELSE typeof(key) <> 'text' AND CAST(key AS TEXT) = ?1 END)";
+  SqliteStatement keep = db_.Prepare(std::string("INSERT INTO damaged_values (key, value, checksum, found) "
+                                                 "SELECT key, value, checksum, strftime('%s','now') FROM key_values WHERE ") +
+                                     match);
+  SqliteStatement drop = db_.Prepare(std::string("DELETE FROM key_values WHERE ") + match);
+  for (const auto& [key, text] : failed) {
+    moved = moved && keep.BindText(1, key) && keep.BindInt64(2, text) && keep.Run() && drop.BindText(1, key) &&
+            drop.BindInt64(2, text) && drop.Run();
+    keep.Reset();
+    drop.Reset();
+  }
+  moved = moved && db_.Exec("COMMIT");
+  if (!moved) {
+    log_.Error("store: cannot set the damaged values aside: " + db_.ErrorText());
+    if (db_.InTransaction()) db_.Exec("ROLLBACK");
+    return;
+  }
+  log_.Info("store: the damaged values were moved to the table damaged_values");
+}
+
+void SqliteStore::ReportDamaged(std::string_view key) const {
+  if (!reportedDamage_.emplace(key).second) return;
+  log_.Error("store: the value under key '" + std::string(key) +
+             "' fails its check (it was changed on the disk); it is read as absent");
+  NoteDamage("the value under key '" + std::string(key) + "' was damaged");
+}
+
 SqliteStore::Stored SqliteStore::Fetch(std::string_view key) const {
   Stored stored = Absent{};
   if (!select_.BindText(1, key)) {
@@ -112,24 +227,32 @@ SqliteStore::Stored SqliteStore::Fetch(std::string_view key) const {
           case ColumnType::Text: stored = select_.ColumnText(0); break;
           default: stored = OtherType{}; break;
         }
+        // A value whose check fails is damage of that value: read as absent, the
+        // rest stays. A kind the store never writes has no right check at all.
+        if (checked_) {
+          const auto check = ExpectedCheck(key, select_, 0);
+          if (!check || select_.TypeOf(1) != ColumnType::Integer || select_.ColumnInt64(1) != *check) stored = Damaged{};
+        }
     }
   }
   if (std::holds_alternative<ReadError>(stored))
     log_.Error("store: cannot read key '" + std::string(key) + "': " + select_.ErrorText());
   // Resetting ends the read transaction, which lets checkpoints finish.
   select_.Reset();
+  if (std::holds_alternative<Damaged>(stored)) ReportDamaged(key);
   return stored;
 }
 
-bool SqliteStore::HasKey(std::string_view key) const {
-  Stored stored = Fetch(key);
-  return !std::holds_alternative<Absent>(stored) && !std::holds_alternative<ReadError>(stored);
+bool SqliteStore::Unreadable(const Stored& stored) {
+  return std::holds_alternative<Absent>(stored) || std::holds_alternative<ReadError>(stored) ||
+         std::holds_alternative<Damaged>(stored);
 }
+
+bool SqliteStore::HasKey(std::string_view key) const { return !Unreadable(Fetch(key)); }
 
 std::optional<int> SqliteStore::GetInt(std::string_view key) const {
   Stored stored = Fetch(key);
-  if (std::holds_alternative<Absent>(stored) || std::holds_alternative<ReadError>(stored))
-    return std::nullopt;
+  if (Unreadable(stored)) return std::nullopt;
   const std::int64_t* number = std::get_if<std::int64_t>(&stored);
   if (number && *number >= INT_MIN && *number <= INT_MAX) return static_cast<int>(*number);
   log_.Error(WrongTypeMessage(key, number ? "an integer in range" : "an integer"));
@@ -138,8 +261,7 @@ std::optional<int> SqliteStore::GetInt(std::string_view key) const {
 
 std::optional<std::string> SqliteStore::GetString(std::string_view key) const {
   Stored stored = Fetch(key);
-  if (std::holds_alternative<Absent>(stored) || std::holds_alternative<ReadError>(stored))
-    return std::nullopt;
+  if (Unreadable(stored)) return std::nullopt;
   if (std::string* text = std::get_if<std::string>(&stored)) return std::move(*text);
   log_.Error(WrongTypeMessage(key, "a string"));
   return std::nullopt;
@@ -147,34 +269,31 @@ std::optional<std::string> SqliteStore::GetString(std::string_view key) const {
 
 void SqliteStore::RunWrite(SqliteStatement& statement, bool bound, std::string_view key,
                            const char* action) {
-  if (BatchAbandoned()) {
+  if (RefusesWrites()) {
     log_.Error(RefusedWriteMessage(key));
     statement.Reset();
     return;
   }
   // An unbound parameter would write NULL, so a failed bind writes nothing.
   const bool written = bound && statement.Run();
-  if (!written)
-    log_.Error("store: cannot " + std::string(action) + " key '" + std::string(key) +
-               "': " + statement.ErrorText());
-  // A write in a batch is saved only once the batch is committed.
-  if (written && InTransaction())
-    batchKeys_.emplace_back(key);
-  else
-    NoteWrite(key, written);
-  if (written && !InTransaction()) Committed();
+  const std::string error = written ? std::string() : statement.ErrorText();
   statement.Reset();
-  // The rest of the batch must not be written without this part.
-  if (!written && InTransaction()) AbandonBatch("a write failed");
+  // A write in a batch is kept only once the batch is committed.
+  if (!InTransaction()) NoteWrite(written);
+  if (written && !InTransaction()) Committed();
   probe_.Wrote(db_, !InTransaction());
+  if (!written) {
+    log_.Error("store: cannot " + std::string(action) + " key '" + std::string(key) + "': " + error);
+    // The rest of a batch must not be written without this part.
+    WriteFailed("cannot " + std::string(action) + " key '" + std::string(key) + "'");
+  }
 }
 
-void SqliteStore::NoteWrite(std::string_view key, bool written) {
+void SqliteStore::NoteWrite(bool written) {
   if (written) {
-    if (auto it = unsavedKeys_.find(key); it != unsavedKeys_.end()) unsavedKeys_.erase(it);
+    writeProblem_.clear();
     return;
   }
-  unsavedKeys_.emplace(key);
   const int code = db_.ErrorCode();
   if (code == SQLITE_FULL)
     writeProblem_ = "the disk is full";
@@ -199,25 +318,26 @@ void SqliteStore::Committed() {
 
 std::string SqliteStore::SaveProblem() const {
   if (!openProblem_.empty()) return openProblem_;
-  if (!unsavedKeys_.empty()) return writeProblem_;
+  if (!writeProblem_.empty()) return writeProblem_;
   return sync_ ? sync_->Problem() : std::string();
 }
 
 void SqliteStore::SetInt(std::string_view key, int value) {
-  bool bound = upsert_.BindText(1, key) && upsert_.BindInt64(2, value);
+  bool bound = upsert_.BindText(1, key) && upsert_.BindInt64(2, value) &&
+               (!checked_ || upsert_.BindInt64(3, StoredValueCheck(key, std::int64_t{value})));
   RunWrite(upsert_, bound, key, "save");
 }
 
 bool SqliteStore::BeginBatch() {
   if (RunControl(begin_, "BEGIN IMMEDIATE")) return true;
+  NoteWrite(false);
   log_.Error("store: cannot begin a batch of writes: " + db_.ErrorText());
   return false;
 }
 
 bool SqliteStore::CommitBatch() {
   const bool committed = RunControl(commit_, "COMMIT");
-  for (const std::string& key : batchKeys_) NoteWrite(key, committed);
-  batchKeys_.clear();
+  NoteWrite(committed);
   if (committed) {
     probe_.Wrote(db_, true);
     Committed();
@@ -230,13 +350,13 @@ bool SqliteStore::CommitBatch() {
 }
 
 void SqliteStore::RollbackBatch() {
-  batchKeys_.clear();
   if (db_.InTransaction() && !db_.Exec("ROLLBACK"))
     log_.Error("store: cannot roll back a batch of writes: " + db_.ErrorText());
 }
 
 void SqliteStore::SetString(std::string_view key, std::string_view value) {
-  bool bound = upsert_.BindText(1, key) && upsert_.BindText(2, value);
+  bool bound = upsert_.BindText(1, key) && upsert_.BindText(2, value) &&
+               (!checked_ || upsert_.BindInt64(3, StoredValueCheck(key, value)));
   RunWrite(upsert_, bound, key, "save");
 }
 

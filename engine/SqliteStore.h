@@ -45,9 +45,8 @@ class SqliteStore : public KeyValueStore {
   void SetString(std::string_view key, std::string_view value) override;
   // Removes the key if present; failures are logged.
   void DeleteKey(std::string_view key) override;
-  // Why writes are not kept: the file or folder is read-only, or a value's
-  // last write failed (the disk was full); empty again once every such value
-  // has been written.
+  // Why writes are not kept: the file or folder is read-only, or the last
+  // write failed (the disk was full); empty again once a write goes through.
   std::string SaveProblem() const override;
   // The store's file.
   const std::filesystem::path& File() const { return file_; }
@@ -77,12 +76,26 @@ class SqliteStore : public KeyValueStore {
   struct Absent {};
   struct OtherType {};
   struct ReadError {};
+  // A value whose check fails.
+  struct Damaged {};
   // What a lookup found under a key.
-  using Stored = std::variant<Absent, std::int64_t, std::string, OtherType, ReadError>;
+  using Stored = std::variant<Absent, std::int64_t, std::string, OtherType, ReadError, Damaged>;
+  // Whether nothing usable was found (absent, unreadable, damaged).
+  static bool Unreadable(const Stored& stored);
 
   SqliteStore(SqliteDatabase db, std::filesystem::path file, std::string saveProblem, Log& log);
   // Compiles the cached statements; false when the file's schema does not fit.
   bool PrepareStatements();
+  // Copies what reads of the damaged file into fresh (logged); lost says
+  // whether anything was lost; whether the values came without checks.
+  static bool Salvage(const std::filesystem::path& damaged, SqliteDatabase& fresh, bool& lost, Log& log);
+  // Gives every value without a check its check: values of an older version, taken as they are.
+  void FillMissingChecks();
+  // Logs and notes every value whose check fails and, when the file can be
+  // written, moves them to damaged_values; they read as absent either way.
+  void SetAsideFailedValues();
+  // Logs a damaged value once and notes it for the player.
+  void ReportDamaged(std::string_view key) const;
   // Runs a compiled BEGIN or COMMIT (the SQL text when it could not be compiled) and resets it.
   bool RunControl(SqliteStatement& statement, const char* sql);
   // Looks the key up; the statement is reset before returning.
@@ -91,9 +104,9 @@ class SqliteStore : public KeyValueStore {
   void RunWrite(SqliteStatement& statement, bool bound, std::string_view key, const char* action);
   // Tells the sync, if any, that a write was committed.
   void Committed();
-  // Keeps SaveProblem() up to date after a write of the key (or its delete):
-  // the key is unsaved until a later write of it goes through.
-  void NoteWrite(std::string_view key, bool written);
+  // Keeps SaveProblem() up to date after a write reached the disk or failed to:
+  // writes are not kept from a failure until one goes through again.
+  void NoteWrite(bool written);
 
   SqliteDatabase db_;
   mutable SqliteStatement select_;
@@ -106,11 +119,14 @@ class SqliteStore : public KeyValueStore {
   bool readOnly_ = false;
   // Why the file could not be opened for writing; empty when it could.
   std::string openProblem_;
-  // Keys whose last write failed, and why the latest failure happened.
-  std::set<std::string, std::less<>> unsavedKeys_;
+  // Why the latest write failed, until one goes through again.
   std::string writeProblem_;
-  // Keys written in the open batch, saved when it commits.
-  std::vector<std::string> batchKeys_;
+  // Whether the table has checks (a read-only file of an older version has none).
+  bool checked_ = false;
+  // The file was found damaged at the opening and not all of it was read.
+  bool damagedOnOpen_ = false;
+  // Keys whose damage has been logged.
+  mutable std::set<std::string, std::less<>> reportedDamage_;
   Log& log_;
   DataSync* sync_ = nullptr;
   // Numbers the write points for the kill tests; off unless asked for.

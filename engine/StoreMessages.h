@@ -13,4 +13,10 @@ inline std::string WrongTypeMessage(std::string_view key, std::string_view expec
          "; read as absent";
 }
 
+// The error line for an integer under key that lies outside the sane values.
+inline std::string OutOfRangeMessage(std::string_view key, long long min, long long max) {
+  return "store: the value under key '" + std::string(key) + "' is not a whole number from " + std::to_string(min) +
+         " to " + std::to_string(max) + "; read as absent";
+}
+
 }  // namespace engine

@@ -37,10 +37,4 @@ CheckedDatabase OpenCheckedDatabase(const std::filesystem::path& file, std::stri
 CheckedDatabase ReplaceDamaged(const std::filesystem::path& file, std::string_view label, const std::string& why,
                                SqliteDatabase damaged, Log& log);
 
-// Copies every row of the key_values table (key, value) that still reads in
-// the damaged file into the same table of fresh, in one transaction, and logs
-// what was kept and what was lost: counts and key names, never values. The
-// damaged file is only read. Returns how many rows were kept.
-int CopyReadableKeyValues(const std::filesystem::path& damaged, SqliteDatabase& fresh, Log& log);
-
 }  // namespace engine

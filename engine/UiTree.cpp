@@ -1,5 +1,6 @@
 #include "engine/UiTree.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Button.h"
@@ -91,6 +92,7 @@ UiTree::Hit UiTree::HitTest(Node& node, const Affine& parentWorld, Vec2 point, b
 Node* UiTree::TapTarget(Vec2 point) {
   if (probe_.target && probe_.revision == revision_ && probe_.point == point) return probe_.target;
   if (!MayBeHit(canvas_)) return nullptr;
+  if (!underDialogs_.empty() && UnderSceneDim(point)) return nullptr;  // the dialog's dimmer lies over it
   const Hit hit = HitTest(canvas_, Affine{}, point, true);
   if (hit.kind != HitKind::Target) return nullptr;
   probe_ = {point, revision_, hit.node};  // a tap that follows at once need not look again
@@ -100,7 +102,9 @@ Node* UiTree::TapTarget(Vec2 point) {
 bool UiTree::Tap(Vec2 point) {
   const Vec2 half = CanvasSize() * 0.5f;
   Node* target = std::fabs(point.x) <= half.x && std::fabs(point.y) <= half.y ? TapTarget(point) : nullptr;
-  Focus(target ? target->GetTextInput() : nullptr);
+  TextInput* field = target ? target->GetTextInput() : nullptr;
+  if (field && field == focused_) field->Deselect();  // a tap into the field being edited drops the selection
+  Focus(field);
   if (!target) return false;
   if (const Button* button = target->GetButton()) button->Click();
   return true;
@@ -141,6 +145,10 @@ void UiTree::Focus(TextInput* field) {
   if (field) field->SetFocused(true);
 }
 
+void UiTree::Submit() {
+  if (focused_) focused_->Submit();
+}
+
 void UiTree::TypeText(std::string_view text) {
   if (focused_) focused_->Type(text);
 }
@@ -153,6 +161,78 @@ void UiTree::Forget(Node& node) {
   if (probe_.target == &node) probe_.target = nullptr;
   if (focused_ && &focused_->GetNode() == &node) focused_ = nullptr;
   if (cover_ == &node) cover_ = nullptr;
+  if (!backActions_.empty()) std::erase_if(backActions_, [&](const auto& entry) { return entry.first == &node; });
+  if (!dimmers_.empty()) std::erase(dimmers_, &node);
+  if (!underDialogs_.empty()) std::erase(underDialogs_, &node);
+}
+
+bool UiTree::Seen(const Node& node) {
+  for (const Node* n = &node; n; n = n->Parent()) {
+    if (!n->ActiveSelf() || n->Scale().x == 0 || n->Scale().y == 0) return false;
+    if (const FadeGroup* group = n->GetFadeGroup(); group && group->Alpha() <= 0) return false;
+  }
+  return true;
+}
+
+void UiTree::SetBackAction(Node& node, std::function<bool()> action) {
+  std::erase_if(backActions_, [&](const auto& entry) { return entry.first == &node; });
+  if (action) backActions_.emplace_back(&node, std::move(action));
+}
+
+namespace {
+
+// The sibling indexes from the root down to a node: a later path is drawn later (on top).
+std::vector<int> DrawingPath(const Node& node) {
+  std::vector<int> path;
+  for (const Node* n = &node; n->Parent(); n = n->Parent()) path.push_back(n->SiblingIndex());
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+}  // namespace
+
+bool UiTree::Back() {
+  std::vector<std::pair<std::vector<int>, Node*>> seen;
+  for (const auto& [node, action] : backActions_)
+    if (Seen(*node)) seen.emplace_back(DrawingPath(*node), node);
+  // Topmost first: a child is drawn after its parent, so it comes first too.
+  std::sort(seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& entry : seen) {
+    const auto found = std::find_if(backActions_.begin(), backActions_.end(),
+                                    [&](const auto& action) { return action.first == entry.second; });
+    if (found == backActions_.end()) continue;  // an earlier action removed it
+    const auto action = found->second;  // a copy: the action may replace or remove itself
+    if (action()) return true;
+  }
+  return false;
+}
+
+void UiTree::AddDimmer(Node& node) {
+  if (std::find(dimmers_.begin(), dimmers_.end(), &node) == dimmers_.end()) dimmers_.push_back(&node);
+}
+
+void UiTree::PutUnderSceneDialogs(Node& node) {
+  if (std::find(underDialogs_.begin(), underDialogs_.end(), &node) == underDialogs_.end()) underDialogs_.push_back(&node);
+  MarkChanged();
+}
+
+float UiTree::SceneDim() const {
+  float strongest = 0;
+  for (const Node* dimmer : dimmers_) {
+    if (!Seen(*dimmer)) continue;
+    float opacity = 1;
+    for (const Node* n = dimmer; n; n = n->Parent())
+      if (const FadeGroup* group = n->GetFadeGroup()) opacity *= std::clamp(group->Alpha(), 0.0f, 1.0f);
+    if (const Image* image = dimmer->GetImage()) opacity *= image->Tint().a;
+    strongest = std::max(strongest, opacity);
+  }
+  return strongest;
+}
+
+bool UiTree::UnderSceneDim(Vec2 point) const {
+  for (const Node* node : underDialogs_)
+    if (Seen(*node) && node->Contains(node->WorldTransform(), point)) return SceneDim() > 0;
+  return false;
 }
 
 void UiTree::OnActiveChanged(Node&) {

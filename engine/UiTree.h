@@ -5,8 +5,11 @@
 // text, and counts visible changes so that a renderer draws only when needed.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/Math.h"
 #include "engine/Node.h"
@@ -82,8 +85,28 @@ class UiTree {
   void Focus(TextInput* field);
   void TypeText(std::string_view text);
   void Backspace();
-  // Enter: ends the edit of the focused field.
-  void Submit() { Focus(nullptr); }
+  // Enter: submits the focused field (which ends the edit of a field that takes no submit).
+  void Submit();
+
+  // The back key. A node takes presses of it while it is seen, through its
+  // action, which answers whether it took the press (a panel already closing
+  // lets it pass to what lies below). One action per node; it goes with the node.
+  void SetBackAction(Node& node, std::function<bool()> action);
+  // Gives a press to the topmost seen node whose action takes it; false when none does.
+  bool Back();
+
+  // The scene's dimming overlays (behind its panels and dialogs). While one is
+  // seen, the overlay layer's nodes that lie under the scene's dialogs (the ad
+  // banner) are dimmed as much and take no taps.
+  void AddDimmer(Node& node);
+  // Puts a node of the overlay layer under the scene's dialogs.
+  void PutUnderSceneDialogs(Node& node);
+  const std::vector<Node*>& UnderSceneDialogs() const { return underDialogs_; }
+  // The opacity of the strongest dimmer now seen; 0 when none is.
+  float SceneDim() const;
+  // Whether a node and all that holds it are shown: active, not scaled to
+  // nothing, not faded out.
+  static bool Seen(const Node& node);
 
   // Called by nodes.
   void Forget(Node& node);
@@ -105,6 +128,9 @@ class UiTree {
     Node* target = nullptr;
   };
 
+  // Whether a tap at the point lands on a node under the scene's dialogs while they dim it.
+  bool UnderSceneDim(Vec2 point) const;
+
   Node canvas_;
   Node* sceneLayer_;
   Node* overlayLayer_;
@@ -115,6 +141,10 @@ class UiTree {
   std::uint64_t reparents_ = 0;
   std::uint64_t siblingMoves_ = 0;
   Probe probe_;
+  std::vector<std::pair<Node*, std::function<bool()>>> backActions_;
+  std::vector<Node*> dimmers_;
+  // The overlay's nodes under the scene's dialogs.
+  std::vector<Node*> underDialogs_;
 };
 
 }  // namespace engine

@@ -13,7 +13,7 @@ scripts/install-deps.sh
 BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
 CXX=${FUZZ_CXX:-clang++-14}
 TARGETS=("$@")
-[ ${#TARGETS[@]} -eq 0 ] && TARGETS=(replay_script winning_report app_options sim_options backend_answers api_requests)
+[ ${#TARGETS[@]} -eq 0 ] && TARGETS=(replay_script winning_report app_options sim_options backend_answers api_requests store_damage stored_values)
 
 cmake -S fuzz -B "$BUILD_DIR" -G Ninja -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$BUILD_DIR" >/dev/null

@@ -94,7 +94,14 @@ void CheckSuccess(const std::string& path, const json& body) {
   } else if (path.rfind("/v1/functions/", 0) == 0) {
     fuzz::Check(body.at("applied").is_boolean(), "a function answer says whether it applied");
   } else if (path == "/v1/analytics/events") {
-    fuzz::Check(IsWholeNumber(body.at("accepted"), 1, 500), "an analytics answer holds 1 to 500");
+    // Each event taken or refused on its own: every one of the batch is in one of the two lists.
+    fuzz::Check(IsWholeNumber(body.at("accepted"), 0, 500) && body.at("stored").is_array() &&
+                    body.at("refused").is_array() && body.at("stored").size() + body.at("refused").size() >= 1 &&
+                    body.at("stored").size() + body.at("refused").size() <= 500,
+                "an analytics answer names every event of its batch as stored or refused");
+    for (const auto& refused : body.at("refused"))
+      fuzz::Check(IsWholeNumber(refused.at("index"), 0, 499) && refused.at("reason").is_string(),
+                  "a refused event with its place and reason");
   } else {
     fuzz::Check(body.empty(), "an empty object for the profile and the health");
   }

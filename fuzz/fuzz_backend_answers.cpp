@@ -147,7 +147,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 8: {
       const auto analytics = Common::ReadAnalyticsAnswer(body, why);
       CheckRefusal(analytics.has_value(), why);
-      if (analytics) fuzz::Check(analytics->accepted >= 0, "an accepted count of 0 or more");
+      if (analytics) {
+        fuzz::Check(analytics->accepted >= 0, "an accepted count of 0 or more");
+        for (const auto& refused : analytics->refused) {
+          fuzz::Check(refused.index >= 0, "a refused event's place of 0 or more");
+          fuzz::Check(refused.reason.size() <= 120 && IsPrintable(refused.reason, true), "a refusal's reason fit for the log");
+        }
+        // Written again as the service would write it, it reads back the same.
+        if (analytics->itemized) {
+          json refused = json::array();
+          for (const auto& event : analytics->refused) refused.push_back({{"index", event.index}, {"reason", event.reason}});
+          std::string again;
+          const auto back = Common::ReadAnalyticsAnswer(
+              json{{"accepted", analytics->accepted}, {"stored", analytics->stored}, {"refused", refused}}.dump(), again);
+          fuzz::Check(back && back->stored == analytics->stored && back->refused.size() == analytics->refused.size(),
+                      "an itemized answer reads back the same");
+        }
+      }
       break;
     }
     default: {

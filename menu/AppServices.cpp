@@ -18,6 +18,7 @@
 #include "common/TrophySystem.h"
 #include "engine/SqliteStore.h"
 #include "engine/StoreRecovery.h"
+#include "menu/FailedWriteGuard.h"
 #include "menu/SceneOpener.h"
 
 namespace Mainmenu {
@@ -69,6 +70,7 @@ void AddAppServices(engine::Engine& engine, OutsideServices outside) {
   services.Add<Common::AudioManager>(std::move(outside.audio), Common::GeneratedSounds());
   services.Add<Common::NotificationController>(std::move(outside.notifications), Common::ReminderList());
   services.Add<SceneOpener>();
+  services.Add<FailedWriteGuard>();
   services.StartAll();
 }
 

@@ -31,7 +31,7 @@ OutsideServices DeviceServices(engine::Engine& engine, std::unique_ptr<Common::B
 
 // Adds and starts CoinSystem, TrophySystem, GameProfileSystem,
 // AvatarProfileSystem, PlaySettings, BackendManager, AnalyticsManager, AnalyticsUploader,
-// AdManager, AudioManager, NotificationController and SceneOpener.
+// AdManager, AudioManager, NotificationController, SceneOpener and FailedWriteGuard.
 void AddAppServices(engine::Engine& engine, OutsideServices outside);
 
 }  // namespace Mainmenu

@@ -17,6 +17,28 @@ namespace Mainmenu {
 AvatarSelector::AvatarSelector(engine::Engine& e, const AvatarPanelNodes& nodes)
     : Component(e), AvatarPanelNodes(nodes), motion_(e.tweens, *nodes.background, *nodes.panel) {
   RegisterTimedCall("HideNameChangePanel", [this] { HideNameChangePanel(); });
+  inputField->AddSubmitListener([this](const std::string&) { OnChangeButtonClick(); });
+  inputField->AddChangeListener([this](const std::string&) { ShowNameLength(); });
+  e.ui.SetBackAction(background->GetNode(), [this] { return OnBack(); });
+}
+
+bool AvatarSelector::OnBack() {
+  if (!motion_.IsOpen()) return false;  // closing already: the key is for what lies below
+  if (editorIn_) {
+    PlayClick();
+    CancelInvoke("HideNameChangePanel");
+    HideNameChangePanel();
+    return true;
+  }
+  HideAvatarPanel();
+  return true;
+}
+
+void AvatarSelector::ShowNameLength() {
+  if (!nameLength) return;
+  const int typed = inputField->CharacterCount();
+  nameLength->SetText(std::to_string(typed) + "/" + std::to_string(kNameLimit));
+  nameLength->SetColor(typed >= kNameLimit ? engine::Color::Hex(0xff6b5b) : engine::Color::Hex(0xd8e6df));
 }
 
 void AvatarSelector::Awake() {
@@ -83,15 +105,22 @@ void AvatarSelector::ShowNameChangePanel() {
   PlayClick();
   CancelInvoke("HideNameChangePanel");  // a hide still pending from the last change would close it again
   MoveNameRow(kInfoAsideX, 0.5, kEditorInX, 1, engine::Ease::OutBack);
+  editorIn_ = true;
+  // What was typed and not applied last time is gone: the editor starts from the name as stored.
+  inputField->SetText(engine_.Store().GetString(Common::AvatarProfileSystem::PlayerNameKey, ""));
+  inputField->SelectAll();
+  ShowNameLength();
   engine_.ui.Focus(inputField);
 }
 
 void AvatarSelector::HideNameChangePanel() {
+  editorIn_ = false;
   if (engine_.ui.Focused() == inputField) engine_.ui.Focus(nullptr);
   MoveNameRow(0, 0.75, kEditorOutX, 0.5, engine::Ease::Default);
 }
 
 void AvatarSelector::OnChangeButtonClick() {
+  if (!editorIn_ || IsInvoking("HideNameChangePanel")) return;  // applied already: the editor is on its way out
   PlayClick();
   const std::string name = inputField->Text();
   // A name of blanks shows nothing either, and the stored name would be replaced at the next start.
@@ -100,12 +129,17 @@ void AvatarSelector::OnChangeButtonClick() {
       toast->ShowToast("Name cant be empty.", ToastNotification::kStaySeconds);
     else
       engine_.log.Error("profile panel: no toast line to say the name is empty");
+    engine_.ui.Focus(inputField);  // the editor stays open for the name to be typed
     return;
   }
   ChangePlayerName(name);
   engine_.Store().SetString(Common::AvatarProfileSystem::PlayerNameKey, name);
   auto* backend = Common::BackendManager::instance.get();
-  if (backend && backend->IsConnected()) backend->ChangePlayerDisplayName(name);
+  // A name the service will not show is said on the toast line, in the service's words.
+  if (backend && backend->IsConnected())
+    backend->ChangePlayerDisplayName(name, [](const std::string& reason) {
+      if (auto* toast = ToastNotification::instance.get()) toast->ShowToast(reason, ToastNotification::kStaySeconds);
+    });
   Invoke("HideNameChangePanel", 0.5);
 }
 
@@ -173,6 +207,7 @@ void AddNameArea(Node& body, AvatarPanelNodes& n) {
   style.SetFontSize(40);
   style.SetColor(engine::Color::Hex(0x20242c));
   style.SetAlign(engine::TextAlign::Left);
+  n.nameLength = &layout::Label(editor, "Length", "", {250, 0}, {130, 60}, 40);
 }
 
 }  // namespace

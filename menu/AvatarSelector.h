@@ -38,6 +38,8 @@ struct AvatarPanelNodes {
   engine::Node* playerNameChangePanel = nullptr;
   // The new name.
   engine::TextInput* inputField = nullptr;
+  // How many characters of the most a name takes are typed ("12/32"), red at the limit.
+  engine::TextLabel* nameLength = nullptr;
   // The name shown in the panel, and the same name in the menu.
   engine::TextLabel* playerNameInUserProfile = nullptr;
   engine::TextLabel* playerNameInMenu = nullptr;
@@ -56,8 +58,8 @@ class AvatarSelector final : public engine::Component,
   static constexpr float kInfoAsideX = -319;
   static constexpr float kEditorInX = 9;
   static constexpr float kEditorOutX = 1000;
-  // Most characters of a name.
-  static constexpr int kNameLimit = 16;
+  // Most characters of a name: what the backend takes.
+  static constexpr int kNameLimit = 32;
 
   // A panel on its laid-out nodes.
   AvatarSelector(engine::Engine& e, const AvatarPanelNodes& nodes);
@@ -73,9 +75,10 @@ class AvatarSelector final : public engine::Component,
   void HideAvatarPanel();
   // Chooses the avatar at a position of the avatar list.
   void OnAvatarClick(int index);
-  // Slides the name editor in over the name row.
+  // Slides the name editor in over the name row, on the stored name, all of
+  // it selected (typing replaces it).
   void ShowNameChangePanel();
-  // Applies the typed name, or says it cannot be empty.
+  // Applies the typed name, or says it cannot be empty (the confirm button, or Enter).
   void OnChangeButtonClick();
   // Slides the name editor out and the name row back.
   void HideNameChangePanel();
@@ -89,6 +92,10 @@ class AvatarSelector final : public engine::Component,
   void MoveHalves(float leftX, float rightX, double seconds, engine::Ease ease, double delay);
   // Slides the name row and the editor.
   void MoveNameRow(float infoX, double infoSeconds, float editorX, double editorSeconds, engine::Ease editorEase);
+  // Shows how many characters are typed of the most a name takes.
+  void ShowNameLength();
+  // The back key: closes the name editor first, then the panel.
+  bool OnBack();
 
   // Moves the overlay and the body.
   PanelMotion motion_;
@@ -100,6 +107,8 @@ class AvatarSelector final : public engine::Component,
   // The handlers of the avatar and name events, for as long as the panel lives.
   engine::Connection avatarChange_;
   engine::Connection nameChange_;
+  // The name editor is in (or coming in).
+  bool editorIn_ = false;
 };
 
 // Lays out the panel under a full-screen parent, closed (body at 1500, grid

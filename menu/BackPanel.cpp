@@ -9,7 +9,9 @@ namespace Mainmenu {
 BackPanel::BackPanel(engine::Engine& e, engine::FadeGroup& overlay, engine::Node& body, engine::TextLabel& question)
     : Component(e),
       backPanelText(question),
-      motion_(e.tweens, overlay, body) {}
+      motion_(e.tweens, overlay, body) {
+  motion_.CloseOnBack(e.ui, [this] { HideBackPanel(); });  // back says no
+}
 
 void BackPanel::Awake() { ClaimInstance(this); }
 
@@ -45,7 +47,8 @@ BackPanel& AddBackPanel(engine::Scene& scene, engine::Node& parent) {
   engine::TextLabel& question = layout::Label(body, "Question", "", {0, 90}, {820, 200}, 52);
   BackPanel& panel = scene.Add<BackPanel>(overlay, body, question);
   layout::ButtonBox(body, "Yes", {-200, -150}, {300, 120}, "ui/button", "Yes", [&panel] { panel.OnYesButtonClick(); });
-  layout::ButtonBox(body, "No", {200, -150}, {300, 120}, "ui/button", "No", [&panel] { panel.OnNoButtonClick(); });
+  // Two colours: yes (leave) is not mistaken for no (stay).
+  layout::ButtonBox(body, "No", {200, -150}, {300, 120}, "ui/button-blue", "No", [&panel] { panel.OnNoButtonClick(); });
   return panel;
 }
 

@@ -5,7 +5,9 @@
 
 namespace Mainmenu {
 
-BigCircle::BigCircle(engine::Engine& e, engine::Node& circleImage) : Component(e), bigCircleImage(circleImage) {}
+BigCircle::BigCircle(engine::Engine& e, engine::Node& circleImage) : Component(e), bigCircleImage(circleImage) {
+  e.ui.SetBackAction(bigCircleImage, [this] { return covering_; });
+}
 
 void BigCircle::Awake() {
   ClaimInstance(this);
@@ -16,9 +18,13 @@ void BigCircle::CoverScene() {
   if (bigCircleImage.Scale().x >= kCoverScale) engine_.ui.SetCover(&bigCircleImage);
 }
 
-void BigCircle::BigCircleShrink(std::function<void()> callBack) { ScaleTo(0, kShrinkSeconds, std::move(callBack)); }
+void BigCircle::BigCircleShrink(std::function<void()> callBack) {
+  covering_ = false;
+  ScaleTo(0, kShrinkSeconds, std::move(callBack));
+}
 
 void BigCircle::BigCircleExplode(std::function<void()> callBack) {
+  covering_ = true;
   ScaleTo(kCoverScale, kExplodeSeconds, std::move(callBack));
 }
 

@@ -40,6 +40,9 @@ class BigCircle final : public engine::Component, public engine::ScreenInstance<
   engine::Node& bigCircleImage;
   // The scaling now running, if any.
   engine::Tween transition_;
+  // The circle covers the screen or is growing over it (a scene change is on
+  // its way): the back key does nothing meanwhile.
+  bool covering_ = true;
 };
 
 // Lays out the circle at the centre of the parent, covering the screen at

@@ -14,7 +14,13 @@
 namespace Mainmenu {
 
 CollectWinningAmountPanel::CollectWinningAmountPanel(engine::Engine& e, const WinningPanelNodes& nodes)
-    : Component(e), WinningPanelNodes(nodes) {}
+    : Component(e), WinningPanelNodes(nodes) {
+  // The coins are the player's already: back collects them, and the panel leaves once counted.
+  e.ui.SetBackAction(*panel, [this] {
+    OnCollectButtonClick();
+    return true;
+  });
+}
 
 void CollectWinningAmountPanel::Awake() { ClaimInstance(this); }
 

@@ -1,7 +1,10 @@
 #include "menu/GameAmountManager.h"
 
+#include <algorithm>
+
 #include "common/CoinSystem.h"
 #include "common/GameProfileSystem.h"
+#include "common/TableProfiles.h"
 #include "common/TrophySystem.h"
 #include "engine/Engine.h"
 #include "engine/Layout.h"
@@ -14,9 +17,41 @@
 namespace Mainmenu {
 
 GameAmountManager::GameAmountManager(engine::Engine& e, const GameAmountNodes& nodes)
-    : Component(e), GameAmountNodes(nodes), motion_(e.tweens, *nodes.blackPanel, *nodes.parentObject) {}
+    : Component(e), GameAmountNodes(nodes), motion_(e.tweens, *nodes.blackPanel, *nodes.parentObject) {
+  motion_.CloseOnBack(e.ui, [this] { HideGameAmount(); });
+}
 
 void GameAmountManager::Awake() { ClaimInstance(this); }
+
+void GameAmountManager::Start() {
+  auto* opener = SceneOpener::instance.get();
+  if (!opener) return;
+  if (const auto asked = opener->TakeTableSelection())
+    ShowGameAmountPanelAt(asked->isCallBreak, PositionForPromoted(asked->tables));
+}
+
+int GameAmountManager::PositionForPromoted(const std::vector<Common::GameProfileType>& tables) const {
+  const auto& profiles = *Common::GameProfileSystem::instance;
+  const int trophies = Common::TrophySystem::instance->GetCurrentTrophy();
+  int open = -1, soonest = -1;
+  for (int i = 0; i < ProfileCount(); ++i) {
+    const auto& p = profiles.allGameProfile[static_cast<std::size_t>(i)];
+    if (std::find(tables.begin(), tables.end(), p.MyGameProfileType) == tables.end()) continue;
+    if (!profiles.IsLocked(static_cast<std::size_t>(i), trophies)) open = i;
+    else if (soonest < 0 || p.UnLockAt < profiles.allGameProfile[static_cast<std::size_t>(soonest)].UnLockAt) soonest = i;
+  }
+  if (open >= 0) return open;
+  return soonest >= 0 ? soonest : 0;
+}
+
+void GameAmountManager::ShowGameAmountPanelAt(bool callBreakGame, int position) {
+  ShowGameAmountPanel(callBreakGame);
+  if (position <= 0 || position >= ProfileCount()) return;
+  currentGameProfileIndex = position;
+  showCurrentGameProfileInfo(position);
+  SetButtonOn(*minusButton, true);
+  SetButtonOn(*plusButton, position + 1 < ProfileCount());
+}
 
 int GameAmountManager::ProfileCount() const {
   return static_cast<int>(Common::GameProfileSystem::instance->allGameProfile.size());
@@ -54,7 +89,8 @@ void GameAmountManager::showCurrentGameProfileInfo(int index) {
     return;
   }
   const Common::GameProfile& p = profiles[static_cast<std::size_t>(index)];
-  const bool locked = Common::TrophySystem::instance->GetCurrentTrophy() < p.UnLockAt;
+  const bool locked = Common::GameProfileSystem::instance->IsLocked(static_cast<std::size_t>(index),
+                                                                     Common::TrophySystem::instance->GetCurrentTrophy());
   SetButtonOn(*playButton, !locked);
   unlock->SetActive(locked);
   if (locked) unlockTrophyAmountText->SetText(std::to_string(p.UnLockAt));
@@ -64,6 +100,9 @@ void GameAmountManager::showCurrentGameProfileInfo(int index) {
   loseTrophyText->SetText("Lose : " + std::to_string(lose));
   // The first table is the game's own; the others show their theme.
   environmentImage->SetPicture(index == 0 ? (isCallBreak ? callBreak : callBridge) : p.iconSprite);
+  if (tableName)
+    tableName->SetText(Common::TableName(p.MyGameProfileType) + " (" + std::to_string(index + 1) + "/" +
+                       std::to_string(ProfileCount()) + ")");
   gameAmountText->SetText(std::to_string(p.GameCost));
 }
 
@@ -161,13 +200,17 @@ GameAmountManager& AddGameAmountPanel(engine::Scene& scene, engine::Node& parent
   n.title = &layout::Label(body, "Title", "Call Break", {60, 340}, {560, 100}, 64);
   n.title->SetBold(true);
 
-  // The table's picture between the two paging buttons, the lock mark over it.
+  // The table's name and place above its picture, between the two paging
+  // buttons; the lock mark over the picture, and what it needs beneath it, clear
+  // of the name the picture carries.
+  n.tableName = &layout::Label(body, "TableName", "", {-280, 212}, {420, 60}, 44, Color::Hex(0xffd54a));
+  n.tableName->SetBold(true);
   Node& environment = layout::Box(body, "Environment", {-280, 20}, {400, 300}, "ui/game-callbreak");
   n.environmentImage = environment.GetImage();
   Node& lock = layout::Box(environment, "Lock", {0, 0}, {400, 300}, "ui/dim");
   lock.GetImage()->SetTint(Color::Black(0.55f));
-  layout::Box(lock, "Padlock", {0, 40}, {150, 150}, "ui/lock");
-  Node& need = layout::Box(lock, "Need", {0, -95}, {300, 80});
+  layout::Box(lock, "Padlock", {0, 20}, {150, 150}, "ui/lock");
+  Node& need = layout::Box(lock, "Need", {0, -200}, {300, 80}, "ui/plate");
   layout::Box(need, "Trophy", {-90, 0}, {64, 64}, "ui/trophy");
   n.unlockTrophyAmountText = &layout::Label(need, "Amount", "0", {40, 0}, {200, 76}, 52, Color::Hex(0xffd54a));
   n.unlockTrophyAmountText->SetAlign(engine::TextAlign::Left);

@@ -5,6 +5,9 @@
 // transition. One in the menu scene.
 
 #include <string>
+#include <vector>
+
+#include "common/GameProfileType.h"
 
 #include "engine/Button.h"
 #include "engine/Component.h"
@@ -30,6 +33,8 @@ struct GameAmountNodes {
   engine::Image* titleImage = nullptr;
   // The picture of the table shown.
   engine::Image* environmentImage = nullptr;
+  // The table's name and its place among the tables, as "Dubai (2/8)".
+  engine::TextLabel* tableName = nullptr;
   // The table's entry cost.
   engine::TextLabel* gameAmountText = nullptr;
   // Trophies won and lost at the table in the chosen game.
@@ -57,9 +62,16 @@ class GameAmountManager final : public engine::Component,
 
   // Becomes the instance if none is set.
   void Awake() override;
+  // The menu starts: opens at the tables an ad's play asked for, if it did.
+  void Start() override;
 
   // Opens the panel on the first table of a game.
   void ShowGameAmountPanel(bool isCallBreak);
+  // Opens the panel on the table of a game at a position of the list (paging works from there).
+  void ShowGameAmountPanelAt(bool isCallBreak, int position);
+  // Where to open for tables an ad promotes: the last of them the player can
+  // sit at, or, with all locked, the one that opens first; 0 for none known.
+  int PositionForPromoted(const std::vector<Common::GameProfileType>& tables) const;
   // Title text, picture and colour of a game.
   void SetGameSpecific(bool isCallBreak);
   // Fills the panel from the table at a position of the profile list.

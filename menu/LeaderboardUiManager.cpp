@@ -68,7 +68,15 @@ bool IsUsableTime(std::int64_t utcMilliseconds) {
 }  // namespace
 
 LeaderboardUiManager::LeaderboardUiManager(engine::Engine& e, const LeaderboardNodes& nodes)
-    : Component(e), LeaderboardNodes(nodes) {}
+    : Component(e), LeaderboardNodes(nodes) {
+  // The league box first, then the screen; a screen fading out lets the key pass.
+  e.ui.SetBackAction(*objectHolder, [this] {
+    if (!open_) return false;
+    if (leagueInfo->ActiveSelf()) HideLeagueInfo();
+    else HideLeaderboard();
+    return true;
+  });
+}
 
 void LeaderboardUiManager::OnDestroy() {
   // The flag outlives scenes: a screen that goes while open must not leave the next scene turning.
@@ -97,6 +105,9 @@ void LeaderboardUiManager::Open() {
   StopSequence(countdown_);
   fade_.Kill();  // a close still fading out must not switch off this opening
   DestroyLeaderboardElements();
+  // Until this opening's answer comes, the podium shows nobody rather than an earlier month or league.
+  for (std::size_t i = 0; i < top3PlayerName.size(); ++i) EmptyPodium(i);
+  if (emptyBoardNote) emptyBoardNote->SetActive(false);
   GetLeaderboardDynamic(Common::TrophySystem::instance->GetCurrentLeagueName(), kResultCount);
   SettingUpLeagueInfo();
   objectHolder->SetActive(true);
@@ -181,6 +192,10 @@ void LeaderboardUiManager::OnGetLeaderboardDynamic(const Common::LeaderboardResu
     if (i < top3PlayerName.size()) FillPodium(i, result.entries[i]);
     else AddRow(result.entries[i], i);
   }
+  // Places nobody holds this month stand empty (never a player of an earlier
+  // opening or another league), and an empty board says so.
+  for (std::size_t i = count; i < top3PlayerName.size(); ++i) EmptyPodium(i);
+  if (emptyBoardNote) emptyBoardNote->SetActive(count == 0);
   FitContent();
 }
 
@@ -333,6 +348,15 @@ void LeaderboardUiManager::FillPodium(std::size_t place, const Common::Leaderboa
   top3PlayerName[place]->SetText(ShownName(entry.displayName));
   top3PlayerCoinAmount[place]->SetText(std::to_string(entry.statValue));
   top3PlayerImage[place]->SetPicture(EntryAvatar(entry));
+  top3PlayerImage[place]->GetNode().SetActive(true);
+  if (engine::Node* amount = top3PlayerCoinAmount[place]->GetNode().Parent()) amount->SetActive(true);
+}
+
+void LeaderboardUiManager::EmptyPodium(std::size_t place) {
+  top3PlayerName[place]->SetText("");
+  top3PlayerCoinAmount[place]->SetText("");
+  top3PlayerImage[place]->GetNode().SetActive(false);
+  if (engine::Node* amount = top3PlayerCoinAmount[place]->GetNode().Parent()) amount->SetActive(false);
 }
 
 void LeaderboardUiManager::AddRow(const Common::LeaderboardEntry& entry, std::size_t index) {
@@ -474,6 +498,11 @@ void AddList(Node& content, LeaderboardNodes& n) {
   n.leaderboardScroll->SetContent(rows);
   n.listingContainer = &rows;
   n.listingPrefeb = &AddRowTemplate(board);
+  Node& note = layout::Box(board, "Empty", {0, 85}, {800, 200});
+  layout::Label(note, "Title", "No winners yet this month", {0, 40}, {800, 70}, 48, kGold).SetBold(true);
+  layout::Label(note, "Hint", "Win a game to lead your league", {0, -40}, {800, 60}, 40);
+  note.SetActive(false);
+  n.emptyBoardNote = &note;
   Node& me = layout::Box(board, "Me", {0, -385}, {880, 110}, "ui/plate");
   n.playerImage = &AddAvatar(me, "Avatar", {-350, 0}, 96);  // clear of the plate's rounded end
   n.playerRank = &layout::Label(me, "Rank", "Your Rank : --", {-60, 0}, {440, 80}, 42);

@@ -66,6 +66,8 @@ struct LeaderboardNodes {
   engine::Node* leagueInfo = nullptr;
   // The league box's part about the next league; off in the last league (may be absent).
   engine::Node* nextLeagueSection = nullptr;
+  // Said over the list while the month's board has nobody on it (may be absent).
+  engine::Node* emptyBoardNote = nullptr;
 };
 
 class LeaderboardUiManager final : public engine::Component, public LeaderboardNodes {
@@ -136,6 +138,8 @@ class LeaderboardUiManager final : public engine::Component, public LeaderboardN
   void Open();
   // Writes one podium place.
   void FillPodium(std::size_t place, const Common::LeaderboardEntry& entry);
+  // A podium place without a player: an empty frame, no name, no amount.
+  void EmptyPodium(std::size_t place);
   // Copies the row template for one place from 4 on.
   void AddRow(const Common::LeaderboardEntry& entry, std::size_t index);
   // Makes the list's content tall enough for every row.

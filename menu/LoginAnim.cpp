@@ -8,12 +8,13 @@
 namespace Mainmenu {
 namespace {
 
-constexpr engine::Color kGold = engine::Color::Hex(0xffd54a);
+constexpr engine::Color kCaptionGold = engine::Color::Hex(0xffd54a);
 
 }  // namespace
 
 LoginAnim::LoginAnim(engine::Engine& e, const LoginAnimNodes& nodes) : Component(e), LoginAnimNodes(nodes) {
   RegisterTimedCall("BigCircelShrink", [this] { BigCircelShrink(); });
+  if (engine::Node* layer = cardImage->Parent()) e.ui.SetBackAction(*layer, [this] { return showing_; });
 }
 
 void LoginAnim::Start() {
@@ -26,7 +27,10 @@ void LoginAnim::Start() {
   LoginAnimStart();
 }
 
-void LoginAnim::LoginAnimStart() { StartSequence(LoadingSteps()); }
+void LoginAnim::LoginAnimStart() {
+  showing_ = true;
+  StartSequence(LoadingSteps());
+}
 
 engine::Sequence LoginAnim::LoadingSteps() {
   auto& tweens = engine_.tweens;
@@ -55,7 +59,9 @@ void LoginAnim::LoginAnimComplete() {
 void LoginAnim::BigCircelShrink() {
   engine_.log.Info("start screen done");
   loadingCompleteText->SetActive(false);
-  if (auto* circle = BigCircle::instance.get()) circle->BigCircleShrink();
+  // The back key waits until the menu is uncovered.
+  if (auto* circle = BigCircle::instance.get()) circle->BigCircleShrink([this] { showing_ = false; });
+  else showing_ = false;
   ShrinkAway(*cardImage);
   ShrinkAway(*loadingCompleteText);
 }
@@ -82,17 +88,17 @@ LoginAnim& AddLoginAnim(engine::Scene& scene, engine::Node& parent) {
   engine::Node& layer = layout::Box(parent, "LoginAnim", {0, 0}, parent.Size());
   LoginAnimNodes n;
   n.cardImage = &layout::Box(layer, "Cards", {0, 90}, {640, 460}, "ui/login-cards");
-  engine::TextLabel& loading = layout::Label(layer, "Loading", "Loading", {-30, -250}, {320, 90}, 64, kGold);
+  engine::TextLabel& loading = layout::Label(layer, "Loading", "Loading", {-30, -250}, {320, 90}, 64, kCaptionGold);
   loading.SetBold(true);
   n.loadingText = &loading.GetNode();
   for (std::size_t i = 0; i < n.dots.size(); ++i) {
     engine::Node& dot = layout::Box(layer, "Dot" + std::to_string(i), {150 + 34 * static_cast<float>(i), -268}, {22, 22},
                                     "ui/circle");
-    dot.GetImage()->SetTint(kGold);
+    dot.GetImage()->SetTint(kCaptionGold);
     dot.SetScale({0, 0});
     n.dots[i] = &dot;
   }
-  engine::TextLabel& complete = layout::Label(layer, "Complete", "Let's play!", {0, -250}, {700, 100}, 72, kGold);
+  engine::TextLabel& complete = layout::Label(layer, "Complete", "Let's play!", {0, -250}, {700, 100}, 72, kCaptionGold);
   complete.SetBold(true);
   complete.GetNode().SetScale({0, 0});
   complete.GetNode().SetActive(false);

@@ -51,6 +51,10 @@ class LoginAnim final : public engine::Component, public LoginAnimNodes {
   engine::Sequence LoadingSteps();
   // Shrinks a node to nothing in 0.5 s, then switches it off.
   void ShrinkAway(engine::Node& node);
+
+  // The start screen shows, from its start until the circle has uncovered the menu:
+  // the back key does nothing meanwhile (nothing behind it can be seen).
+  bool showing_ = false;
 };
 
 // Lays out the start screen at the centre of the parent (the card, the

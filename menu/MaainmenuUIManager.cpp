@@ -11,11 +11,22 @@
 #include "engine/TextLabel.h"
 #include "menu/BackPanel.h"
 #include "menu/ClickSound.h"
+#include "menu/FreeCoinsOffer.h"
 
 namespace Mainmenu {
 
 MaainmenuUIManager::MaainmenuUIManager(engine::Engine& e, const MenuNodes& nodes) : Component(e), MenuNodes(nodes) {
   RegisterTimedCall("HideDailyGiftPanel", [this] { HideDailyGiftPanel(); });
+  // Back puts the daily bonus away uncollected (it is offered again at the next
+  // menu start of the day); once it is on its way out, the key passes below.
+  e.ui.SetBackAction(*dailyBonus, [this] {
+    if (dailyBonusCollect || dailyBonusAway_) return false;
+    PlayClick();
+    dailyBonusAway_ = true;
+    engine_.log.Info("daily bonus put away");
+    HideDailyGiftPanel();
+    return true;
+  });
 }
 
 void MaainmenuUIManager::Start() {
@@ -42,7 +53,7 @@ int MaainmenuUIManager::DailyGift() const {
 }
 
 void MaainmenuUIManager::ShowDailyBonusAmountPanel() {
-  const auto last = engine_.Store().GetInt(DailyBonusAmountKey);
+  const auto last = engine_.Store().GetInt(DailyBonusAmountKey, {1, 31});
   if (last && *last == engine_.LocalTime().Now().day) return;  // collected on a day with this number
   dailyBonus->SetActive(true);
   dailyBonusAmountText->SetText(std::to_string(DailyGift()));
@@ -69,6 +80,7 @@ void MaainmenuUIManager::OnDailyGiftCollectButtonClick() {
   burst(chestBlast);
   dailyBonusAmountText->SetText("0");
   LoadCoinInUi();
+  if (auto* offer = FreeCoinsOffer::instance.get()) offer->Refresh();  // the bonus may pay for a table now
   Invoke("HideDailyGiftPanel", 2);
 }
 

@@ -49,6 +49,8 @@ class MaainmenuUIManager : public engine::Component,
  private:
   int DailyGift() const;
   engine::Connection backKey_;
+  // The daily bonus was put away with the back key.
+  bool dailyBonusAway_ = false;
 };
 
 }  // namespace Mainmenu

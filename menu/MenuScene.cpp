@@ -8,6 +8,7 @@
 #include "menu/AvatarSelector.h"
 #include "menu/BigCircle.h"
 #include "menu/CollectWinningAmountPanel.h"
+#include "menu/FreeCoinsOffer.h"
 #include "menu/GameAmountManager.h"
 #include "menu/GameRules.h"
 #include "menu/LeaderboardUiManager.h"
@@ -134,6 +135,8 @@ void BuildMenuScene(engine::Scene& scene) {
   MenuPlaces places;
   MenuNodes nodes = AddTopBar(root, places);
   AddGamesAndButtons(root, places);
+  // Beside the trophies, in the top bar: shown only while the coins pay for no table.
+  AddFreeCoinsOffer(scene, root, {645, kTopY});
   AddDailyBonus(root, nodes);
   auto& menu = scene.Add<MaainmenuUIManager>(nodes);
   layout::ButtonBox(*nodes.dailyBonus->Find("Body"), "Collect", {0, -240}, {360, 110}, "ui/button-green", "Collect",

@@ -11,7 +11,9 @@
 namespace Mainmenu {
 
 MyCurrentLeagueInfo::MyCurrentLeagueInfo(engine::Engine& e, const LeaguePanelNodes& nodes)
-    : Component(e), LeaguePanelNodes(nodes), motion_(e.tweens, *nodes.blackPanel, *nodes.parentObject) {}
+    : Component(e), LeaguePanelNodes(nodes), motion_(e.tweens, *nodes.blackPanel, *nodes.parentObject) {
+  motion_.CloseOnBack(e.ui, [this] { HideMyLeaguePanel(); });
+}
 
 void MyCurrentLeagueInfo::Awake() { ClaimInstance(this); }
 

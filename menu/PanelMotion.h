@@ -4,10 +4,13 @@
 // body moves away. A new open or close replaces one still running, so an
 // earlier close can never switch off the overlay of a dialog opened since.
 
+#include <functional>
+
 #include "engine/Ease.h"
 #include "engine/FadeGroup.h"
 #include "engine/Node.h"
 #include "engine/Tween.h"
+#include "engine/UiTree.h"
 
 namespace Mainmenu {
 
@@ -31,6 +34,11 @@ class PanelMotion {
   void Open(const Move& move);
   // Fades the overlay out (then switches it off) and moves the body away.
   void Close(const Move& move);
+  // Whether the last move was an opening.
+  bool IsOpen() const { return open_; }
+  // While the panel is open and seen, the back key runs close (the panel's own
+  // close, sound and all); a panel already closing lets the key pass below.
+  void CloseOnBack(engine::UiTree& ui, std::function<void()> close);
 
  private:
   // Ends the running fade and move where they are.
@@ -44,6 +52,7 @@ class PanelMotion {
   // The overlay's fade and the body's move now running, if any.
   engine::Tween fade_;
   engine::Tween move_;
+  bool open_ = false;
 };
 
 }  // namespace Mainmenu

@@ -57,7 +57,13 @@ std::array<engine::Image*, N> AddChoiceRow(engine::Node& panel, const char* name
 
 Settings::Settings(engine::Engine& e, engine::Node& panelNode, engine::Node& onIcon, engine::Node& offIcon,
                    engine::Node& blocker, SettingsChoices choices)
-    : Component(e), panel(panelNode), soundOn(onIcon), soundOff(offIcon), clickBlocker(blocker), choices_(choices) {}
+    : Component(e), panel(panelNode), soundOn(onIcon), soundOff(offIcon), clickBlocker(blocker), choices_(choices) {
+  // The blocker is on exactly while the panel is open.
+  e.ui.SetBackAction(clickBlocker, [this] {
+    HideSettingPanel();
+    return true;
+  });
+}
 
 void Settings::Start() {
   const auto* audio = Common::AudioManager::instance.get();

@@ -8,7 +8,9 @@
 namespace Mainmenu {
 
 ShowRulePanel::ShowRulePanel(engine::Engine& e, engine::FadeGroup& overlay, engine::Node& body)
-    : Component(e), motion_(e.tweens, overlay, body) {}
+    : Component(e), motion_(e.tweens, overlay, body) {
+  motion_.CloseOnBack(e.ui, [this] { HidePanel(); });
+}
 
 void ShowRulePanel::ShowPanel() {
   PlayClick();

@@ -3,11 +3,20 @@
 # builds the C libraries from Debian's own source packages with emscripten
 # (once, into a cache), then configures and builds the project with emcmake.
 #
-# usage: scripts/build-web.sh [--tests | --deps-only] [CMAKE_ARGUMENTS...]
-#   (none)       the game, the simulator and the tests, into build-web/
+# usage: scripts/build-web.sh [--all | --tests | --deps-only] [--debug-info] [--out DIR] [CMAKE_ARGUMENTS...]
+#   (none)       the page, built for release (MinSizeRel: optimised for size)
+#                without debug information, into
+#                build-web/; its files alone, hashed and precompressed, go to
+#                build-web/page (or --out DIR), ready to serve
+#   --all        the same, and the game's tests and the simulator for node
 #   --tests      the unit and table tests and the simulator for node only, into
-#                build-web-tests/; needs only SQLite and GoogleTest
+#                build-web-tests/; needs only SQLite, utf8proc and GoogleTest
 #   --deps-only  only the library cache
+#   --debug-info keeps the debug information (RelWithDebInfo), its DWARF in
+#                callbreak.debug.wasm beside the wasm, outside the download
+# Needs root (or sudo): it installs Debian packages (emscripten, nodejs, cmake,
+# python3-fonttools, brotli, the fonts, ...) and, for apt-get source, adds a
+# deb-src entry for Debian 12 in /etc/apt/sources.list.d/ when there is none.
 # Environment: WEB_DEPS is the library cache (default build-web/deps), BUILD_DIR
 # the build folder, JOBS the parallel jobs (default: the cores, at most 8).
 # The tests then run under node with: ctest --test-dir BUILD_DIR
@@ -15,11 +24,23 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 
-MODE=all
-case "${1:-}" in
-  --tests) MODE=tests; shift ;;
-  --deps-only) MODE=deps; shift ;;
-esac
+MODE=page
+DEBUG_INFO=0
+PAGE_OUT=
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --all) MODE=all; shift ;;
+    --tests) MODE=tests; shift ;;
+    --deps-only) MODE=deps; shift ;;
+    --debug-info) DEBUG_INFO=1; shift ;;
+    --out)
+      [ $# -ge 2 ] || { echo "build-web.sh: --out needs a folder" >&2; exit 2; }
+      mkdir -p "$2"
+      PAGE_OUT=$(cd "$2" && pwd)
+      shift 2 ;;
+    *) break ;;
+  esac
+done
 if [ "$MODE" = tests ]; then BUILD_DIR=${BUILD_DIR:-build-web-tests}; else BUILD_DIR=${BUILD_DIR:-build-web}; fi
 WEB_DEPS=${WEB_DEPS:-$ROOT/build-web/deps}
 mkdir -p "$WEB_DEPS"
@@ -35,8 +56,14 @@ as_root=()
 # --- Debian packages -------------------------------------------------------
 
 install_packages() {
-  # tcl and gcc make SQLite's single-file source from its tree.
-  local packages=(emscripten nodejs cmake ninja-build make gcc tcl dpkg-dev googletest)
+  # tcl and gcc make SQLite's single-file source from its tree; the JSON and
+  # command-line headers are the host's; the page's data takes the fonts, cut
+  # with fontTools; brotli precompresses the page's files.
+  local packages=(emscripten nodejs cmake ninja-build make gcc tcl dpkg-dev googletest nlohmann-json3-dev libcli11-dev
+                  python3)
+  if [ "$MODE" != tests ]; then
+    packages+=(python3-fonttools fonts-dejavu-core fonts-dejavu-extra fonts-noto-color-emoji brotli)
+  fi
   local missing=()
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -116,6 +143,18 @@ build_sqlite() {
   mkdir -p "$WEB_DEPS/sqlite"
   cp "$tree/build-web/sqlite3.c" "$tree/build-web/sqlite3.h" "$WEB_DEPS/sqlite/"
   mark_built sqlite sqlite3
+}
+
+# utf8proc (Unicode's character data and normalisation, for the server's
+# name rules): one C file with its data, kept as source like SQLite.
+build_utf8proc() {
+  built utf8proc && return 0
+  echo "web deps: utf8proc"
+  local tree
+  tree=$(debian_source utf8proc)
+  mkdir -p "$WEB_DEPS/utf8proc"
+  cp "$tree/utf8proc.c" "$tree/utf8proc_data.c" "$tree/utf8proc.h" "$WEB_DEPS/utf8proc/"
+  mark_built utf8proc utf8proc
 }
 
 # GoogleTest: Debian's googletest package holds its source in /usr/src/googletest;
@@ -199,7 +238,7 @@ build_sdl2_mixer() {
 
 # The cache's list of libraries and versions, written once every library is in.
 write_ready() {
-  local names=(sqlite googletest zlib libpng freetype sdl2 sdl2_ttf sdl2_image sdl2_mixer)
+  local names=(sqlite utf8proc googletest zlib libpng freetype sdl2 sdl2_ttf sdl2_image sdl2_mixer)
   for n in "${names[@]}"; do built "$n" || return 0; done
   for n in "${names[@]}"; do echo "$n $(cat "$WEB_DEPS/done/$n")"; done >"$WEB_DEPS/READY.tmp"
   mv "$WEB_DEPS/READY.tmp" "$WEB_DEPS/READY"
@@ -207,6 +246,7 @@ write_ready() {
 
 install_packages
 build_sqlite
+build_utf8proc
 build_googletest
 if [ "$MODE" != tests ]; then
   build_zlib
@@ -223,7 +263,23 @@ write_ready
 # --- the project -----------------------------------------------------------
 
 cmake_args=(-DCALLBREAK_WEB_DEPS="$WEB_DEPS")
-# Node has threads; the simulator's backend client needs one.
-[ "$MODE" = tests ] && cmake_args+=(-DCALLBREAK_WEB_TESTS_ONLY=ON -DCALLBREAK_WEB_THREADS=ON)
+targets=()
+if [ "$MODE" = tests ]; then
+  # Node has threads; the simulator's backend client needs one.
+  cmake_args+=(-DCALLBREAK_WEB_TESTS_ONLY=ON -DCALLBREAK_WEB_THREADS=ON)
+else
+  # A player's download: a release build optimised for size (a tenth less to
+  # download than -O3, for frames as fast), without debug information unless asked for.
+  if [ $DEBUG_INFO -eq 1 ]; then
+    cmake_args+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCALLBREAK_WEB_SEPARATE_DWARF=ON)
+  else
+    cmake_args+=(-DCMAKE_BUILD_TYPE=MinSizeRel -DCALLBREAK_WEB_SEPARATE_DWARF=OFF)
+  fi
+  [ -n "$PAGE_OUT" ] && cmake_args+=(-DCALLBREAK_PAGE_DIR="$PAGE_OUT")
+  [ "$MODE" = page ] && targets=(--target page)
+fi
 emcmake cmake -S . -B "$BUILD_DIR" -G Ninja "${cmake_args[@]}" "$@" >/dev/null
-cmake --build "$BUILD_DIR" -j "$JOBS"
+cmake --build "$BUILD_DIR" -j "$JOBS" "${targets[@]}"
+if [ "$MODE" != tests ]; then
+  echo "the page is in $(cmake -L -N "$BUILD_DIR" 2>/dev/null | sed -n 's/^CALLBREAK_PAGE_DIR:PATH=//p')"
+fi

@@ -11,7 +11,8 @@ PACKAGES=(
   fonts-dejavu-core fonts-noto-color-emoji
   xvfb xdotool imagemagick
   clang-14 libclang-rt-14-dev
-  libcurl4-openssl-dev libcpp-httplib-dev libcli11-dev libssl-dev libpq-dev postgresql wrk
+  libcurl4-openssl-dev libcli11-dev libssl-dev libpq-dev postgresql wrk
+  libboost1.81-dev libutf8proc-dev
 )
 
 missing=()

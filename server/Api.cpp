@@ -5,10 +5,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/WinningReportFunction.h"
 #include "server/ApiError.h"
 #include "server/ApiInput.h"
+#include "server/ClientAddress.h"
 #include "server/Credentials.h"
 #include "server/LeagueStatistics.h"
+#include "server/RateLimiter.h"
 #include "server/TextRules.h"
 #include "server/UtcTime.h"
 
@@ -25,7 +28,7 @@ constexpr std::size_t kMaxTokenLength = 512;
 constexpr std::size_t kMaxEventsPerBatch = 500;
 constexpr std::int64_t kMaxBoardEntries = 100;
 constexpr std::int64_t kMaxBoardStart = 999'999'999'999'999'999;
-constexpr const char* kFunctionName = "SetPlayerWinningCoinAmountInLeaderboard";
+constexpr const char* kFunctionName = Common::WinningReportFunction::Name;
 
 // The answer with the JSON; text a store returned that is not UTF-8 is
 // replaced rather than failing the whole answer.
@@ -94,6 +97,20 @@ void RequireId(const std::string& value, const std::string& name) {
     throw ApiError(400, name + " must be 1 to 64 printable ASCII characters without spaces");
 }
 
+// One event of a batch, checked; ApiError (400) with the reason when it does not fit.
+AnalyticsEvent ReadEvent(const json& item, const std::string& where) {
+  if (!item.is_object()) throw ApiError(400, where + " must be an object");
+  AnalyticsEvent event;
+  event.id = RequiredString(item, "id");
+  RequireId(event.id, where + ".id");
+  event.name = RequiredString(item, "name");
+  RequireId(event.name, where + ".name");
+  const auto time = ParseIso8601(RequiredString(item, "time"));
+  if (!time) throw ApiError(400, where + ".time must be an ISO 8601 UTC time");
+  event.timeUtcMilliseconds = *time;
+  return event;
+}
+
 void RequireStatistic(std::string_view name) {
   if (!IsLeagueStatistic(name)) throw ApiError(404, "unknown statistic");
 }
@@ -113,11 +130,13 @@ json BoardAnswer(const std::vector<BoardEntry>& entries, std::int64_t now) {
 }  // namespace
 
 Api::Api(ServerStore& store, ApiConfig config)
-    : store_(store), config_(std::move(config)), limiter_(config_.limits) {
+    : store_(store), config_(std::move(config)), limiter_(store.MakeSharedLimiter(config_.limits)) {
+  if (!limiter_) limiter_ = std::make_unique<RateLimiter>(config_.limits);
   using K = RequestKind;
   routes_ = {
       {"GET", {"healthz"}, false, std::nullopt, &Api::Health},
       {"POST", {"v1", "login", "device"}, false, std::nullopt, &Api::LoginDevice},
+      {"POST", {"v1", "logout"}, true, std::nullopt, &Api::Logout},
       {"POST", {"v1", "profile", "display-name"}, true, K::ProfileUpdate, &Api::SetDisplayName},
       {"POST", {"v1", "profile", "contact-email"}, true, K::ProfileUpdate, &Api::SetContactEmail},
       {"POST", {"v1", "functions", "*"}, true, K::StatisticUpdate, &Api::CallFunction},
@@ -134,12 +153,35 @@ ApiResponse Api::Handle(const ApiRequest& request) {
   } catch (const ApiError& error) {
     return ErrorAnswer(error.status, error.what(), error.retryAfterSeconds);
   } catch (const StoreError& error) {
+    storeFailures_.fetch_add(1, std::memory_order_relaxed);
     Log("storage failed on " + request.method + " " + request.path + ": " + error.what());
     return ErrorAnswer(503, "storage unavailable");
   } catch (const std::exception& error) {
     Log("request failed on " + request.method + " " + request.path + ": " + error.what());
     return ErrorAnswer(500, "internal error");
   }
+}
+
+std::vector<std::pair<std::string, std::string>> Api::RouteNames() const {
+  std::vector<std::pair<std::string, std::string>> names;
+  for (const Route& route : routes_) {
+    std::string pattern;
+    for (const std::string_view segment : route.pattern) {
+      pattern += '/';
+      pattern += segment;
+    }
+    names.emplace_back(route.method, pattern);
+  }
+  return names;
+}
+
+int Api::RouteNumber(std::string_view method, std::string_view path) const {
+  const std::vector<std::string_view> segments = PathSegments(path);
+  for (std::size_t i = 0; i < routes_.size(); ++i) {
+    std::string_view value;
+    if (method == routes_[i].method && Matches(routes_[i].pattern, segments, value)) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 ApiResponse Api::Dispatch(const ApiRequest& request) {
@@ -153,7 +195,7 @@ ApiResponse Api::Dispatch(const ApiRequest& request) {
     Call call{request, 0, value};
     if (route.needsToken) call.playerId = Authenticate(request);
     if (route.limit) {
-      const auto retryAfter = limiter_.Admit(call.playerId, *route.limit, config_.nowUtcMilliseconds());
+      const auto retryAfter = limiter_->Admit(std::to_string(call.playerId), *route.limit, config_.nowUtcMilliseconds());
       if (retryAfter) throw ApiError(429, "too many requests", retryAfter);
     }
     return (this->*route.operation)(call);
@@ -177,7 +219,15 @@ ApiResponse Api::LoginDevice(const Call& call) {
   const bool create = OptionalBool(body, "create", true);
   if (!IsPrintableAsciiId(deviceId, kMinDeviceIdLength, kMaxDeviceIdLength))
     throw ApiError(400, "device_id must be 16 to 128 printable ASCII characters without spaces");
-  const auto outcome = store_.LoginDevice(Sha256Hex(deviceId), create);
+  const std::string deviceHash = Sha256Hex(deviceId);
+  std::optional<LoginOutcome> outcome = store_.LoginDevice(deviceHash, false);
+  if (!outcome && create) {
+    // Only a login that would make an account counts against its address.
+    const auto retryAfter =
+        limiter_->Admit(AddressLimitKey(call.request.clientAddress), RequestKind::NewAccount, config_.nowUtcMilliseconds());
+    if (retryAfter) throw ApiError(429, "too many new accounts from this address", retryAfter);
+    outcome = store_.LoginDevice(deviceHash, true);
+  }
   if (!outcome) throw ApiError(404, "unknown device");
   const std::string token = NewSessionToken();
   const std::int64_t expires = config_.nowUtcMilliseconds() + config_.tokenLifetimeSeconds * 1000;
@@ -188,11 +238,18 @@ ApiResponse Api::LoginDevice(const Call& call) {
                      {"expires_in", config_.tokenLifetimeSeconds}});
 }
 
+ApiResponse Api::Logout(const Call& call) {
+  // The header was read by Authenticate already.
+  store_.DeleteSession(Sha256Hex(*BearerToken(call.request.authorization)));
+  return Answer(json::object());
+}
+
 ApiResponse Api::SetDisplayName(const Call& call) {
   const json body = ParseBodyObject(call.request.body);
   const std::string name = RequiredString(body, "display_name");
   if (const auto problem = DisplayNameProblem(name)) throw ApiError(400, *problem);
-  store_.SetDisplayName(call.playerId, name);
+  // One way to write each name, so two that look alike compare alike.
+  store_.SetDisplayName(call.playerId, NormalizedDisplayName(name));
   return Answer(json::object());
 }
 
@@ -215,7 +272,12 @@ ApiResponse Api::CallFunction(const Call& call) {
   add.reportId = RequiredString(body, "ReportId");
   RequireId(add.reportId, "ReportId");
   add.month = MonthKey(config_.nowUtcMilliseconds());
-  return Answer(json{{"applied", store_.AddToStatistic(add)}});
+  try {
+    return Answer(json{{"applied", store_.AddToStatistic(add)}});
+  } catch (const StatisticOverflow&) {
+    // The player's own request cannot be applied, now or later: a conflict with what the board holds.
+    throw ApiError(409, "WinningCoinAmount would take the statistic past the largest value it can hold");
+  }
 }
 
 ApiResponse Api::ReadBoard(const Call& call) {
@@ -224,7 +286,11 @@ ApiResponse Api::ReadBoard(const Call& call) {
   const std::int64_t start = QueryCount(query, "start", 0, 0, kMaxBoardStart);
   const std::int64_t max = QueryCount(query, "max", 30, 1, kMaxBoardEntries);
   const std::int64_t now = config_.nowUtcMilliseconds();
-  return Answer(BoardAnswer(store_.Top(call.pathValue, MonthKey(now), start, max), now));
+  const std::vector<BoardEntry> entries = store_.Top(call.pathValue, MonthKey(now), start, max);
+  const std::string page = std::string(call.pathValue) + '/' + std::to_string(start) + '/' + std::to_string(max);
+  ApiResponse response;
+  response.body = boardPages_.Text(page, entries, NextMonthStart(now), [&] { return Answer(BoardAnswer(entries, now)).body; });
+  return response;
 }
 
 ApiResponse Api::ReadBoardAroundMe(const Call& call) {
@@ -242,22 +308,25 @@ ApiResponse Api::AddEvents(const Call& call) {
   const json body = ParseBodyObject(call.request.body);
   const json& list = RequiredArray(body, "events");
   if (list.empty() || list.size() > kMaxEventsPerBatch) throw ApiError(400, "events must hold 1 to 500 events");
+  // Each event is taken or refused on its own: one bad event never costs the rest of its batch.
   std::vector<AnalyticsEvent> events;
   events.reserve(list.size());
+  json stored = json::array();
+  json refused = json::array();
   for (std::size_t i = 0; i < list.size(); ++i) {
-    const std::string where = "events[" + std::to_string(i) + "]";
-    if (!list[i].is_object()) throw ApiError(400, where + " must be an object");
-    AnalyticsEvent event;
-    event.id = RequiredString(list[i], "id");
-    RequireId(event.id, where + ".id");
-    event.name = RequiredString(list[i], "name");
-    RequireId(event.name, where + ".name");
-    const auto time = ParseIso8601(RequiredString(list[i], "time"));
-    if (!time) throw ApiError(400, where + ".time must be an ISO 8601 UTC time");
-    event.timeUtcMilliseconds = *time;
-    events.push_back(std::move(event));
+    try {
+      events.push_back(ReadEvent(list[i], "events[" + std::to_string(i) + "]"));
+      stored.push_back(events.back().id);
+    } catch (const ApiError& error) {
+      json entry{{"index", i}, {"reason", error.what()}};
+      // Named by its id when it has one that can be echoed (cut short: the answer stays small).
+      if (list[i].is_object() && list[i].contains("id") && list[i]["id"].is_string())
+        entry["id"] = list[i]["id"].get<std::string>().substr(0, kMaxIdLength);
+      refused.push_back(std::move(entry));
+    }
   }
-  return Answer(json{{"accepted", store_.AddEvents(call.playerId, events)}});
+  const std::int64_t accepted = events.empty() ? 0 : store_.AddEvents(call.playerId, events);
+  return Answer(json{{"accepted", accepted}, {"stored", std::move(stored)}, {"refused", std::move(refused)}});
 }
 
 ApiResponse Api::Health(const Call&) { return Answer(json::object()); }

@@ -7,20 +7,22 @@
 #include <functional>
 #include <string>
 
-#include "server/RateLimiter.h"
+#include "common/WinningReportFunction.h"
+#include "server/RequestLimiter.h"
 #include "server/UtcTime.h"
 
 namespace server {
 
 struct ApiConfig {
   // The largest WinningCoinAmount one report may add.
-  std::int64_t maxWinningAmount = 100'000'000;
+  std::int64_t maxWinningAmount = Common::WinningReportFunction::MaxAmount;
   // How long a session token stays valid.
   std::int64_t tokenLifetimeSeconds = 30 * 24 * 3600;
-  // Per account, in RequestKind's order: statistic updates, profile updates,
-  // reads, analytics batches.
-  std::array<RateLimit, kRequestKindCount> limits = {
-      RateLimit{30, 120}, RateLimit{60, 120}, RateLimit{600, 60}, RateLimit{120, 60}};
+  // In RequestKind's order: per account statistic updates, profile updates,
+  // reads, analytics batches; per client address (an IPv6 address's /64)
+  // new accounts.
+  std::array<RateLimit, kRequestKindCount> limits = {RateLimit{30, 120}, RateLimit{60, 120}, RateLimit{600, 60},
+                                                      RateLimit{120, 60}, RateLimit{30, 600}};
   // Now, milliseconds since 1970 UTC: the session expiries and the month of
   // every statistic add and board read.
   std::function<std::int64_t()> nowUtcMilliseconds = SystemNowUtcMilliseconds;

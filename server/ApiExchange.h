@@ -19,6 +19,8 @@ struct ApiRequest {
   std::string authorization;
   // The body as sent.
   std::string body;
+  // The client's IP address (behind a trusted proxy, the one it forwarded); empty when unknown.
+  std::string clientAddress;
 };
 
 struct ApiResponse {

@@ -86,6 +86,7 @@ void GroupCommit::RunQueued(std::unique_lock<std::mutex>& lock, const Waiter* sk
   const std::vector<std::shared_ptr<Waiter>>& batch = *shared;
   queue_.clear();
   lock.unlock();
+  batchSizes_.Observe(batch.size());
   std::vector<Job> jobs;
   jobs.reserve(batch.size());
   for (const auto& waiter : batch) jobs.push_back(std::move(waiter->job));

@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "server/Histogram.h"
+
 namespace server {
 
 class GroupCommit {
@@ -41,6 +43,8 @@ class GroupCommit {
   GroupCommit& operator=(const GroupCommit&) = delete;
   // Queues the job and returns once its batch committed; rethrows its failure.
   void Run(Job job);
+  // How many jobs the batches held, for /metrics.
+  HistogramCounts BatchSizes() const { return batchSizes_.Read(); }
 
  private:
   struct Waiter;
@@ -59,6 +63,7 @@ class GroupCommit {
   bool serverIdle_ = false;
   bool closing_ = false;
   std::condition_variable serverWake_;
+  Histogram batchSizes_{BatchSizeBounds()};
   std::thread server_;
 };
 

@@ -1,23 +1,26 @@
 #pragma once
-// The API over HTTP/1.1 (cpp-httplib): a pool of request threads, keep-alive,
-// no Nagle delay, bodies up to 64 KiB, JSON answers for every error the HTTP
-// layer makes itself, and one log line per request. Pages served from the
+// The API over the HTTP front (HttpFront): each whole request becomes an
+// ApiRequest (its path and query decoded, the token, the client's address,
+// the body) and the API's answer goes back as JSON. Pages served from the
 // origins it is given may call it from a browser (CORS); any other origin
-// gets no CORS headers, so the browser keeps the answer from the page.
+// gets no CORS headers, so the browser keeps the answer from the page. Each
+// answer, the front's own refusals too, gives one log record and one count
+// in the metrics, which a listening address of their own serves as
+// GET /metrics.
 
-#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace httplib {
-class Server;
-}
+#include "server/HttpFront.h"
+#include "server/ServerLog.h"
 
 namespace server {
 
 class Api;
+class ServerMetrics;
 
 // Where and how the server listens.
 struct HttpServerConfig {
@@ -25,12 +28,21 @@ struct HttpServerConfig {
   std::string host = "127.0.0.1";
   // 0 picks a free port (see HttpServer::Port).
   int port = 8080;
-  // Request threads; 0: DefaultHttpThreads().
+  // Where GET /metrics is answered; no metrics listener when metricsPort is -1.
+  std::string metricsHost = "127.0.0.1";
+  int metricsPort = -1;
+  // I/O threads and API workers; 0: the front's defaults.
+  int ioThreads = 0;
   int threads = 0;
-  // Takes one line per request: method, path, status, microseconds taken.
+  HttpLimits limits;
+  // Takes one record per answer (method, path, status, time), never a secret.
+  std::function<void(const RequestLogRecord&)> requestLog;
+  // Takes the front's own lines (the connection cap reached, accepts failing).
   std::function<void(const std::string&)> log;
   // Exact origins ("http://127.0.0.1:8080") whose pages may call the API; none: no CORS headers.
   std::vector<std::string> corsOrigins;
+  // Peers whose X-Forwarded-For names the client (a reverse proxy's addresses); none: the peer is the client.
+  std::vector<std::string> trustedProxies;
 };
 
 // The methods a page may use, answered to a preflight.
@@ -40,36 +52,41 @@ inline constexpr const char* kCorsAllowedHeaders = "Authorization, Content-Type"
 // Seconds a browser may keep a preflight's answer.
 inline constexpr int kCorsMaxAgeSeconds = 600;
 
-// Four times the hardware threads, at least 128: a keep-alive connection holds
-// a thread while it stays open, so the pool is sized for many clients at once.
-int DefaultHttpThreads();
-
 class HttpServer {
  public:
-  HttpServer(Api& api, HttpServerConfig config);
+  // metrics, when given, counts every answer and is what /metrics shows; it must outlive the server.
+  HttpServer(Api& api, HttpServerConfig config, ServerMetrics* metrics = nullptr);
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
 
-  // Binds and listens on the address; false with the reason when it cannot.
+  // Binds and listens on the address (and the metrics address); false with the reason when it cannot.
   bool Bind(std::string& error);
   // The port bound (the one picked when the config asked for 0).
   int Port() const;
-  // Accepts and answers requests until Stop; call after a successful Bind.
+  // The metrics listener's port; 0 when there is none.
+  int MetricsPort() const;
+  // Accepts and answers requests until Stop, or until a Drain finished; call after a successful Bind.
   void Run();
-  // Makes Run return once the requests being answered are done; safe from any thread.
+  // Stops listening, lets the requests in flight finish, then ends Run; safe from any thread.
+  void Drain(std::chrono::milliseconds deadline);
+  // Ends Run at once; safe from any thread.
   void Stop();
+  // The front's counters.
+  HttpFrontFigures Figures() const;
+  // The connection cap in force.
+  std::size_t MaxConnections() const;
 
  private:
-  void Configure();
-  // Whether origin is one of the configured CORS origins.
-  bool IsCorsOrigin(const std::string& origin) const;
+  class ApiService;
+  class MetricsService;
 
-  Api& api_;
   HttpServerConfig config_;
-  std::unique_ptr<httplib::Server> server_;
+  std::unique_ptr<ApiService> apiService_;
+  std::unique_ptr<MetricsService> metricsService_;
+  HttpFront front_;
   int port_ = 0;
-  std::atomic<bool> stopping_{false};
+  int metricsPort_ = 0;
 };
 
 }  // namespace server

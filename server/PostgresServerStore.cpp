@@ -1,49 +1,14 @@
 #include "server/PostgresServerStore.h"
 
+#include "server/PostgresRequestLimits.h"
+#include "server/PostgresSchema.h"
+
 #include <algorithm>
 #include <charconv>
 #include <map>
 
 namespace server {
 namespace {
-
-// Taken for the length of the schema's transaction, so two processes starting
-// at once do not race on CREATE … IF NOT EXISTS (which is not safe against itself).
-constexpr const char* kSchema = R"sql(
-BEGIN;
-SELECT pg_advisory_xact_lock(7310238411);
-CREATE SEQUENCE IF NOT EXISTS statistic_reached_order;
-CREATE TABLE IF NOT EXISTS accounts (
-  id bigserial PRIMARY KEY,
-  device_hash bytea NOT NULL UNIQUE,
-  display_name text,
-  contact_email text);
-CREATE TABLE IF NOT EXISTS sessions (
-  token_hash bytea PRIMARY KEY,
-  player bigint NOT NULL,
-  expires bigint NOT NULL);
-CREATE TABLE IF NOT EXISTS statistics (
-  statistic text NOT NULL,
-  month text NOT NULL,
-  player bigint NOT NULL,
-  value bigint NOT NULL,
-  reached_order bigint NOT NULL,
-  changed_xid xid8 NOT NULL DEFAULT pg_current_xact_id(),
-  PRIMARY KEY (statistic, month, player));
-CREATE INDEX IF NOT EXISTS statistics_board ON statistics (statistic, month, value DESC, reached_order, player);
-CREATE INDEX IF NOT EXISTS statistics_changes ON statistics (changed_xid);
-CREATE TABLE IF NOT EXISTS applied_reports (
-  player bigint NOT NULL,
-  report_id text NOT NULL,
-  PRIMARY KEY (player, report_id));
-CREATE TABLE IF NOT EXISTS analytics_events (
-  player bigint NOT NULL,
-  event_id text NOT NULL,
-  name text NOT NULL,
-  time_ms bigint NOT NULL,
-  PRIMARY KEY (player, event_id));
-COMMIT;
-)sql";
 
 constexpr PostgresStatement kFindDevice{"find_device", "SELECT id FROM accounts WHERE device_hash = $1"};
 constexpr PostgresStatement kCreateDevice{
@@ -55,6 +20,11 @@ constexpr PostgresStatement kSaveSession{
     "ON CONFLICT (token_hash) DO UPDATE SET player = EXCLUDED.player, expires = EXCLUDED.expires"};
 constexpr PostgresStatement kFindSession{
     "find_session", "SELECT player, expires FROM sessions WHERE token_hash = $1 AND expires > $2"};
+constexpr PostgresStatement kDeleteSession{"delete_session", "DELETE FROM sessions WHERE token_hash = $1"};
+constexpr PostgresStatement kDeleteExpiredSessions{
+    "delete_expired_sessions",
+    "DELETE FROM sessions WHERE token_hash IN (SELECT token_hash FROM sessions WHERE expires <= $1 LIMIT $2)"};
+constexpr PostgresStatement kRevokeSessions{"revoke_sessions", "DELETE FROM sessions WHERE player = $1"};
 constexpr PostgresStatement kSetDisplayName{"set_display_name", "UPDATE accounts SET display_name = $2 WHERE id = $1"};
 constexpr PostgresStatement kSetContactEmail{"set_contact_email",
                                              "UPDATE accounts SET contact_email = $2 WHERE id = $1"};
@@ -131,8 +101,16 @@ constexpr PostgresStatement kCountEvents{
 // every call, and planning a call anew costs about as much as running it.
 constexpr const char* kWriterSettings = "SET plan_cache_mode = force_generic_plan";
 
-// Sessions remembered in the process at most; about 150 bytes each.
+// Sessions remembered in the process at most; about 200 bytes each.
 constexpr std::size_t kSessionCacheLimit = 100000;
+// A remembered session is read from the database again after this, so one
+// deleted there (a logout on another process, an operator's revocation) stops
+// working within seconds everywhere.
+constexpr std::int64_t kSessionRecheckMilliseconds = 3'000;
+// Expired sessions deleted by one write.
+constexpr int kExpiredSessionsPerWrite = 5'000;
+// The sum of a statistic passed bigint's largest value.
+constexpr const char* kNumericOutOfRange = "22003";
 
 // From this start on a page of the board is read through the rank index.
 constexpr std::int64_t kDeepPage = 1000;
@@ -251,7 +229,7 @@ class PostgresServerStore::ReadLease {
 };
 
 PostgresServerStore::PostgresServerStore(const std::string& url, int readConnections, int writeLanes)
-    : url_(url), poolSize_(std::max(readConnections, 1)) {
+    : url_(url), poolSize_(std::max(readConnections, 1)), sessions_(kSessionCacheLimit, kSessionRecheckMilliseconds) {
   for (int i = 0; i < std::max(writeLanes, 1); ++i) {
     auto lane = std::make_unique<WriteLane>();
     lane->writer = std::make_unique<PostgresConnection>(url, kWriterSettings);
@@ -260,7 +238,7 @@ PostgresServerStore::PostgresServerStore(const std::string& url, int readConnect
         [this, &writer](std::vector<GroupCommit::Job>& jobs, std::vector<std::exception_ptr>& outcomes) {
           RunBatch(writer, jobs, outcomes);
         });
-    if (i == 0) writer.Execute(kSchema);
+    if (i == 0) MigratePostgresSchema(writer);
     lanes_.push_back(std::move(lane));
   }
   // One reader from the start, so a database that refuses readers fails the start, not the first request.
@@ -462,35 +440,38 @@ void PostgresServerStore::SaveSession(std::string_view tokenHash, std::int64_t p
   const std::vector<std::string> values{PostgresBytes(tokenHash), std::to_string(playerId),
                                         std::to_string(expiresUtcMilliseconds)};
   Write(TextKey('t', values[0]), [&](PostgresConnection& writer) { writer.Run(kSaveSession, values); });
-  RememberSession(std::string(tokenHash), playerId, expiresUtcMilliseconds);
+  // The next lookup reads the new player and expiry.
+  sessions_.Forget(tokenHash);
 }
 
 std::optional<std::int64_t> PostgresServerStore::FindSession(std::string_view tokenHash,
                                                              std::int64_t nowUtcMilliseconds) {
-  {
-    std::lock_guard lock(sessionsMutex_);
-    latestNow_ = std::max(latestNow_, nowUtcMilliseconds);
-    const auto known = sessions_.find(std::string(tokenHash));
-    // An expired one is asked of the database: another process may have saved it anew.
-    if (known != sessions_.end() && known->second.expires > nowUtcMilliseconds) return known->second.player;
-  }
+  if (const std::optional<std::int64_t> player = sessions_.Find(tokenHash, nowUtcMilliseconds)) return player;
+  const std::uint64_t ticket = sessions_.Ticket(tokenHash);
   ReadLease lease(*this);
   const PostgresResult found = lease->Run(kFindSession, {PostgresBytes(tokenHash), std::to_string(nowUtcMilliseconds)});
   if (found.Rows() == 0) return std::nullopt;
   const std::int64_t player = found.Int64(0, 0);
-  RememberSession(std::string(tokenHash), player, found.Int64(0, 1));
+  sessions_.Keep(ticket, tokenHash, player, found.Int64(0, 1), nowUtcMilliseconds);
   return player;
 }
 
-void PostgresServerStore::RememberSession(std::string tokenHash, std::int64_t playerId, std::int64_t expires) {
-  std::lock_guard lock(sessionsMutex_);
-  if (sessions_.size() >= kSessionCacheLimit && !sessions_.count(tokenHash)) {
-    for (auto session = sessions_.begin(); session != sessions_.end();)
-      session = session->second.expires <= latestNow_ ? sessions_.erase(session) : std::next(session);
-    // Still full of live sessions: start afresh; they are all in the database.
-    if (sessions_.size() >= kSessionCacheLimit) sessions_.clear();
+void PostgresServerStore::DeleteSession(std::string_view tokenHash) {
+  const std::vector<std::string> values{PostgresBytes(tokenHash)};
+  Write(TextKey('t', values[0]), [&](PostgresConnection& writer) { writer.Run(kDeleteSession, values); });
+  sessions_.Forget(tokenHash);
+}
+
+std::int64_t PostgresServerStore::DeleteExpiredSessions(std::int64_t nowUtcMilliseconds) {
+  std::int64_t deleted = 0;
+  for (std::int64_t batch = 1; batch > 0; deleted += batch) {
+    batch = 0;
+    Write("x", [&](PostgresConnection& writer) {
+      batch = writer.Run(kDeleteExpiredSessions, {std::to_string(nowUtcMilliseconds), std::to_string(kExpiredSessionsPerWrite)})
+                  .Affected();
+    });
   }
-  sessions_[std::move(tokenHash)] = KnownSession{playerId, expires};
+  return deleted;
 }
 
 void PostgresServerStore::SetDisplayName(std::int64_t playerId, std::string_view displayName) {
@@ -509,8 +490,15 @@ bool PostgresServerStore::AddToStatistic(const StatisticAdd& add) {
   bool applied = false;
   Write(
       PlayerKey('s', add.playerId),
-      [&](PostgresConnection& writer) { applied = writer.Run(kAddToStatistic, values).Affected() == 1; }, &add,
-      &applied);
+      [&](PostgresConnection& writer) {
+        try {
+          applied = writer.Run(kAddToStatistic, values).Affected() == 1;
+        } catch (const PostgresStatementError& error) {
+          if (error.sqlState != kNumericOutOfRange) throw;
+          throw StatisticOverflow("the statistic would pass the largest value a store keeps");
+        }
+      },
+      &add, &applied);
   return applied;
 }
 
@@ -758,6 +746,23 @@ std::int64_t PostgresServerStore::AddEvents(std::int64_t playerId, const std::ve
     held = count.Int64(0, 0);
   });
   return held;
+}
+
+std::int64_t PostgresServerStore::RevokeSessionsOf(const std::string& url, std::int64_t playerId) {
+  PostgresConnection connection(url);
+  return connection.Run(kRevokeSessions, {std::to_string(playerId)}).Affected();
+}
+
+std::unique_ptr<RequestLimiter> PostgresServerStore::MakeSharedLimiter(
+    const std::array<RateLimit, kRequestKindCount>& limits) {
+  return std::make_unique<PostgresRequestLimits>(url_, limits);
+}
+
+StoreFigures PostgresServerStore::Figures() const {
+  StoreFigures figures;
+  for (const auto& lane : lanes_) figures.commitBatches.Add(lane->commit->BatchSizes());
+  figures.rankIndexBytes = ranks_.MemoryBytes();
+  return figures;
 }
 
 }  // namespace server

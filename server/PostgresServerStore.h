@@ -3,8 +3,12 @@
 // Writes of this process's request threads share commits (a group commit on
 // one writer connection, or one per lane): a batch's statistic adds go to the
 // database as one statement. Reads use a pool of connections; sessions,
-// once saved or found, are kept in memory until they expire; callers of one
-// page of a board at once share its query, one that began after their calls.
+// once saved or found, are kept in memory for a few seconds (so one deleted
+// by any process or an operator stops working on every process soon); callers
+// of one page of a board at once share its query, one that began after their
+// calls. The schema is brought to this server's version at start
+// (PostgresSchema), and the request limits are counted in the database
+// (PostgresRequestLimits), so both hold across the processes.
 //
 // Positions around a player (and pages deep in a board) come from an
 // in-process rank index, never from a count over the board: each board is
@@ -37,6 +41,7 @@
 #include "server/PostgresConnection.h"
 #include "server/RankIndex.h"
 #include "server/ServerStore.h"
+#include "server/SessionCache.h"
 #include "server/SharedReads.h"
 
 namespace server {
@@ -62,6 +67,8 @@ class PostgresServerStore final : public ServerStore {
   std::optional<LoginOutcome> LoginDevice(std::string_view deviceHash, bool create) override;
   void SaveSession(std::string_view tokenHash, std::int64_t playerId, std::int64_t expiresUtcMilliseconds) override;
   std::optional<std::int64_t> FindSession(std::string_view tokenHash, std::int64_t nowUtcMilliseconds) override;
+  void DeleteSession(std::string_view tokenHash) override;
+  std::int64_t DeleteExpiredSessions(std::int64_t nowUtcMilliseconds) override;
   void SetDisplayName(std::int64_t playerId, std::string_view displayName) override;
   void SetContactEmail(std::int64_t playerId, std::string_view email) override;
   bool AddToStatistic(const StatisticAdd& add) override;
@@ -70,6 +77,13 @@ class PostgresServerStore final : public ServerStore {
   std::vector<BoardEntry> AroundPlayer(std::string_view statistic, std::string_view month, std::int64_t playerId,
                                        std::int64_t max) override;
   std::int64_t AddEvents(std::int64_t playerId, const std::vector<AnalyticsEvent>& events) override;
+  // Deletes every session of the player in the database (an operator's
+  // revocation: every process stops taking them within seconds); returns how many.
+  static std::int64_t RevokeSessionsOf(const std::string& url, std::int64_t playerId);
+  // Every lane's batch sizes together and the rank index's memory.
+  StoreFigures Figures() const override;
+  // Limits counted in the database, on connections of their own.
+  std::unique_ptr<RequestLimiter> MakeSharedLimiter(const std::array<RateLimit, kRequestKindCount>& limits) override;
 
  private:
   class ReadLease;
@@ -79,8 +93,6 @@ class PostgresServerStore final : public ServerStore {
     std::unique_ptr<GroupCommit> commit;
   };
 
-  // Keeps a session in the process's memory, making room when it is full.
-  void RememberSession(std::string tokenHash, std::int64_t playerId, std::int64_t expires);
   // Runs the write in the next group commit of its lane; key names what it
   // locks, picks the lane and orders the write within the batch. A statistic
   // add also gives add and applied, so the batch can run its adds as one
@@ -118,17 +130,8 @@ class PostgresServerStore final : public ServerStore {
   int poolSize_;
   int opened_ = 0;
 
-  // A session's player and expiry as saved or found through this store.
-  struct KnownSession {
-    std::int64_t player;
-    std::int64_t expires;
-  };
-  // Sessions are never ended early and a token is saved only by the login
-  // that made it, so a session known here holds until its expiry with no query.
-  std::mutex sessionsMutex_;
-  std::unordered_map<std::string, KnownSession> sessions_;
-  // The latest time a session was looked up at: sessions expired by then make room.
-  std::int64_t latestNow_ = 0;
+  // Sessions found lately, read again after a few seconds.
+  SessionCache sessions_;
 
   // The board's first pages, read through SQL.
   SharedReads topPages_;

@@ -45,6 +45,7 @@ class OrderedPlaces {
   }
   const_iterator end() const { return places_.end(); }
   std::size_t size() const { return places_.size(); }
+  std::size_t capacity() const { return places_.capacity(); }
 
  private:
   std::vector<Place> places_;
@@ -55,6 +56,22 @@ struct Board {
   OrderedPlaces places;
   std::unordered_map<std::int64_t, Place> placeOf;
 };
+
+// What malloc adds to each block it hands out, about.
+constexpr std::size_t kBlockOverhead = 16;
+
+std::size_t MemoryOf(const Board& board) {
+  // A node of the player's table: the next link, the key and the place.
+  const std::size_t tableBytes = board.placeOf.bucket_count() * sizeof(void*) +
+                                 board.placeOf.size() * (sizeof(void*) + sizeof(std::int64_t) + sizeof(Place) + kBlockOverhead);
+#if defined(CALLBREAK_RANK_TREE)
+  // A tree node: three links, the colour and the subtree's count beside the place.
+  const std::size_t placeBytes = board.places.size() * (sizeof(Place) + 3 * sizeof(void*) + 2 * sizeof(std::size_t) + kBlockOverhead);
+#else
+  const std::size_t placeBytes = board.places.capacity() * sizeof(Place);
+#endif
+  return sizeof(Board) + tableBytes + placeBytes;
+}
 
 }  // namespace
 
@@ -111,6 +128,13 @@ std::int64_t RankIndex::Size(std::string_view boardName) const {
   std::shared_lock lock(boards_->mutex);
   const Board* board = boards_->Find(boardName);
   return board ? static_cast<std::int64_t>(board->places.size()) : 0;
+}
+
+std::int64_t RankIndex::MemoryBytes() const {
+  std::shared_lock lock(boards_->mutex);
+  std::size_t bytes = 0;
+  for (const auto& [name, board] : boards_->byName) bytes += name.size() + MemoryOf(board);
+  return static_cast<std::int64_t>(bytes);
 }
 
 void RankIndex::DropBoard(std::string_view boardName) {

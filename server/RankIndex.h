@@ -30,6 +30,8 @@ class RankIndex {
   std::int64_t Size(std::string_view board) const;
   // Drops a board (a month no longer read through the index).
   void DropBoard(std::string_view board);
+  // The memory the boards take, estimated from their entries and tables.
+  std::int64_t MemoryBytes() const;
 
  private:
   struct Boards;

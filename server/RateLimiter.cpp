@@ -13,12 +13,14 @@ std::int64_t RateLimiter::WindowMilliseconds(std::size_t kind) const {
   return std::int64_t{limits_[kind].windowSeconds} * 1000;
 }
 
-std::optional<int> RateLimiter::Admit(std::int64_t accountId, RequestKind kind, std::int64_t nowUtcMilliseconds) {
+std::optional<int> RateLimiter::Admit(std::string_view subject, RequestKind kind, std::int64_t nowUtcMilliseconds) {
   const auto index = static_cast<std::size_t>(kind);
   SweepWhenDue(nowUtcMilliseconds);
-  Shard& shard = shards_[static_cast<std::uint64_t>(accountId) % kShardCount];
+  Shard& shard = shards_[SubjectHash{}(subject) % kShardCount];
   std::lock_guard lock(shard.mutex);
-  auto& times = shard.accounts[accountId];
+  auto found = shard.subjects.find(subject);
+  if (found == shard.subjects.end()) found = shard.subjects.emplace(std::string(subject), std::array<Times, kRequestKindCount>{}).first;
+  auto& times = found->second;
   Expire(times, nowUtcMilliseconds);
   Times& admitted = times[index];
   const auto count = static_cast<std::size_t>(std::max(limits_[index].count, 0));
@@ -50,9 +52,9 @@ bool RateLimiter::Expire(std::array<Times, kRequestKindCount>& times, std::int64
 }
 
 void RateLimiter::Sweep(Shard& shard, std::int64_t now) const {
-  for (auto it = shard.accounts.begin(); it != shard.accounts.end();) {
+  for (auto it = shard.subjects.begin(); it != shard.subjects.end();) {
     if (Expire(it->second, now))
-      it = shard.accounts.erase(it);
+      it = shard.subjects.erase(it);
     else
       ++it;
   }
@@ -72,7 +74,7 @@ std::size_t RateLimiter::TrackedCount() const {
   std::size_t count = 0;
   for (const Shard& shard : shards_) {
     std::lock_guard lock(shard.mutex);
-    count += shard.accounts.size();
+    count += shard.subjects.size();
   }
   return count;
 }

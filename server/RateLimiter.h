@@ -1,8 +1,7 @@
 #pragma once
-// Per-account limits on how often each kind of request may come: at most
-// count requests in any window of windowSeconds (a sliding window over the
-// times of the admitted requests). Safe from many threads; an account idle
-// for a whole window is forgotten, so memory follows the active accounts.
+// The limits of one process, exact: a sliding window over the times of each
+// subject's admitted requests. Safe from many threads; a subject idle for a
+// whole window is forgotten, so memory follows the active ones.
 
 #include <array>
 #include <atomic>
@@ -10,29 +9,21 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "server/RequestLimiter.h"
+
 namespace server {
 
-// The kinds of request that are limited apart from each other.
-enum class RequestKind : std::size_t { StatisticUpdate, ProfileUpdate, Read, AnalyticsBatch };
-inline constexpr std::size_t kRequestKindCount = 4;
-
-// At most count requests in any windowSeconds.
-struct RateLimit {
-  int count = 0;
-  int windowSeconds = 0;
-};
-
-class RateLimiter {
+class RateLimiter final : public RequestLimiter {
  public:
   // The limit of each kind, in RequestKind's order.
   explicit RateLimiter(std::array<RateLimit, kRequestKindCount> limits);
-  // Counts the request and returns nullopt when it is within the limit;
-  // otherwise counts nothing and returns the seconds until it would pass.
-  std::optional<int> Admit(std::int64_t accountId, RequestKind kind, std::int64_t nowUtcMilliseconds);
-  // How many accounts are remembered now.
+  std::optional<int> Admit(std::string_view subject, RequestKind kind, std::int64_t nowUtcMilliseconds) override;
+  // How many subjects are remembered now.
   std::size_t TrackedCount() const;
 
  private:
@@ -46,17 +37,22 @@ class RateLimiter {
     bool Empty() const { return head == times.size(); }
     std::int64_t Oldest() const { return times[head]; }
   };
-  // Accounts spread over shards so that requests of different accounts rarely wait on one lock.
+  // Hashes a string_view and a string alike, so a lookup makes no copy of the subject.
+  struct SubjectHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view subject) const { return std::hash<std::string_view>{}(subject); }
+  };
+  // Subjects spread over shards so that requests of different ones rarely wait on one lock.
   struct Shard {
     mutable std::mutex mutex;
-    std::unordered_map<std::int64_t, std::array<Times, kRequestKindCount>> accounts;
+    std::unordered_map<std::string, std::array<Times, kRequestKindCount>, SubjectHash, std::equal_to<>> subjects;
   };
   static constexpr std::size_t kShardCount = 16;
 
   std::int64_t WindowMilliseconds(std::size_t kind) const;
   // Drops the times older than their window; true when none is left.
   bool Expire(std::array<Times, kRequestKindCount>& times, std::int64_t now) const;
-  // Forgets the accounts of the shard with nothing left in any window.
+  // Forgets the subjects of the shard with nothing left in any window.
   void Sweep(Shard& shard, std::int64_t now) const;
   // Once per longest window, one caller sweeps every shard.
   void SweepWhenDue(std::int64_t now);

@@ -14,13 +14,19 @@
 #endif
 
 #include "server/Api.h"
+#include "server/Housekeeping.h"
 #include "server/HttpServer.h"
 #include "server/ServerLog.h"
+#include "server/ServerMetrics.h"
 #include "server/ServerOptions.h"
 #include "server/StoreFactory.h"
+#include "server/UtcTime.h"
 
 namespace server {
 namespace {
+
+// How often expired sessions are deleted.
+constexpr std::chrono::minutes kSessionSweepInterval{10};
 
 sigset_t StopSignals() {
   sigset_t signals;
@@ -30,8 +36,8 @@ sigset_t StopSignals() {
   return signals;
 }
 
-std::unique_ptr<ServerLog> OpenLog(const std::string& path) {
-  return path.empty() ? std::make_unique<ServerLog>() : std::make_unique<ServerLog>(path);
+std::unique_ptr<ServerLog> OpenLog(const std::string& path, LogFormat format) {
+  return path.empty() ? std::make_unique<ServerLog>(format) : std::make_unique<ServerLog>(path, format);
 }
 
 std::string ShownAddress(const std::string& host, int port) {
@@ -48,8 +54,25 @@ ApiConfig MakeApiConfig(const ServerOptions& options, ServerLog& log) {
   return config;
 }
 
-// Serves until a stop signal arrives on this thread.
-void ServeUntilStopped(HttpServer& http, const sigset_t& signals, ServerLog& log) {
+HttpServerConfig MakeHttpConfig(const ServerOptions& options, ServerLog& log) {
+  HttpServerConfig config;
+  config.host = options.listenHost;
+  config.port = options.listenPort;
+  config.metricsHost = options.metricsHost;
+  config.metricsPort = options.metricsPort;
+  config.threads = options.threads;
+  config.ioThreads = options.ioThreads;
+  config.limits = options.httpLimits;
+  config.corsOrigins = options.corsOrigins;
+  config.trustedProxies = options.trustedProxies;
+  config.requestLog = [&log](const RequestLogRecord& record) { log.Write(record); };
+  config.log = [&log](const std::string& line) { log.Write(line); };
+  return config;
+}
+
+// Serves until a stop signal arrives on this thread: the first drains (the
+// requests in flight finish), a second one during the drain stops at once.
+void ServeUntilStopped(HttpServer& http, const sigset_t& signals, ServerLog& log, std::chrono::seconds drain) {
   std::atomic<bool> finished = false;
   std::thread serving([&] {
     http.Run();
@@ -57,11 +80,15 @@ void ServeUntilStopped(HttpServer& http, const sigset_t& signals, ServerLog& log
   });
   int signal = 0;
   sigwait(&signals, &signal);
-  log.Write(std::string("stopping on ") + (signal == SIGTERM ? "SIGTERM" : "SIGINT"));
-  // Stop until it takes: a signal may come before the accept loop has begun.
+  log.Write(std::string("stopping on ") + (signal == SIGTERM ? "SIGTERM" : "SIGINT") +
+            ": finishing the requests in flight (at most " + std::to_string(drain.count()) + " s)");
+  http.Drain(drain);
+  const timespec poll{0, 20'000'000};
   while (!finished) {
-    http.Stop();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (sigtimedwait(&signals, nullptr, &poll) > 0) {
+      log.Write("stopping at once on a second signal");
+      http.Stop();
+    }
   }
   serving.join();
 }
@@ -77,11 +104,25 @@ void KeepFreedMemory() {
 #endif
 }
 
+// The operator's revoke-sessions: the count on standard output, the reason of a failure on standard error.
+int RevokeSessions(const ServerOptions& options) {
+  std::string error;
+  const std::optional<std::int64_t> revoked = RevokePlayerSessions(options.store, *options.revokePlayer, error);
+  if (!revoked) {
+    std::cerr << "revoke-sessions: " << error << "\n";
+    return 1;
+  }
+  std::cout << "revoked " << *revoked << " session" << (*revoked == 1 ? "" : "s") << " of player "
+            << *options.revokePlayer << std::endl;
+  return 0;
+}
+
 }  // namespace
 
 int RunServer(int argc, char** argv) {
   ServerOptions options;
   if (const auto exitCode = ParseServerOptions(argc, argv, options, std::cout, std::cerr)) return *exitCode;
+  if (options.revokePlayer) return RevokeSessions(options);
   KeepFreedMemory();
 
   // Every thread made from here on leaves the stop signals to sigwait below,
@@ -92,7 +133,7 @@ int RunServer(int argc, char** argv) {
 
   std::unique_ptr<ServerLog> log;
   try {
-    log = OpenLog(options.logFile);
+    log = OpenLog(options.logFile, options.logFormat);
   } catch (const std::exception& failure) {
     std::cerr << "--log-file: " << failure.what() << "\n";
     return 1;
@@ -106,22 +147,30 @@ int RunServer(int argc, char** argv) {
     return 1;
   }
   Api api(*store, MakeApiConfig(options, *log));
-  HttpServerConfig httpConfig;
-  httpConfig.host = options.listenHost;
-  httpConfig.port = options.listenPort;
-  httpConfig.threads = options.threads;
-  httpConfig.corsOrigins = options.corsOrigins;
-  httpConfig.log = [&log](const std::string& line) { log->Write(line); };
-  HttpServer http(api, httpConfig);
+  ServerMetrics metrics(api.RouteNames());
+  HttpServer http(api, MakeHttpConfig(options, *log), &metrics);
+  metrics.front = [&http] { return http.Figures(); };
+  metrics.store = [&store] { return store->Figures(); };
+  metrics.storeFailures = [&api] { return api.StoreFailures(); };
+  const Housekeeping sessionSweep(kSessionSweepInterval, [&] {
+    try {
+      const std::int64_t deleted = store->DeleteExpiredSessions(SystemNowUtcMilliseconds());
+      if (deleted > 0) log->Write("store: deleted " + std::to_string(deleted) + " expired sessions");
+    } catch (const StoreError& failure) {
+      log->Write(std::string("store: deleting expired sessions failed: ") + failure.what());
+    }
+  });
   if (!http.Bind(error)) {
     log->Write(error);
     if (!options.logFile.empty()) std::cerr << "--listen: " << error << "\n";
     return 1;
   }
   const std::string address = ShownAddress(options.listenHost, http.Port());
+  if (http.MetricsPort() > 0) log->Write("metrics on " + ShownAddress(options.metricsHost, http.MetricsPort()) + "/metrics");
+  log->Write("accepting up to " + std::to_string(http.MaxConnections()) + " connections");
   std::cout << "listening on " << address << std::endl;
   log->Write("listening on " + address);
-  ServeUntilStopped(http, signals, *log);
+  ServeUntilStopped(http, signals, *log, std::chrono::seconds(options.drainSeconds));
   log->Write("stopped");
   return 0;
 }

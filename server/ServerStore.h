@@ -4,13 +4,18 @@
 // or committed by PostgreSQL); a failure throws StoreError and changes nothing.
 // Implementations are safe to call from many request threads at once.
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "server/Histogram.h"
+#include "server/RequestLimiter.h"
 
 namespace server {
 
@@ -24,6 +29,12 @@ struct StoreError : std::runtime_error {
   explicit StoreError(const std::string& reason, Kind errorKind = Kind::Unavailable)
       : std::runtime_error(reason), kind(errorKind) {}
   Kind kind;
+};
+
+// A statistic add refused because the sum would pass the largest value a
+// store keeps (2^63 - 1); nothing was changed, the report not marked applied.
+struct StatisticOverflow : std::runtime_error {
+  using std::runtime_error::runtime_error;
 };
 
 // Takes one line about the store's work (never a secret or a name); a store
@@ -48,6 +59,8 @@ struct BoardEntry {
   std::int64_t value = 0;
   // The account's contact addresses (none, or the one it set).
   std::vector<std::string> contactEmails;
+
+  bool operator==(const BoardEntry&) const = default;
 };
 
 // A statistic increase asked for by a player's report.
@@ -72,6 +85,14 @@ struct AnalyticsEvent {
   std::int64_t timeUtcMilliseconds = 0;
 };
 
+// What a store tells /metrics about its work.
+struct StoreFigures {
+  // Writes per committed batch (of every group commit the store runs).
+  HistogramCounts commitBatches;
+  // The rank index's memory, estimated from its entries.
+  std::int64_t rankIndexBytes = 0;
+};
+
 class ServerStore {
  public:
   virtual ~ServerStore() = default;
@@ -82,14 +103,21 @@ class ServerStore {
   // Keeps a session (given as a hash of its token) until its expiry.
   virtual void SaveSession(std::string_view tokenHash, std::int64_t playerId, std::int64_t expiresUtcMilliseconds) = 0;
   // The player of a session that has not expired at nowUtcMilliseconds.
+  // A session deleted (here, by another process, or by an operator) is no
+  // longer found within a few seconds.
   virtual std::optional<std::int64_t> FindSession(std::string_view tokenHash, std::int64_t nowUtcMilliseconds) = 0;
+  // Ends a session; it is not found by this store from now on. No session: nothing happens.
+  virtual void DeleteSession(std::string_view tokenHash) = 0;
+  // Deletes the sessions expired at nowUtcMilliseconds; returns how many.
+  virtual std::int64_t DeleteExpiredSessions(std::int64_t nowUtcMilliseconds) = 0;
   // Sets the account's display name (already checked).
   virtual void SetDisplayName(std::int64_t playerId, std::string_view displayName) = 0;
   // Sets the account's one contact address (already checked).
   virtual void SetContactEmail(std::int64_t playerId, std::string_view email) = 0;
   // Adds the amount to the player's statistic of the month, unless the
   // player's report id was applied before; true when it was applied now.
-  // A player's value "reached" at its latest increase, for ties.
+  // A player's value "reached" at its latest increase, for ties. Throws
+  // StatisticOverflow when the sum would pass 2^63 - 1.
   virtual bool AddToStatistic(const StatisticAdd& add) = 0;
   // The board of a statistic and month from a position on: value high to
   // low, ties by who reached the value first, at most max entries.
@@ -102,6 +130,15 @@ class ServerStore {
   // Stores the player's events not stored before (by id); returns how many
   // of the batch the store now holds (new and earlier ones).
   virtual std::int64_t AddEvents(std::int64_t playerId, const std::vector<AnalyticsEvent>& events) = 0;
+
+  // The store's figures for /metrics; none by default.
+  virtual StoreFigures Figures() const { return {}; }
+  // A limiter that counts in the store, for a store that several server
+  // processes share (so the limits hold across them); nullptr: the store has
+  // one process, which counts by itself.
+  virtual std::unique_ptr<RequestLimiter> MakeSharedLimiter(const std::array<RateLimit, kRequestKindCount>&) {
+    return nullptr;
+  }
 };
 
 }  // namespace server

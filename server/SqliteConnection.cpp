@@ -144,9 +144,14 @@ void SqliteConnection::OnCommit(std::function<void(int walFrames)> walFrames) {
       this);
 }
 
-void SqliteConnection::CheckpointPassively() {
-  if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) != SQLITE_OK)
-    ThrowSqliteError(db_, "checkpointing the write-ahead log");
+SqliteConnection::CheckpointOutcome SqliteConnection::Checkpoint(int mode) {
+  CheckpointOutcome outcome;
+  const int result = sqlite3_wal_checkpoint_v2(db_, nullptr, mode, &outcome.logFrames, &outcome.copiedFrames);
+  outcome.done = result == SQLITE_OK;
+  if (!outcome.done) outcome.reason = sqlite3_errmsg(db_);
+  return outcome;
 }
+
+void SqliteConnection::SetBusyTimeout(int milliseconds) { sqlite3_busy_timeout(db_, milliseconds); }
 
 }  // namespace server

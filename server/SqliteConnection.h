@@ -75,8 +75,20 @@ class SqliteConnection {
   // holds; SQLite's own checkpoints after commits of this connection stop, so
   // the caller checkpoints (on another connection, off the commit's path).
   void OnCommit(std::function<void(int walFrames)> walFrames);
-  // Copies what it can of the write-ahead log into the file without waiting for readers or writers.
-  void CheckpointPassively();
+  // The outcome of a checkpoint: the log's frames, and how many of them are in the file now.
+  struct CheckpointOutcome {
+    bool done = false;
+    int logFrames = 0;
+    int copiedFrames = 0;
+    // SQLite's reason when it was not done.
+    std::string reason;
+  };
+  // Copies the write-ahead log into the file: SQLITE_CHECKPOINT_PASSIVE takes
+  // what it can without waiting; RESTART and TRUNCATE wait (the busy timeout)
+  // for readers and the writer, so that the next write starts the log again.
+  CheckpointOutcome Checkpoint(int mode);
+  // How long a call waits for another connection's lock before it fails.
+  void SetBusyTimeout(int milliseconds);
 
  private:
   // Hashes a string_view and a string alike, so finding a kept statement copies no SQL.

@@ -6,61 +6,26 @@
 #include <limits>
 
 #include "server/SqliteConnection.h"
+#include "server/SqliteSchema.h"
 
 namespace server {
 namespace {
 
-constexpr std::int64_t kSchemaVersion = 1;
 // "CBs1": marks the file as this server's store.
 constexpr std::int64_t kApplicationId = 0x43427331;
 // Sessions kept in memory (about 200 bytes each).
 constexpr std::size_t kCachedSessions = 65'536;
-// A kept session is read from the file again after this, so one deleted there stops working.
-constexpr std::int64_t kSessionRecheckMilliseconds = 60'000;
+// A kept session is read from the file again after this, so one deleted there
+// (revoked by an operator's command) stops working within seconds.
+constexpr std::int64_t kSessionRecheckMilliseconds = 3'000;
 // Board pages kept between commits; all are dropped when more are asked for.
 constexpr std::size_t kKeptPages = 256;
-// The write-ahead log is checkpointed from this many frames (pages) on, as SQLite would itself.
-constexpr int kCheckpointFrames = 1000;
+// Expired sessions deleted by one write.
+constexpr int kExpiredSessionsPerWrite = 5'000;
 // The writer's page cache (KiB): the pages of the places and report marks it updates stay in memory.
 constexpr const char* kWriterCacheSize = "PRAGMA cache_size=-65536";
-
-constexpr const char* kSchema = R"sql(
-CREATE TABLE accounts (
-  id INTEGER PRIMARY KEY,
-  device_hash BLOB NOT NULL UNIQUE,
-  display_name TEXT,
-  contact_email TEXT,
-  created INTEGER NOT NULL
-);
-CREATE TABLE sessions (
-  token_hash BLOB PRIMARY KEY,
-  player INTEGER NOT NULL,
-  expires INTEGER NOT NULL
-) WITHOUT ROWID;
-CREATE TABLE statistics (
-  statistic TEXT NOT NULL,
-  month TEXT NOT NULL,
-  player INTEGER NOT NULL,
-  value INTEGER NOT NULL,
-  reached_order INTEGER NOT NULL,
-  PRIMARY KEY (statistic, month, player)
-) WITHOUT ROWID;
-CREATE INDEX statistics_by_place ON statistics (statistic, month, value DESC, reached_order, player);
-CREATE TABLE applied_reports (
-  player INTEGER NOT NULL,
-  report_id TEXT NOT NULL,
-  PRIMARY KEY (player, report_id)
-) WITHOUT ROWID;
-CREATE TABLE analytics_events (
-  player INTEGER NOT NULL,
-  event_id TEXT NOT NULL,
-  name TEXT NOT NULL,
-  time INTEGER NOT NULL,
-  PRIMARY KEY (player, event_id)
-) WITHOUT ROWID;
-PRAGMA application_id = 1128428337;
-PRAGMA user_version = 1;
-)sql";
+// A checkpoint that cuts the log back waits this long for readers and the writer.
+constexpr int kCutBackWaitMilliseconds = 100;
 
 // The rank index's name of a board.
 std::string BoardKey(std::string_view statistic, std::string_view month) {
@@ -105,9 +70,11 @@ StoreRunner DefaultStoreRunner() {
 #endif
 }
 
-SqliteServerStore::SqliteServerStore(const std::string& path, StoreLog log, StoreRunner runner)
+SqliteServerStore::SqliteServerStore(const std::string& path, StoreLog log, StoreRunner runner, WalLimits walLimits)
     : path_(path),
       log_(OrStandardError(std::move(log))),
+      walLimits_(walLimits),
+      lock_(path + ".lock"),
       writer_(std::make_unique<SqliteConnection>(path, true)),
       commit_([this](std::vector<GroupCommit::Job>& jobs, std::vector<std::exception_ptr>& outcomes) {
         RunBatch(jobs, outcomes);
@@ -121,7 +88,16 @@ SqliteServerStore::SqliteServerStore(const std::string& path, StoreLog log, Stor
 
 void SqliteServerStore::StartCheckpoints() {
   checkpointConnection_ = std::make_unique<SqliteConnection>(path_, false);
-  writer_->OnCommit([this](int walFrames) { CheckpointWhenDue(walFrames); });
+  // A connection that has not read the file has not opened its log either,
+  // and its checkpoints would do nothing.
+  checkpointConnection_->QueryInt("PRAGMA schema_version");
+  checkpointConnection_->SetBusyTimeout(kCutBackWaitMilliseconds);
+  // The log's file is cut back to this whenever it starts again.
+  writer_->Execute(("PRAGMA journal_size_limit=" + std::to_string(walLimits_.keptBytes)).c_str());
+  writer_->OnCommit([this](int walFrames) {
+    walFrames_.store(walFrames, std::memory_order_relaxed);
+    CheckpointWhenDue(walFrames);
+  });
   checkpointer_ = std::thread([this] { RunCheckpoints(); });
 }
 
@@ -136,7 +112,7 @@ SqliteServerStore::~SqliteServerStore() {
 }
 
 void SqliteServerStore::CheckpointWhenDue(int walFrames) {
-  if (walFrames < kCheckpointFrames) return;
+  if (walFrames < walLimits_.checkpointFrames) return;
   {
     std::lock_guard lock(checkpointMutex_);
     checkpointDue_ = true;
@@ -144,21 +120,59 @@ void SqliteServerStore::CheckpointWhenDue(int walFrames) {
   checkpointWake_.notify_one();
 }
 
+void SqliteServerStore::TellCheckpoint(const std::string& problem, bool& told) {
+  if (!told) log_("store: " + problem);
+  told = true;
+}
+
+void SqliteServerStore::KeepWalWithinBound() {
+  const int frames = walFrames_.load(std::memory_order_relaxed);
+  if (frames <= walLimits_.boundFrames) return;
+  // Waits for readers (the busy timeout) and holds up the next batch meanwhile: that is the bound.
+  const SqliteConnection::CheckpointOutcome outcome = writer_->Checkpoint(SQLITE_CHECKPOINT_RESTART);
+  if (outcome.done) {
+    walFrames_.store(0, std::memory_order_relaxed);
+    boundToldStuck_ = false;
+    return;
+  }
+  TellCheckpoint("the write-ahead log holds " + std::to_string(frames) + " frames, past its bound of " +
+                     std::to_string(walLimits_.boundFrames) + ", and a checkpoint cannot proceed: " + outcome.reason,
+                 boundToldStuck_);
+}
+
 void SqliteServerStore::RunCheckpoints() {
-  bool lastFailed = false;
+  bool toldStuck = false;
+  // Frames copied by the last checkpoint; the same again while the log holds more means no progress.
+  int copiedBefore = -1;
+  std::chrono::steady_clock::time_point lastCopy;
   std::unique_lock lock(checkpointMutex_);
   for (;;) {
-    checkpointWake_.wait(lock, [&] { return checkpointDue_ || closing_; });
+    const bool asked = checkpointWake_.wait_for(lock, walLimits_.idleAfter, [&] { return checkpointDue_ || closing_; });
     if (closing_) return;
     checkpointDue_ = false;
     lock.unlock();
-    try {
-      checkpointConnection_->CheckpointPassively();
-      lastFailed = false;
-    } catch (const StoreError& error) {
-      // Commits stay durable in the log meanwhile; told once until a checkpoint succeeds again.
-      if (!lastFailed) log_(std::string("store: ") + error.what());
-      lastFailed = true;
+    if (asked) {
+      // Paced: the commits meanwhile join this copy (the bound holds whatever the pace).
+      std::this_thread::sleep_until(lastCopy + walLimits_.checkpointPause);
+      lastCopy = std::chrono::steady_clock::now();
+      const SqliteConnection::CheckpointOutcome outcome = checkpointConnection_->Checkpoint(SQLITE_CHECKPOINT_PASSIVE);
+      if (!outcome.done) {
+        TellCheckpoint("a checkpoint of the write-ahead log failed: " + outcome.reason, toldStuck);
+      } else if (outcome.copiedFrames < outcome.logFrames && outcome.copiedFrames <= copiedBefore) {
+        // Readers of older snapshots hold the frames after the copied ones; the bound holds meanwhile.
+        TellCheckpoint("a checkpoint cannot proceed: readers hold the write-ahead log's frames from " +
+                           std::to_string(outcome.copiedFrames) + " of " + std::to_string(outcome.logFrames) + " on",
+                       toldStuck);
+      } else {
+        toldStuck = false;
+      }
+      copiedBefore = outcome.copiedFrames;
+    } else if (walFrames_.load(std::memory_order_relaxed) > 0) {
+      // No commit for a while: the whole log goes into the file and its file is emptied.
+      if (checkpointConnection_->Checkpoint(SQLITE_CHECKPOINT_TRUNCATE).done) {
+        walFrames_.store(0, std::memory_order_relaxed);
+        copiedBefore = -1;
+      }
     }
     lock.lock();
   }
@@ -186,24 +200,36 @@ void SqliteServerStore::PrepareSchema(StoreRunner runner) {
   try {
     const std::int64_t version = writer_->QueryInt("PRAGMA user_version");
     const std::int64_t applicationId = writer_->QueryInt("PRAGMA application_id");
+    const std::int64_t newest = SqliteSchemaVersion();
     if (version == 0 && applicationId == 0) {
       if (writer_->QueryInt("SELECT COUNT(*) FROM sqlite_schema") != 0)
         throw StoreError("the file " + path_ + " holds another database, not a store of this server",
                          StoreError::Kind::ForeignFile);
-      writer_->Execute(kSchema);
+      Migrate(0);
+      writer_->Execute(("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str());
       log_("store: made the tables of a new store in " + path_);
     } else if (applicationId != kApplicationId) {
       throw StoreError("the file " + path_ + " holds another database, not a store of this server",
                        StoreError::Kind::ForeignFile);
-    } else if (version != kSchemaVersion) {
+    } else if (version > newest) {
       throw StoreError("the store " + path_ + " has schema version " + std::to_string(version) +
-                       ", this server knows version " + std::to_string(kSchemaVersion));
+                       ", newer than this server's " + std::to_string(newest) + ": serve it with a newer server");
+    } else if (version < newest) {
+      Migrate(version);
+      log_("store: brought " + path_ + " from schema version " + std::to_string(version) + " to " +
+           std::to_string(newest));
     }
     writer_->Execute("COMMIT");
   } catch (...) {
     RollBackQuietly(*writer_, log_);
     throw;
   }
+}
+
+void SqliteServerStore::Migrate(std::int64_t fromVersion) {
+  const std::vector<const char*>& steps = SqliteSchemaSteps();
+  for (std::size_t step = static_cast<std::size_t>(fromVersion); step < steps.size(); ++step) writer_->Execute(steps[step]);
+  writer_->Execute(("PRAGMA user_version = " + std::to_string(steps.size())).c_str());
 }
 
 void SqliteServerStore::Write(const std::function<void(SqliteConnection&)>& write) {
@@ -226,6 +252,7 @@ void SqliteServerStore::RunBatch(std::vector<GroupCommit::Job>& jobs, std::vecto
   // Before the writers are answered: a read after the answer reads the file again.
   generation_.fetch_add(1, std::memory_order_acq_rel);
   ApplyCommittedPlaces();
+  if (checkpointer_.joinable()) KeepWalWithinBound();
 }
 
 bool SqliteServerStore::RunJobsTogether(std::vector<GroupCommit::Job>& jobs, std::exception_ptr& failure) {
@@ -374,6 +401,28 @@ std::optional<std::int64_t> SqliteServerStore::FindSession(std::string_view toke
   return player;
 }
 
+void SqliteServerStore::DeleteSession(std::string_view tokenHash) {
+  Write([&](SqliteConnection& writer) {
+    writer.Prepare("DELETE FROM sessions WHERE token_hash = ?").BindBlob(1, tokenHash).Run();
+  });
+  sessions_.Forget(tokenHash);
+}
+
+std::int64_t SqliteServerStore::DeleteExpiredSessions(std::int64_t nowUtcMilliseconds) {
+  std::int64_t deleted = 0;
+  for (std::int64_t batch = 1; batch > 0; deleted += batch) {
+    batch = 0;
+    Write([&](SqliteConnection& writer) {
+      SqliteStatement sweep = writer.Prepare(
+          "DELETE FROM sessions WHERE token_hash IN "
+          "(SELECT token_hash FROM sessions WHERE expires <= ? ORDER BY expires LIMIT ?)");
+      sweep.Bind(1, nowUtcMilliseconds).Bind(2, kExpiredSessionsPerWrite).Run();
+      batch = writer.Changes();
+    });
+  }
+  return deleted;
+}
+
 void SqliteServerStore::SetDisplayName(std::int64_t playerId, std::string_view displayName) {
   Write([&](SqliteConnection& writer) {
     SqliteStatement update = writer.Prepare("UPDATE accounts SET display_name = ? WHERE id = ?");
@@ -409,7 +458,7 @@ bool SqliteServerStore::AddToStatistic(const StatisticAdd& add) {
         "RETURNING value");
     upsert.BindText(1, add.statistic).BindText(2, add.month).Bind(3, add.playerId).Bind(4, add.amount);
     upsert.Bind(5, reachedOrder);
-    if (!upsert.Step()) throw StoreError("the statistic would pass the largest value a store keeps");
+    if (!upsert.Step()) throw StatisticOverflow("the statistic would pass the largest value a store keeps");
     batchPlaces_.push_back({BoardKey(add.statistic, add.month), add.playerId, upsert.Int(0), reachedOrder});
     applied = true;
   });
@@ -572,6 +621,16 @@ std::int64_t SqliteServerStore::AddEvents(std::int64_t playerId, const std::vect
   // the others from an earlier batch with the same id.
   return static_cast<std::int64_t>(events.size());
 }
+
+std::int64_t SqliteServerStore::RevokeSessionsOf(const std::string& path, std::int64_t playerId) {
+  SqliteConnection connection(path, false);
+  if (connection.QueryInt("PRAGMA application_id") != kApplicationId)
+    throw StoreError("the file " + path + " is not a store of this server", StoreError::Kind::ForeignFile);
+  connection.Prepare("DELETE FROM sessions WHERE player = ?").Bind(1, playerId).Run();
+  return connection.Changes();
+}
+
+StoreFigures SqliteServerStore::Figures() const { return {commit_.BatchSizes(), index_.MemoryBytes()}; }
 
 std::int64_t SqliteServerStore::CommittedBatches() const { return committedBatches_.load(std::memory_order_relaxed); }
 

@@ -5,23 +5,35 @@
 // Writes of all request threads go through one group commit on a single
 // writer connection; reads run on a pool of reader connections beside it,
 // one kept for each thread that reads at once, each with its statements
-// prepared for its life. The write-ahead log is copied into the file by a
-// thread of its own, so a commit never waits for that. Sessions found and
-// board pages read since the last commit are answered from memory. Positions
-// around a player come from an in-memory rank index, so they cost O(log n),
-// not a count over the board.
-// One server process uses a file at a time (the rank index, the reached-order
-// counter and what is kept in memory live in that process).
+// prepared for its life. Sessions found and board pages read since the last
+// commit are answered from memory (a session for a few seconds at most, so
+// one deleted in the file stops working soon). Positions around a player
+// come from an in-memory rank index, so they cost O(log n), not a count
+// over the board.
 //
-// The file's tables (schema version 1 in PRAGMA user_version, PRAGMA
-// application_id 0x43427331), for operators and benchmark scripts that fill
-// a board with SQL before the server starts:
+// The write-ahead log: a thread of its own copies it into the file
+// (PASSIVE) once it holds a thousand frames, so a commit never waits for
+// that; and a commit that leaves it past its bound (WalLimits) waits while
+// the writer copies it all and starts it again, so the log stays within the
+// bound under any load. A log that readers keep from being copied is said in
+// the store's log. After the writes stop, the log is copied and cut back.
+//
+// One server process uses a file at a time: the store holds an exclusive
+// lock on PATH.lock, and a second process is refused with the reason (the
+// rank index, the reached-order counter and what is kept in memory live in
+// one process).
+//
+// The file's tables (schema version 2 in PRAGMA user_version, PRAGMA
+// application_id 0x43427331; the steps from each version are in
+// SqliteSchema.cpp, applied at start), for operators and benchmark scripts
+// that fill a board with SQL before the server starts:
 //
 //   accounts(id INTEGER PRIMARY KEY, device_hash BLOB NOT NULL UNIQUE,
 //            display_name TEXT, contact_email TEXT,
 //            created INTEGER NOT NULL)        -- ms since 1970 UTC
 //   sessions(token_hash BLOB PRIMARY KEY, player INTEGER NOT NULL,
 //            expires INTEGER NOT NULL)        -- ms since 1970 UTC
+//     index sessions_by_player(player), sessions_by_expiry(expires)
 //   statistics(statistic TEXT NOT NULL, month TEXT NOT NULL,   -- "YYYY-MM"
 //              player INTEGER NOT NULL, value INTEGER NOT NULL,
 //              reached_order INTEGER NOT NULL,                -- ties: smaller first
@@ -46,6 +58,7 @@
 // of the key.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -57,6 +70,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/FileLock.h"
 #include "server/GroupCommit.h"
 #include "server/RankIndex.h"
 #include "server/SessionCache.h"
@@ -82,6 +96,22 @@ enum class StoreRunner {
 // OwnThreads, except in a browser build (Caller).
 StoreRunner DefaultStoreRunner();
 
+// How far the write-ahead log may grow (with the OwnThreads runner).
+struct WalLimits {
+  // The checkpoint thread copies the log from this many frames (pages) on,
+  // at most once in checkpointPause: under a steady load each copy then
+  // writes a hot page once for many commits, and its syncs of the file stay
+  // few beside the commits' syncs of the log.
+  int checkpointFrames = 1000;
+  std::chrono::milliseconds checkpointPause{250};
+  // A commit that leaves more frames than this waits for the whole log to be copied.
+  int boundFrames = 16'384;
+  // The log's file is cut back to this when it starts again.
+  std::int64_t keptBytes = 4 << 20;
+  // After this long without a commit, the log is copied and cut back.
+  std::chrono::milliseconds idleAfter{1000};
+};
+
 class SqliteServerStore final : public ServerStore {
  public:
   // Opens the store file, making it and its tables when absent; throws
@@ -89,7 +119,7 @@ class SqliteServerStore final : public ServerStore {
   // server's store (another database, an unknown schema version). Its log
   // lines (a new file, a board loaded into the rank index) go to log.
   explicit SqliteServerStore(const std::string& path, StoreLog log = {},
-                             StoreRunner runner = DefaultStoreRunner());
+                             StoreRunner runner = DefaultStoreRunner(), WalLimits walLimits = {});
   ~SqliteServerStore() override;
   SqliteServerStore(const SqliteServerStore&) = delete;
   SqliteServerStore& operator=(const SqliteServerStore&) = delete;
@@ -99,13 +129,16 @@ class SqliteServerStore final : public ServerStore {
   // Saving a session hash again replaces its player and expiry.
   void SaveSession(std::string_view tokenHash, std::int64_t playerId, std::int64_t expiresUtcMilliseconds) override;
   // Found while nowUtcMilliseconds is before the expiry; answered from memory
-  // for up to a minute after the file was read.
+  // for a few seconds after the file was read.
   std::optional<std::int64_t> FindSession(std::string_view tokenHash, std::int64_t nowUtcMilliseconds) override;
+  void DeleteSession(std::string_view tokenHash) override;
+  // A few thousand rows a write, so a large sweep never holds the writer long.
+  std::int64_t DeleteExpiredSessions(std::int64_t nowUtcMilliseconds) override;
   // Throws StoreError when there is no such account.
   void SetDisplayName(std::int64_t playerId, std::string_view displayName) override;
   // Throws StoreError when there is no such account.
   void SetContactEmail(std::int64_t playerId, std::string_view email) override;
-  // Throws StoreError (and applies nothing) when the sum would pass the largest 64-bit integer.
+  // Throws StatisticOverflow (and applies nothing) when the sum would pass the largest 64-bit integer.
   bool AddToStatistic(const StatisticAdd& add) override;
   // Read by SQL on statistics_by_place; start rows are skipped by OFFSET. A
   // page read since the last commit is answered again from memory.
@@ -119,6 +152,15 @@ class SqliteServerStore final : public ServerStore {
   // One write for the whole batch; every event of it is held once it returns.
   std::int64_t AddEvents(std::int64_t playerId, const std::vector<AnalyticsEvent>& events) override;
 
+  // The group commit's batch sizes and the rank index's memory.
+  StoreFigures Figures() const override;
+
+  // Deletes every session of the player in the store file at path, beside a
+  // server that may be serving it (an operator's revocation: the server's
+  // processes stop taking them within seconds); returns how many. Throws
+  // StoreError when the file is not a store of this server.
+  static std::int64_t RevokeSessionsOf(const std::string& path, std::int64_t playerId);
+
   // How many write transactions committed since the store opened (each holds one or more writes).
   std::int64_t CommittedBatches() const;
 
@@ -131,8 +173,11 @@ class SqliteServerStore final : public ServerStore {
     std::int64_t reachedOrder = 0;
   };
 
-  // Makes the tables of a new file, or checks that the file holds ours; sets the runner's journal.
+  // Makes the tables of a new file, or checks that the file holds ours and
+  // brings its schema to this server's version; sets the runner's journal.
   void PrepareSchema(StoreRunner runner);
+  // Applies the schema's steps after the file's version, in the open transaction.
+  void Migrate(std::int64_t fromVersion);
   // Starts the checkpoint thread, which copies the write-ahead log into the file.
   void StartCheckpoints();
   // Runs the write as one job of a group-committed batch; returns once committed.
@@ -149,8 +194,13 @@ class SqliteServerStore final : public ServerStore {
   void CommitWriter();
   // Asks the checkpoint thread to copy the write-ahead log once it holds enough frames.
   void CheckpointWhenDue(int walFrames);
-  // The checkpoint thread: checkpoints whenever asked until the store closes.
+  // Past the bound: the writer copies the whole log and starts it again before the next batch.
+  void KeepWalWithinBound();
+  // The checkpoint thread: checkpoints whenever asked, and cuts the log back
+  // after the writes stop, until the store closes.
   void RunCheckpoints();
+  // Says in the log, once until it changes, that a checkpoint could not do all it should.
+  void TellCheckpoint(const std::string& problem, bool& told);
   // Gives the committed batch's new places to the boards the index holds.
   void ApplyCommittedPlaces();
   // Runs the read on a reader connection of the pool.
@@ -165,6 +215,9 @@ class SqliteServerStore final : public ServerStore {
   std::string path_;
   // Where the store's own lines go.
   StoreLog log_;
+  WalLimits walLimits_;
+  // Held first and let go last: no other process serves the file meanwhile.
+  FileLock lock_;
   std::unique_ptr<SqliteConnection> writer_;
   GroupCommit commit_;
   // The next write's reached order is one more; used by the group commit's thread only.
@@ -196,6 +249,10 @@ class SqliteServerStore final : public ServerStore {
   std::condition_variable checkpointWake_;
   bool checkpointDue_ = false;
   bool closing_ = false;
+  // The log's frames after the last commit (set by the writer's commit hook).
+  std::atomic<int> walFrames_{0};
+  // Whether the writer's last copy past the bound fell short (told once until it succeeds).
+  bool boundToldStuck_ = false;
   std::thread checkpointer_;
 
   RankIndex index_;

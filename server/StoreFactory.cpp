@@ -80,4 +80,21 @@ std::unique_ptr<ServerStore> OpenServerStore(const std::string& store, std::stri
   return nullptr;
 }
 
+std::optional<std::int64_t> RevokePlayerSessions(const std::string& store, std::int64_t playerId, std::string& error) {
+  try {
+    if (StartsWith(store, kSqlitePrefix) && store.size() > kSqlitePrefix.size())
+      return SqliteServerStore::RevokeSessionsOf(store.substr(kSqlitePrefix.size()), playerId);
+    if (StartsWith(store, "postgresql://") || StartsWith(store, "postgres://")) {
+      const std::optional<PostgresSettings> settings = ReadPostgresSettings(store, error);
+      if (!settings) return std::nullopt;
+      return PostgresServerStore::RevokeSessionsOf(settings->url, playerId);
+    }
+  } catch (const std::exception& failure) {
+    error = failure.what();
+    return std::nullopt;
+  }
+  error = "unknown store: give sqlite:PATH or postgresql://USER:PASSWORD@HOST/DATABASE";
+  return std::nullopt;
+}
+
 }  // namespace server

@@ -1,7 +1,7 @@
 #pragma once
 // The rules a client's text must meet before the server keeps it: display
 // names, contact addresses and the printable identifiers of devices,
-// reports and events.
+// reports and events. Unicode's character data comes from utf8proc.
 
 #include <cstddef>
 #include <optional>
@@ -19,7 +19,15 @@ bool HasControlCharacter(std::string_view utf8);
 // (printable ASCII without the space).
 bool IsPrintableAsciiId(std::string_view text, std::size_t minLength, std::size_t maxLength);
 // Why a display name cannot be kept (a short reason), or nullopt when it can.
+// The rules read the name in NFC, the form it is kept in: at most 32
+// characters; no control, direction control, zero-width or other invisible
+// character (emoji variation selectors after a character excepted), no
+// separator but the space, no noncharacter or tag character, at most two
+// combining marks on one character, and something visible.
 std::optional<std::string> DisplayNameProblem(std::string_view name);
+// The name in Unicode's composed form (NFC), as it is kept; the name must be
+// well-formed UTF-8 (DisplayNameProblem found nothing wrong with it).
+std::string NormalizedDisplayName(std::string_view name);
 // Why a contact address cannot be kept (a short reason), or nullopt when it can.
 std::optional<std::string> ContactEmailProblem(std::string_view email);
 

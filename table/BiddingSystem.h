@@ -27,8 +27,9 @@ class BiddingSystemT : public engine::Component, public engine::ScreenInstance<B
 
   CBPlayerT<Rules>* player;
   engine::Node* elements;
-  engine::Color selectedColor = engine::Color::Hex(0xffd54a);
-  engine::Color deSelectedColor = engine::Color::White();
+  // The chosen bid stands out in a warm colour against the others' blue.
+  engine::Color selectedColor = engine::Color::Hex(0xff9a1f);
+  engine::Color deSelectedColor = engine::Color::Hex(0x4f9be3);
   std::vector<engine::Image*> bidImages;
   Number bidCount = Rules::kLowestBid;
 

@@ -34,7 +34,8 @@ void CBGameManagerT<Rules>::Start() {
   auto batch = engine_.Store().BeginTransaction();
   Common::CoinSystem::instance->DeductCoin(cost);
   Common::AnalyticsManager::instance->LogEvent(Rules::kGameStartEvent);
-  batch.Commit();
+  // A start that was not stored did not happen: the table closes (FailedWriteGuard) and nothing is watched.
+  if (!batch.Commit()) return;
   TellWatch(&TableObserver::GameStarted, std::string(Rules::kGame), profile ? profile->id : -1, cost,
             Common::CoinSystem::instance->GetCurrentBalance(), Common::TrophySystem::instance->GetCurrentTrophy());
 }
@@ -48,8 +49,15 @@ void CBGameManagerT<Rules>::RoundStartWaitTime() {
   dealUnderWay_ = true;
   if constexpr (Rules::kCountsDealAtCountDown) ++numberOfShuffleCount;
   const int dealNumber = Rules::kCountsDealAtCountDown ? numberOfShuffleCount : numberOfShuffleCount + 1;
-  if (Rules::InterstitialBeforeDeal(dealNumber)) Common::AdManager::instance->ShowInterstitialAd(nullptr);
-  StartSequence(_RoundStartWaitTime());
+  if (!Rules::InterstitialBeforeDeal(dealNumber)) {
+    StartSequence(_RoundStartWaitTime());
+    return;
+  }
+  // The count-down starts once the ad is closed (at once when none is loaded):
+  // the deal must not go on under an ad the player is looking at.
+  Common::AdManager::instance->ShowInterstitialAd([this, alive = std::weak_ptr<bool>(alive_)] {
+    if (!alive.expired()) StartSequence(_RoundStartWaitTime());
+  });
 }
 
 template <class Rules>
@@ -101,7 +109,7 @@ void CBGameManagerT<Rules>::DistributionAnim() {
 template <class Rules>
 void CBGameManagerT<Rules>::BidCall(int playerIndex) {
   auto& ui = *CBUiManagerT<Rules>::instance;
-  if constexpr (Rules::kLogsPlayDiagnostics) engine_.log.Error("First Round");
+  if constexpr (Rules::kLogsPlayDiagnostics) engine_.log.Debug("First Round");
   if constexpr (Rules::kFirstDealWithoutBids) {
     if (firstRound) {
       ui.ShowPlayerGlowParticle(-1, true);
@@ -110,9 +118,9 @@ void CBGameManagerT<Rules>::BidCall(int playerIndex) {
       return;
     }
   }
-  if constexpr (Rules::kLogsPlayDiagnostics) engine_.log.Error("Player Index " + std::to_string(playerIndex));
+  if constexpr (Rules::kLogsPlayDiagnostics) engine_.log.Debug("Player Index " + std::to_string(playerIndex));
   if (playerIndex == 4) playerIndex = 0;
-  if constexpr (Rules::kLogsPlayDiagnostics) engine_.log.Error("Number Of Bid Call " + std::to_string(numberOfPlayerBidCall));
+  if constexpr (Rules::kLogsPlayDiagnostics) engine_.log.Debug("Number Of Bid Call " + std::to_string(numberOfPlayerBidCall));
   if (numberOfPlayerBidCall <= 3) {
     StartSequence(Bid(playerIndex));
     return;
@@ -127,7 +135,7 @@ engine::Sequence CBGameManagerT<Rules>::Bid(int p) {
   auto& ui = *CBUiManagerT<Rules>::instance;
   ui.ShowPlayerGlowParticle(p, false);
   if (p == 0) {
-    if constexpr (Rules::kLogsPlayDiagnostics) engine_.log.Error("here");
+    if constexpr (Rules::kLogsPlayDiagnostics) engine_.log.Debug("here");
     ui.SetNotification("Bidding");
     ++numberOfPlayerBidCall;
     BiddingSystemT<Rules>::instance->ShowBidPanel();

@@ -3,6 +3,7 @@
 // before every deal, has the deck shuffled and dealt, runs the bid turns of the
 // four seats, and hands the table to the trick engine after the fourth bid.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,8 @@ class CBGameManagerT : public engine::Component, public engine::ScreenInstance<C
 
  private:
   bool dealUnderWay_ = false;
+  // Expires with the table, so that an ad closed after it has gone starts nothing.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace table

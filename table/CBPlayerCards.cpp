@@ -98,8 +98,10 @@ void CBPlayerCardsT<Rules>::Sort(std::vector<float> input, int startIndex, int e
 }
 
 template <class Rules>
-engine::Vec2 CBPlayerCardsT<Rules>::CardPlace(std::size_t index) const {
-  return {firstCardXPosition + static_cast<float>(index) * twoCardXPositionDifference, fixedYPosition};
+engine::Vec2 CBPlayerCardsT<Rules>::CardPlace(int position, int count) const {
+  const float missing = static_cast<float>(kCardsPerHand - count);
+  return {firstCardXPosition + (missing / 2 + static_cast<float>(position)) * twoCardXPositionDifference,
+          fixedYPosition};
 }
 
 template <class Rules>
@@ -117,9 +119,20 @@ engine::Vec2 CBPlayerCardsT<Rules>::TapPointOfCard(std::size_t index) const {
 
 template <class Rules>
 void CBPlayerCardsT<Rules>::ChangeCardPositions(float animDuration) {
-  for (std::size_t i = 0; i < allCards.size(); ++i) {
-    engine_.tweens.MoveLocalX(*allCards[i], CardPlace(i).x, animDuration).SetEase(engine::Ease::Linear);
-    allCards[i]->SetSiblingIndex(static_cast<int>(i));
+  const int count = static_cast<int>(allCards.size());
+  for (int i = 0; i < count; ++i) {
+    engine::Node& card = *allCards[static_cast<std::size_t>(i)];
+    engine_.tweens.MoveLocalX(card, CardPlace(i, count).x, animDuration).SetEase(engine::Ease::Linear);
+    card.SetSiblingIndex(i);
+  }
+}
+
+template <class Rules>
+void CBPlayerCardsT<Rules>::CloseUpAround(int leaving) {
+  const int count = static_cast<int>(allCards.size()) - 1;
+  for (int i = 0, place = 0; i <= count; ++i) {
+    if (i == leaving) continue;
+    engine_.tweens.MoveLocalX(*allCards[static_cast<std::size_t>(i)], CardPlace(place++, count).x, kCloseUpSeconds);
   }
 }
 
@@ -184,7 +197,10 @@ void CBPlayerCardsT<Rules>::MakeCardClickable(const std::vector<int>& indexes, b
     for (int i : indexes) bind(i);
   }
   clickDone = false;
-  if (playerIndex == 0) engine_.ui.CueTap();
+  if (playerIndex == 0) {
+    CBUiManagerT<Rules>::instance->ShowTurnCue(true);  // every turn, not only the first lead's "Your Turn."
+    engine_.ui.CueTap();
+  }
 }
 
 template <class Rules>
@@ -195,6 +211,7 @@ void CBPlayerCardsT<Rules>::OnCardClicked(int index) {
   if (game.currentRoundPlayingCardType == -1) game.currentRoundPlayingCardType = allCardsInfo[index]->cardType;
   StartCardPlayingAnim(index);
   clickDone = true;
+  CBUiManagerT<Rules>::instance->ShowTurnCue(false);
   MakeAllCardsActive();
 }
 
@@ -264,7 +281,8 @@ engine::Sequence CBPlayerCardsT<Rules>::RoundStartCardAnim() {
   auto& tweens = engine_.tweens;
   for (std::size_t i = 0; i < allCards.size(); ++i) {
     engine::Node& card = *allCards[i];
-    tweens.MoveLocal(card, CardPlace(i), 2.25).SetEase(engine::Ease::OutBack);
+    tweens.MoveLocal(card, CardPlace(static_cast<int>(i), static_cast<int>(allCards.size())), 2.25)
+        .SetEase(engine::Ease::OutBack);
     tweens.ScaleTo(card, engine::Vec2{cardScaleX, cardScaleY}, 2);
     if (auto* group = card.GetFadeGroup()) tweens.Fade(*group, 1, 2);
   }
@@ -293,6 +311,8 @@ void CBPlayerCardsT<Rules>::StartCardPlayingAnim(int playCardIndex) {
   engine::Node& card = *allCards[static_cast<std::size_t>(playCardIndex)];
   card.SetActive(true);
   card.SetAsLastSibling();  // a flying card passes over the rest of the hand
+  // The human's hand closes up behind it: no gap is left where the card was.
+  if (playerIndex == 0) CloseUpAround(playCardIndex);
   auto& tweens = engine_.tweens;
   const bool side = playerIndex == 1 || playerIndex == 3;
   tweens.ScaleTo(card, cardPlayingScale, side ? 0.9 : 0.65);

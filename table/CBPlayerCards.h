@@ -67,8 +67,13 @@ class CBPlayerCardsT : public engine::Component {
   // Stable insertion sort into descending keys, then the layout.
   void Sort(std::vector<float> input, int startIndex, int endIndex);
   void ChangeCardPositions(float animDuration);
-  // Where the hand places its card at a hand position, in the hand's space: the one layout of the hand.
-  engine::Vec2 CardPlace(std::size_t index) const;
+  // Where the card at a hand position rests in a laid-out hand of `count`
+  // cards, in the hand's space: the row is centred, so a full hand spans
+  // firstCardXPosition onwards and a smaller one closes up around the middle.
+  // The one place the human's layout is worked out (the autoplayer taps by it).
+  engine::Vec2 CardPlace(int position, int count) const;
+  // How long the rest of the hand takes to close up once a card has left it.
+  static constexpr double kCloseUpSeconds = 0.35;
   // The canvas point where a tap reaches the card at a hand position, as the layout has placed it.
   engine::Vec2 TapPointOfCard(std::size_t index) const;
   void RemovePlayedCardFromList(int playCardIndex);
@@ -106,6 +111,8 @@ class CBPlayerCardsT : public engine::Component {
 
  private:
   void Landed(int playCardIndex);
+  // Slides the human's other cards to their places in the hand without the card leaving it.
+  void CloseUpAround(int leaving);
 
   engine::Node& hand_;
 };

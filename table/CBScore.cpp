@@ -42,7 +42,7 @@ void CBScoreT<Rules>::ScoreSeat(std::size_t i, int dealsFinished) {
   currentRoundBidCallSuccess[i] = RulesCore<Rules>::ScoreSeat(playerTotalScores[i], currentRoundBidCall[i],
                                                               currentRoundAchieveBidAmount[i], dealsFinished);
   if constexpr (Rules::kLogsPlayDiagnostics)
-    if (!currentRoundBidCallSuccess[i]) engine_.log.Error("Cant Achive Bid Call");
+    if (!currentRoundBidCallSuccess[i]) engine_.log.Debug("Cant Achive Bid Call");
 }
 
 template <class Rules>
@@ -101,13 +101,14 @@ int CBScoreT<Rules>::GetHighestScorePlayerIndex() {
     place = "lower";
   }
   Common::AnalyticsManager::instance->LogEvent(Rules::kGameEndEvent);
-  batch.Commit();
-  if (TableWatch::instance) {
-    SeatNumbers totals{};
-    for (std::size_t i = 0; i < 4; ++i) totals[i] = static_cast<float>(playerTotalScores[i]);
+  // Watched once the game's end is stored (with the scoreboard's batch, when it has one open).
+  SeatNumbers totals{};
+  for (std::size_t i = 0; i < 4; ++i) totals[i] = static_cast<float>(playerTotalScores[i]);
+  engine_.Store().AfterCommit([totals, leader, place] {
     TellWatch(&TableObserver::GameEnded, totals, leader, place, Common::CoinSystem::instance->GetCurrentBalance(),
               Common::TrophySystem::instance->GetCurrentTrophy());
-  }
+  });
+  batch.Commit();
   return leader;
 }
 

@@ -1,5 +1,7 @@
 #include "table/CBScoreboardUiManager.h"
 
+#include <cmath>
+
 #include "common/IndivisualCardInfo.h"
 #include "engine/Button.h"
 #include "engine/Engine.h"
@@ -25,6 +27,14 @@ CBScoreboardUiManagerT<Rules>::CBScoreboardUiManagerT(engine::Engine& e, const S
     : Component(e), ScoreboardNodes(nodes) {
   RegisterTimedCall("_ShowScoreboard", [this] { _ShowScoreboard(); });
   RegisterTimedCall("NewRoundStart", [this] { NewRoundStart(); });
+  // The view during play closes as its close button does; the view of a deal's
+  // end is left by its own buttons, and the key passes to the way home.
+  if (rowsScrollView) rowsScrollView->AddScrollListener([this] { ShowScrollSign(); });
+  e.ui.SetBackAction(blackPanel->GetNode(), [this] {
+    if (view_ != View::DuringPlay) return false;
+    HideScoreboardInGame();
+    return true;
+  });
 }
 
 template <class Rules>
@@ -173,14 +183,27 @@ void CBScoreboardUiManagerT<Rules>::LoadPlayerTotalScore() {
   auto& score = *CBScoreT<Rules>::instance;
   score.OnAllRoundEnd();
   WriteTotals();
-  if constexpr (Rules::kSavesGame) CallBridgeSaveSystem::instance->SaveRoundData(score.playerTotalScores, AllCardPlayCount);
+  if constexpr (Rules::kSavesGame) {
+    // The deal's row is saved with the totals, so that a resumed game shows it.
+    const auto points = DealPoints();
+    savedRows_.push_back({points[0], points[1], points[2], points[3]});
+    CallBridgeSaveSystem::instance->SaveRoundData(score.playerTotalScores, AllCardPlayCount, savedRows_);
+  }
 }
 
 template <class Rules>
-void CBScoreboardUiManagerT<Rules>::LoadPlayerRoundScore() {
-  auto& score = *CBScoreT<Rules>::instance;
-  // Rows are placed by the rows shown, not by the deal number: a resumed game
-  // shows only the deals since the resume, from the top of the list.
+std::array<typename Rules::Number, 4> CBScoreboardUiManagerT<Rules>::DealPoints() const {
+  const auto& score = *CBScoreT<Rules>::instance;
+  std::array<typename Rules::Number, 4> points{};
+  for (std::size_t s = 0; s < points.size(); ++s)
+    points[s] = Rules::RowPoints(score.currentRoundBidCallSuccess[s], score.currentRoundBidCall[s],
+                                 score.currentRoundAchieveBidAmount[s], AllCardPlayCount);
+  return points;
+}
+
+template <class Rules>
+void CBScoreboardUiManagerT<Rules>::AddRow(int roundNo, const std::array<typename Rules::Number, 4>& points) {
+  // Rows are placed by the rows shown, not by the deal number.
   const auto shown = static_cast<float>(rows_.size());
   scrollView->SetSize({scrollView->Size().x, kRowHeight * shown + kRowHeight});
   engine::Node& row = rowTemplate->CloneUnder(*scrollView);
@@ -190,18 +213,25 @@ void CBScoreboardUiManagerT<Rules>::LoadPlayerRoundScore() {
   std::array<engine::TextLabel*, 4> labels{};
   for (int i = 0; i < 4; ++i) labels[static_cast<std::size_t>(i)] = row.Find("Score" + std::to_string(i))->GetText();
   auto& listing = *rows_.emplace_back(std::make_unique<RoundScoreListingT<Rules>>(*row.Find("Round")->GetText(), labels));
-  listing.SetRoundText(AllCardPlayCount + 1);
+  listing.SetRoundText(roundNo);
+  for (int i = 0; i < 4; ++i) listing.SetPlayerScoreText(i, points[static_cast<std::size_t>(i)]);
+  ScrollToNewestRow();
+}
+
+template <class Rules>
+void CBScoreboardUiManagerT<Rules>::LoadPlayerRoundScore() {
+  auto& score = *CBScoreT<Rules>::instance;
+  const auto values = DealPoints();
+  AddRow(AllCardPlayCount + 1, values);
   SeatNumbers points{}, totals{};
-  for (int i = 0; i < 4; ++i) {
-    const auto s = static_cast<std::size_t>(i);
-    const auto value = Rules::RowPoints(score.currentRoundBidCallSuccess[s], score.currentRoundBidCall[s],
-                                        score.currentRoundAchieveBidAmount[s], AllCardPlayCount);
-    listing.SetPlayerScoreText(i, value);
-    points[s] = static_cast<float>(value);
+  for (std::size_t s = 0; s < points.size(); ++s) {
+    points[s] = static_cast<float>(values[s]);
     totals[s] = static_cast<float>(score.playerTotalScores[s]);
   }
-  ScrollToNewestRow();
-  if (TableWatch::instance) TellWatch(&TableObserver::DealScored, score.currentRoundAchieveBidAmount, points, totals);
+  // Watched once it is stored: a deal's end that did not reach the disk did not happen.
+  engine_.Store().AfterCommit([tricks = score.currentRoundAchieveBidAmount, points, totals] {
+    TellWatch(&TableObserver::DealScored, tricks, points, totals);
+  });
 }
 
 template <class Rules>
@@ -215,6 +245,24 @@ template <class Rules>
 void CBScoreboardUiManagerT<Rules>::ScrollToNewestRow() {
   // The newest row is the last one: scrolled to the end of the list, it lies in view.
   if (rowsScrollView) rowsScrollView->SetScrollOffset(rowsScrollView->MaxScrollOffset());
+}
+
+template <class Rules>
+void CBScoreboardUiManagerT<Rules>::ShowScrollSign() {
+  if (!rowsScrollView || !scrollBar || !scrollThumb || !rowsAbove) return;
+  const float content = rowsScrollView->ContentHeight();
+  const float view = rowsScrollView->GetNode().Size().y;
+  const bool scrolls = content > view + 0.5f;
+  scrollBar->SetActive(scrolls);
+  const int above = static_cast<int>(std::lround(rowsScrollView->ShownOffset() / kRowHeight));
+  rowsAbove->GetNode().SetActive(scrolls && above > 0);
+  if (!scrolls) return;
+  rowsAbove->SetText("\u25b2 " + std::to_string(above) + (above == 1 ? " row above" : " rows above"));
+  // The thumb stands for the rows in view, in their place in the whole list.
+  const float track = scrollBar->Size().y;
+  const float thumb = track * view / content;
+  scrollThumb->SetSize({scrollThumb->Size().x, thumb});
+  scrollThumb->SetAnchoredPosition({0, track / 2 - thumb / 2 - track * rowsScrollView->ShownOffset() / content});
 }
 
 template <class Rules>
@@ -272,6 +320,16 @@ void CBScoreboardUiManagerT<Rules>::LoadAllCardPlayCount() {
 template <class Rules>
 void CBScoreboardUiManagerT<Rules>::ShowResumedTotals() {
   WriteTotals();
+  if constexpr (Rules::kSavesGame) {
+    // The earlier deals' rows, as saved with the game (none for a game saved without them).
+    const auto saved = CallBridgeSaveSystem::ReadSavedGame(engine_.Store(), engine_.log);
+    savedRows_ = saved ? saved->rows : DealRows{};
+    for (std::size_t k = 0; k < savedRows_.size(); ++k) {
+      std::array<typename Rules::Number, 4> points{};
+      for (std::size_t s = 0; s < points.size(); ++s) points[s] = static_cast<typename Rules::Number>(savedRows_[k][s]);
+      AddRow(static_cast<int>(k) + 1, points);
+    }
+  }
   // The game is not over, so asking for the leader pays nothing.
   ShowCrown(CBScoreT<Rules>::instance->GetHighestScorePlayerIndex());
 }

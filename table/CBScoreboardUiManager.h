@@ -15,6 +15,7 @@
 #include "engine/Node.h"
 #include "engine/Sequence.h"
 #include "engine/Tween.h"
+#include "table/CallBridgeSaveSystem.h"
 #include "table/RoundScoreListing.h"
 
 namespace engine {
@@ -35,6 +36,10 @@ struct ScoreboardNodes {
   engine::Node* scrollView = nullptr;
   // The rows' scroll view, whose content is scrollView.
   engine::ScrollView* rowsScrollView = nullptr;
+  // The sign that the rows scroll: a bar with its thumb, and how many rows lie above the view.
+  engine::Node* scrollBar = nullptr;
+  engine::Node* scrollThumb = nullptr;
+  engine::TextLabel* rowsAbove = nullptr;
   std::array<engine::Node*, 4> playersCrown{};
   engine::Node* scoreboardText = nullptr;
   engine::Node* youWinText = nullptr;
@@ -96,10 +101,18 @@ class CBScoreboardUiManagerT : public engine::Component,
   void RunAfterBodyMove();
   void FadeOverlay(float alpha, double seconds, std::function<void()> then);
   void WriteTotals();
+  // The points each seat made in the deal just scored, as its row shows them.
+  std::array<typename Rules::Number, 4> DealPoints() const;
+  // Appends a row with a deal's number and points, and scrolls to it.
+  void AddRow(int roundNo, const std::array<typename Rules::Number, 4>& points);
   void ScrollToNewestRow();
+  // Shows the bar and the rows above while the rows do not all fit.
+  void ShowScrollSign();
   void SetButtons(bool next, bool newGame, bool home, bool close);
 
   std::vector<std::unique_ptr<RoundScoreListingT<Rules>>> rows_;
+  // Every finished deal's points of this game, as the saved game keeps them (Call Bridge).
+  DealRows savedRows_;
   engine::Tween bodyMove_;
   // What the behaviour needs done when the body move ends; kept apart from the tween so that it is never lost.
   std::function<void()> afterBodyMove_;

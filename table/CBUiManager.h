@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "common/AdClick.h"
 #include "common/BotLevel.h"
 #include "engine/Component.h"
 #include "engine/Instance.h"
@@ -19,12 +20,19 @@ class TextLabel;
 
 namespace table {
 
+// The player's own place at the table: avatar, name and the cue that it is the player's turn.
+struct PlayerSeatNodes {
+  engine::Image* avatar = nullptr;
+  engine::TextLabel* name = nullptr;
+  engine::Node* turnCue = nullptr;
+};
+
 template <class Rules>
 class CBUiManagerT : public engine::Component, public engine::ScreenInstance<CBUiManagerT<Rules>> {
  public:
   CBUiManagerT(engine::Engine& e, engine::Node& notification, engine::TextLabel& notificationText,
                std::array<engine::Node*, 4> glows, engine::Image& background,
-               std::array<engine::TextLabel*, 4> levelLabels = {});
+               std::array<engine::TextLabel*, 4> levelLabels = {}, PlayerSeatNodes playerSeat = {});
   void Awake() override { this->ClaimInstance(this); }
   // The table starts: uncover it, ask for the banner, set the background, run
   // the clock at the chosen game speed and show the bots' levels as chosen.
@@ -48,9 +56,18 @@ class CBUiManagerT : public engine::Component, public engine::ScreenInstance<CBU
   std::array<engine::TextLabel*, 4> botLevelTexts;
   void ShowBackPanel();
   void GoBackToMainMenu();
+  // The player's avatar and name as stored (avatar 3 and "You" before any are).
+  void ShowPlayerProfile();
+  // Shows or hides the cue that the player's cards wait for a tap.
+  void ShowTurnCue(bool shown);
+  // An ad's play was tapped: asks whether to leave the game for the tables it
+  // promotes; yes opens the menu's table selection at them.
+  void OfferPromotedTables(const Common::AdClick& click);
+  PlayerSeatNodes playerSeat;
 
  private:
   engine::Connection backKey_;
+  engine::Connection adClicked_;
 };
 
 }  // namespace table

@@ -1,10 +1,13 @@
 #pragma once
 // The saved Call Bridge game: the four totals and a deal counter, written after
-// every deal so that an unfinished game can be resumed on the next visit.
+// every deal so that an unfinished game can be resumed on the next visit, and
+// the points of each finished deal, so that the resumed scoreboard shows every
+// row (kept under a key of its own: a game saved without it still resumes).
 
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Instance.h"
@@ -17,12 +20,18 @@ class Log;
 
 namespace table {
 
+// The points of each finished deal in seat order, in deal order: the scoreboard's rows.
+using DealRows = std::vector<std::array<int, 4>>;
+
 // A saved Call Bridge game as read back from the store, every value checked.
 struct SavedCallBridgeGame {
   // The game totals in seat order, a missing one read as 0.
   std::array<int, 4> totals{};
   // The deal counter: deals finished minus one.
   int roundCount = 0;
+  // Every finished deal's points; empty when they were not saved or do not
+  // add up to the totals (the game still resumes, without its earlier rows).
+  DealRows rows;
 };
 
 class CallBridgeSaveSystem : public engine::Component, public engine::ScreenInstance<CallBridgeSaveSystem> {
@@ -32,9 +41,15 @@ class CallBridgeSaveSystem : public engine::Component, public engine::ScreenInst
 
   static inline const std::array<std::string, 4> playerScoreKey{"P1CBDScore", "P2CBDScore", "P3CBDScore", "P4CBDScore"};
   static inline const std::string roundCountKey = "CBDRoundNoKey";
+  static inline const std::string roundRowsKey = "CBDRowsKey";
 
-  // Stores the totals and the deal counter (deals finished minus one).
-  void SaveRoundData(const std::array<int, 4>& playerTotalScores, int rounCount);
+  // Stores the totals, the deal counter (deals finished minus one) and the
+  // finished deals' points, in one batch.
+  void SaveRoundData(const std::array<int, 4>& playerTotalScores, int rounCount, const DealRows& rows = {});
+  // The deals' points as stored: "3,-2,0,4;2,2,-3,5" (a deal's seats by commas, deals by semicolons).
+  static std::string RowsText(const DealRows& rows);
+  // Reads them back; nullopt for text that is not of that form.
+  static std::optional<DealRows> ReadRows(const std::string& text);
   static const std::string& PlayerScoreSavingKey(int playerIndex) {
     return playerScoreKey[static_cast<std::size_t>(playerIndex & 3)];
   }

@@ -20,7 +20,7 @@ void DeckT<Rules>::ShuffleCard() {
   passes_ = 0;
   ShufflePass();
   for (int extra = 0; extra < 10 && !CheckIfShuffleIsValidForPlaying(); ++extra) {
-    if constexpr (Rules::kLogsReshuffles) engine_.log.Error("ReSuffle");
+    if constexpr (Rules::kLogsReshuffles) engine_.log.Debug("ReSuffle");
     ShufflePass();
   }
 }

@@ -18,7 +18,13 @@ EmojiController::EmojiController(engine::Engine& e, std::vector<engine::Node*> e
                                  std::array<engine::Node*, 4> seatAnchors, std::vector<engine::Button*> buttons,
                                  engine::Node& panel)
     : Component(e), allemojies(std::move(emojis)), emojiParent(seatAnchors), emojiButtons(std::move(buttons)),
-      emojiPanel(&panel) {}
+      emojiPanel(&panel) {
+  e.ui.SetBackAction(panel, [this] {
+    if (!panelShown_) return false;
+    HideEmojiPanel();
+    return true;
+  });
+}
 
 void EmojiController::AddEmojiButtonListeners() {
   const int n = static_cast<int>(std::min(allemojies.size(), emojiButtons.size()));

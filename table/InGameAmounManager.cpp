@@ -12,6 +12,7 @@
 #include "table/CBScoreboardUiManager.h"
 #include "table/CallBridgeSaveSystem.h"
 #include "table/Rules.h"
+#include "table/SeatNames.h"
 #include "table/TableSound.h"
 
 namespace table {
@@ -49,7 +50,16 @@ void InGameAmounManagerT<Rules>::HideGameAmountPanel() {
 template <class Rules>
 bool InGameAmounManagerT<Rules>::PreviousDataAvaiable() {
   // A stored game no unfinished game could leave behind is not offered: the ordinary panel starts a new one.
-  if (!CallBridgeSaveSystem::ReadSavedGame(engine_.Store(), engine_.log)) return false;
+  const auto saved = CallBridgeSaveSystem::ReadSavedGame(engine_.Store(), engine_.log);
+  if (!saved) return false;
+  if (resumeTotals) {
+    // What the player is asked to continue: the deals played and where each seat stands.
+    const int deals = saved->roundCount + 1;
+    std::string text = "After " + std::to_string(deals) + (deals == 1 ? " deal: " : " deals: ");
+    for (std::size_t seat = 0; seat < kSeatNames.size(); ++seat)
+      text += std::string(seat ? ", " : "") + kSeatNames[seat] + " " + Rules::TotalText(saved->totals[seat]);
+    resumeTotals->SetText(text);
+  }
   HideGameAmountPanelOnSaveData();
   ShowResumeGamePanel();
   return true;

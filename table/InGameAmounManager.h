@@ -20,6 +20,8 @@ struct EntryPanelNodes {
   engine::TextLabel* firstPriceText = nullptr;
   engine::TextLabel* secondPriceText = nullptr;
   engine::Node* resumePanel = nullptr;
+  // The saved game's totals and deals, on the resume offer.
+  engine::TextLabel* resumeTotals = nullptr;
   engine::Node* gameAmountPanelBackground = nullptr;
   engine::Node* gameAmountPanelContentHolder = nullptr;
   engine::FadeGroup* blackPanel = nullptr;

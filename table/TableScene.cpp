@@ -29,6 +29,7 @@
 #include "table/InGameAmounManager.h"
 #include "table/RandomBotProfile.h"
 #include "table/Rules.h"
+#include "table/SeatNames.h"
 
 namespace table {
 namespace {
@@ -41,14 +42,19 @@ namespace layout = engine::layout;
 constexpr Vec2 kCanvas{1920, 1080};
 constexpr Vec2 kCardSize{140, 190};
 const Color kDeactivateColor{0.55f, 0.55f, 0.55f, 1};
-const char* const kSeatNames[] = {"You", "Right", "Top", "Left"};
 
 // Where each seat's cards wait, land and are swept, in the shared space of the hands.
 const std::array<Vec2, 4> kPlayed{Vec2{0, -130}, Vec2{200, 10}, Vec2{0, 160}, Vec2{-200, 10}};
 const std::array<Vec2, 4> kWaiting{Vec2{0, -640}, Vec2{820, 100}, Vec2{0, 360}, Vec2{-820, 100}};
-const std::array<Vec2, 4> kGlowAt{Vec2{0, -420}, Vec2{820, 100}, Vec2{0, 360}, Vec2{-820, 100}};
-const std::array<Vec2, 4> kGlowSize{Vec2{1600, 300}, Vec2{260, 260}, Vec2{260, 260}, Vec2{260, 260}};
-const std::array<Vec2, 4> kLabelAt{Vec2{-830, -250}, Vec2{820, -10}, Vec2{160, 360}, Vec2{-820, -10}};
+// The player's avatar at the bottom left, clear of the hand; its name beneath.
+constexpr Vec2 kPlayerAvatarAt{-860, -395};
+constexpr Vec2 kPlayerNameAt{-860, -505};
+// The seats' glows sit on their avatars, where nothing covers them.
+const std::array<Vec2, 4> kGlowAt{kPlayerAvatarAt, Vec2{820, 100}, Vec2{0, 360}, Vec2{-820, 100}};
+const std::array<Vec2, 4> kGlowSize{Vec2{220, 220}, Vec2{260, 260}, Vec2{260, 260}, Vec2{260, 260}};
+// The cue of the player's turn: a tag between the played cards and the hand.
+constexpr Vec2 kTurnTagAt{0, -258};
+const std::array<Vec2, 4> kLabelAt{Vec2{-860, -250}, Vec2{820, -10}, Vec2{160, 360}, Vec2{-820, -10}};
 // The bots' level labels: under the side bots' score plates, beside the top bot's
 // (above it is the ad banner, to its left its emoji); the human has none.
 const std::array<Vec2, 4> kLevelAt{Vec2{0, 0}, Vec2{820, -72}, Vec2{335, 360}, Vec2{-820, -72}};
@@ -65,6 +71,7 @@ struct Built {
   std::array<engine::TextLabel*, 4> levelLabels{};
   std::array<Node*, 4> glows{};
   std::vector<engine::Image*> botImages;
+  PlayerSeatNodes playerSeat;
 };
 
 template <class Rules>
@@ -82,6 +89,11 @@ void AddSeats(engine::Scene& scene, Node& root, Built<Rules>& built) {
     built.botImages.push_back(avatar.GetImage());
     layout::Box(avatar, "Frame", {0, 0}, {170, 170}, "ui/avatar-frame");
   }
+  Node& avatar = layout::Box(root, "Avatar0", kPlayerAvatarAt, {140, 140}, "avatar/3");
+  layout::Box(avatar, "Frame", {0, 0}, {160, 160}, "ui/avatar-frame");
+  built.playerSeat.avatar = avatar.GetImage();
+  built.playerSeat.name = &layout::Label(root, "PlayerName", "You", kPlayerNameAt, {190, 44}, 32);
+  built.playerSeat.name->SetBold(true);
   for (int seat = 0; seat < 4; ++seat) {
     const auto s = static_cast<std::size_t>(seat);
     Node& plate = layout::Box(root, "Score" + std::to_string(seat), kLabelAt[s], {170, 64}, "ui/plate");
@@ -180,34 +192,59 @@ EmojiController& AddEmoji(engine::Scene& scene, Node& root) {
   return controller;
 }
 
-ScoreboardNodes AddScoreboardNodes(Node& root, float restingY) {
+// The scoreboard's body: centred this high on the canvas when shown, tall
+// enough for a whole Call Break game's five rows, and below the ad banner.
+constexpr float kScoreboardCentreY = -50;
+constexpr Vec2 kScoreboardSize{1500, 976};
+// Rows shown at once, and the top of the rows' viewport in the body.
+constexpr int kRowsInView = 5;
+constexpr float kRowsTop = 258;
+
+ScoreboardNodes AddScoreboardNodes(Node& root, float restingY, float shownY, const std::string& zeroTotal) {
   ScoreboardNodes n;
-  Node& holder = layout::Box(root, "Scoreboard", {0, 0}, kCanvas);
+  // The body moves between the behaviour's heights (shown and resting) in a
+  // holder placed so that the shown height centres it where it fits; the
+  // holder's dimmer and celebration keep their places on the canvas.
+  const float lift = kScoreboardCentreY - shownY;
+  Node& holder = layout::Box(root, "Scoreboard", {0, lift}, kCanvas);
   n.blackPanel = &layout::Dimmer(holder, "Dim", kCanvas);
-  // Short enough that, resting at its shown height, it stays below the ad banner.
-  Node& body = layout::Box(holder, "Body", {0, restingY}, {1500, 740}, "ui/panel");
+  n.blackPanel->GetNode().SetAnchoredPosition({0, -lift});
+  Node& body = layout::Box(holder, "Body", {0, restingY}, kScoreboardSize, "ui/panel");
   body.SetHoldsTapsInside(true);
   n.allElements = &body;
-  n.scoreboardText = &layout::Label(body, "ScoreboardText", "Scoreboard", {0, 310}, {800, 80}, 60).GetNode();
-  n.youWinText = &layout::Label(body, "YouWinText", "You Win", {0, 310}, {800, 80}, 64, Color::Hex(0xffd54a)).GetNode();
-  n.youLoseText = &layout::Label(body, "YouLoseText", "You Lose", {0, 310}, {800, 80}, 64, Color::Hex(0xff7a6b)).GetNode();
+  n.scoreboardText = &layout::Label(body, "ScoreboardText", "Scoreboard", {0, 412}, {800, 72}, 60).GetNode();
+  n.youWinText = &layout::Label(body, "YouWinText", "You Win", {0, 412}, {800, 72}, 64, Color::Hex(0xffd54a)).GetNode();
+  n.youLoseText = &layout::Label(body, "YouLoseText", "You Lose", {0, 412}, {800, 72}, 64, Color::Hex(0xff7a6b)).GetNode();
   // Until a deal has ended, the view during play shows the plain heading.
   n.youWinText->SetActive(false);
   n.youLoseText->SetActive(false);
   for (std::size_t seat = 0; seat < 4; ++seat) {
     const float x = -330.0f + static_cast<float>(seat) * 250.0f;
-    layout::Label(body, "Name" + std::to_string(seat), kSeatNames[seat], {x, 235}, {230, 60}, 40);
-    n.playersTotalPointTexts[seat] = &layout::Label(body, "Total" + std::to_string(seat), "0", {x, 175}, {230, 60}, 46);
-    Node& crown = layout::Box(body, "Crown" + std::to_string(seat), {x + 90, 255}, {60, 50}, "ui/crown");
+    layout::Label(body, "Name" + std::to_string(seat), kSeatNames[seat], {x, 350}, {230, 46}, 40);
+    n.playersTotalPointTexts[seat] =
+        &layout::Label(body, "Total" + std::to_string(seat), zeroTotal, {x, 296}, {230, 52}, 46);
+    Node& crown = layout::Box(body, "Crown" + std::to_string(seat), {x + 90, 372}, {60, 50}, "ui/crown");
     crown.SetActive(false);
     n.playersCrown[seat] = &crown;
   }
-  Node& rows = layout::Box(body, "Rows", {0, -10}, {1300, 300});
+  const float rowsHeight = kRowsInView * CBScoreboardUiManagerT<CallBreakRules>::kRowHeight;
+  Node& rows = layout::Box(body, "Rows", {0, kRowsTop - rowsHeight / 2}, {1300, rowsHeight});
   auto& scroll = rows.AddScrollView();
+  scroll.SetStep(CBScoreboardUiManagerT<CallBreakRules>::kRowHeight);  // whole rows: none is ever seen cut
   Node& content = layout::Box(rows, "Content", {0, 0}, {1300, 0});
   scroll.SetContent(content);
   n.scrollView = &content;
   n.rowsScrollView = &scroll;
+  // The sign that the list scrolls: a bar beside the rows, and how many rows lie above them.
+  Node& track = layout::Box(body, "ScrollBar", {680, kRowsTop - rowsHeight / 2}, {14, rowsHeight}, "ui/dim");
+  track.GetImage()->SetTint({1, 1, 1, 0.14f});
+  Node& thumb = layout::Box(track, "Thumb", {0, 0}, {14, rowsHeight}, "ui/dim");
+  thumb.GetImage()->SetTint(Color::Hex(0xffd54a));
+  track.SetActive(false);
+  n.scrollBar = &track;
+  n.scrollThumb = &thumb;
+  n.rowsAbove = &layout::Label(body, "RowsAbove", "", {-560, 296}, {260, 50}, 34, Color::Hex(0xffd54a));
+  n.rowsAbove->GetNode().SetActive(false);
   Node& row = layout::Box(body, "RowTemplate", {0, 0}, {1300, 120}, "ui/row");
   row.SetActive(false);
   layout::Label(row, "Round", "1", {-520, 0}, {200, 100}, 40);
@@ -215,15 +252,15 @@ ScoreboardNodes AddScoreboardNodes(Node& root, float restingY) {
     layout::Label(row, "Score" + std::to_string(seat), "0", {-330.0f + static_cast<float>(seat) * 250.0f, 0},
                   {230, 100}, 40);
   n.rowTemplate = &row;
-  n.nextHandButton = &layout::ButtonBox(body, "NextHand", {0, -250}, {320, 100}, "ui/button-green", "Next Hand", nullptr);
-  n.newGameButton = &layout::ButtonBox(body, "NewGame", {-200, -250}, {320, 100}, "ui/button-green", "New Game", nullptr);
-  n.homeButton = &layout::ButtonBox(body, "Home", {200, -250}, {320, 100}, "ui/button-blue", "Home", nullptr);
-  n.closeButton = &layout::ButtonBox(body, "Close", {690, 310}, {90, 90}, "ui/close", {}, nullptr);
+  n.nextHandButton = &layout::ButtonBox(body, "NextHand", {0, -400}, {320, 90}, "ui/button-green", "Next Hand", nullptr);
+  n.newGameButton = &layout::ButtonBox(body, "NewGame", {-200, -400}, {320, 90}, "ui/button-green", "New Game", nullptr);
+  n.homeButton = &layout::ButtonBox(body, "Home", {200, -400}, {320, 90}, "ui/button-blue", "Home", nullptr);
+  n.closeButton = &layout::ButtonBox(body, "Close", {690, 412}, {90, 90}, "ui/close", {}, nullptr);
   // Each view shows its own buttons; at rest none (new game and home belong to the end of a game).
   for (Node* button : {n.nextHandButton, n.newGameButton, n.homeButton, n.closeButton}) button->SetActive(false);
   for (int i = 0; i < 4; ++i) {
-    Node& burst = layout::Box(holder, "WinParticle" + std::to_string(i), {-600.0f + 400.0f * static_cast<float>(i), 200},
-                              {500, 500});
+    Node& burst = layout::Box(holder, "WinParticle" + std::to_string(i),
+                              {-600.0f + 400.0f * static_cast<float>(i), 200 - lift}, {500, 500});
     burst.AddParticleEffect(i == 0 ? "glitter" : "confetti");
     burst.SetActive(false);
     n.gameWinParticle.push_back(&burst);
@@ -262,12 +299,14 @@ void AddEntryPanel(engine::Scene& scene, Node& root) {
   Node& resume = layout::Box(body, "Resume", {0, 0}, kCanvas);
   n.resumePanel = &resume;
   resume.SetActive(false);
-  Node& resumeDim = layout::Box(resume, "Dim", {0, 0}, kCanvas, "ui/dim");
-  resumeDim.GetImage()->SetTint(Color::Black(0.7f));
-  resumeDim.GetImage()->SetBlocksTaps(true);
+  // A dimmer like the entry panel's, so the ad banner is dimmed under the offer too.
+  engine::FadeGroup& resumeDim = layout::Dimmer(resume, "Dim", kCanvas);
+  resumeDim.GetNode().SetActive(true);
+  resumeDim.SetAlpha(0.7f);
   Node& box = layout::Box(resume, "Box", {0, 0}, {1000, 500}, "ui/panel");
   box.SetHoldsTapsInside(true);
-  layout::Label(box, "Question", "Continue your last game?", {0, 120}, {900, 90}, 50);
+  layout::Label(box, "Question", "Continue your last game?", {0, 130}, {900, 90}, 50);
+  n.resumeTotals = &layout::Label(box, "Totals", "", {0, 30}, {920, 70}, 40, Color::Hex(0xffd54a));
   auto& panel = scene.Add<InGameAmounManagerT<Rules>>(n);
   layout::ButtonBox(content, "Start", {0, -190}, {360, 110}, "ui/button-green", "Play", [&panel] {
     panel.HideGameAmountPanel();
@@ -300,8 +339,14 @@ void BuildTableScene(engine::Scene& scene) {
   Node& status = layout::Box(root, "Notification", {0, 270}, {900, 90}, "ui/status");
   auto& statusText = layout::Label(status, "Text", "", {0, 0}, {880, 90}, 44);
   status.SetActive(false);
+  Node& turnCue = layout::Box(root, "TurnCue", kTurnTagAt, {300, 58}, "ui/plate");
+  layout::Label(turnCue, "Text", "Your turn", {0, 0}, {280, 54}, 36, Color::Hex(0xffd54a)).SetBold(true);
+  turnCue.SetIgnoresTaps(true);
+  turnCue.SetActive(false);
+  built.playerSeat.turnCue = &turnCue;
 
-  auto& ui = scene.Add<CBUiManagerT<Rules>>(status, statusText, built.glows, background, built.levelLabels);
+  auto& ui = scene.Add<CBUiManagerT<Rules>>(status, statusText, built.glows, background, built.levelLabels,
+                                            built.playerSeat);
   scene.Add<RandomBotProfile>(BotPictures(), built.botImages);
   auto& game = scene.Add<CBGameT<Rules>>();
   scene.Add<BotThinking>();
@@ -314,13 +359,15 @@ void BuildTableScene(engine::Scene& scene) {
   }
   if constexpr (Rules::kSavesGame) scene.Add<CallBridgeSaveSystem>();
 
-  AddEmoji(scene, root);
+  EmojiController& emoji = AddEmoji(scene, root);
   AddBidPanel(scene, root, *built.players[0]);
+  // The player's own emoji sits where the bid panel rests: it shows over it.
+  emoji.emojiParent[0]->SetAsLastSibling();
   // The scoreboard button lies under the scoreboard, whose overlay covers it
   // while either view is up; the back button stays above, as the back key does.
   Node& scoreboardButton =
       layout::ButtonBox(root, "ScoreboardButton", {880, 380}, {110, 110}, "ui/scoreboard", {}, nullptr);
-  ScoreboardNodes nodes = AddScoreboardNodes(root, 1500);
+  ScoreboardNodes nodes = AddScoreboardNodes(root, 1500, Rules::kScoreboardShownY, Rules::TotalText(0));
   auto& board = scene.Add<CBScoreboardUiManagerT<Rules>>(nodes);
   BindScoreboardButtons(nodes, board);
   scoreboardButton.GetButton()->AddListener([&board] { board._ShowScoreboardInGame(); });

@@ -1,5 +1,8 @@
 #include "table/TraceWriter.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "common/NumberText.h"
 
 namespace table {
@@ -30,10 +33,11 @@ std::string Numbers(const std::array<int, 4>& values) {
 void TraceWriter::Line(const std::string& text) {
   // Whole lines reach the file one at a time, whatever buffering the caller
   // chose: a run killed at any moment leaves only complete lines behind.
+  if (!problem_.empty()) return;
   std::string line = text;
   line += '\n';
-  std::fwrite(line.data(), 1, line.size(), out_);
-  std::fflush(out_);
+  const bool written = std::fwrite(line.data(), 1, line.size(), out_) == line.size();
+  if (std::fflush(out_) != 0 || !written) problem_ = std::strerror(errno);
 }
 
 void TraceWriter::GameStarted(const std::string& game, int table, int cost, int coins, int trophies) {

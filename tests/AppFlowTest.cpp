@@ -43,7 +43,9 @@ class AppFlowTest : public engine::testing::EngineTest {
   static constexpr const char* kMenu = "Scene/Mainmenu/";
 
   AppFlowTest() {
-    engine.SetLocalClock(std::make_unique<engine::FixedLocalClock>(engine::MakeLocalDateTime(2026, 6, 5, 18, 0, 0)));
+    auto localClock = std::make_unique<engine::FixedLocalClock>(engine::MakeLocalDateTime(2026, 6, 5, 18, 0, 0));
+    localClock_ = localClock.get();
+    engine.SetLocalClock(std::move(localClock));
     auto output = std::make_unique<Common::RecordingAudioOutput>();
     audio = output.get();
     auto client = std::make_unique<Common::ScriptedBackendClient>(engine);
@@ -100,6 +102,21 @@ class AppFlowTest : public engine::testing::EngineTest {
     ASSERT_TRUE(table::CBScoreT<Rules>::instance->IsPlayerWin) << "no win in " << mostGames << " games";
   }
 
+  // Opens a game's table selection from the menu, plays its shown table, and lets the table uncover.
+  void PlayTheShownTable(const char* game) {
+    ASSERT_TRUE(TapMenu(game));
+    Advance(1.2);
+    ASSERT_TRUE(TapMenu("GameAmount/Body/Play"));
+    Advance(2);
+  }
+  // Comes back to the menu (no start screen after the first) and lets it uncover.
+  void BackToTheMenu() {
+    engine.scenes.LoadNow("Mainmenu");
+    Advance(1.1);
+  }
+
+  // The wall clock the app reads.
+  engine::FixedLocalClock* localClock_ = nullptr;
   Common::RecordingAudioOutput* audio = nullptr;
   Common::ScriptedBackendClient* backend = nullptr;
 };
@@ -143,9 +160,11 @@ TEST_F(AppFlowTest, TheProfileChangesAvatarAndNameAndKeepsAnOfflineNameOnTheDevi
   EXPECT_EQ(Picture("AvatarPanel/Body/PlayerAvatar"), "avatar/12") << "and the panel's with it";
   EXPECT_EQ(engine.Store().GetInt("AvatarKey", -1), 12);
 
+  const std::string guest = Text("PlayerName");
   ASSERT_TRUE(TapMenu("AvatarPanel/Body/NameArea/Info/Edit"));
   Advance(1);
-  ASSERT_TRUE(TapMenu("AvatarPanel/Body/NameArea/Editor/Field"));
+  EXPECT_EQ(At("AvatarPanel/Body/NameArea/Editor/Field").GetTextInput()->Text(), guest) << "the editor starts on the name";
+  engine.ui.Backspace();  // the name is selected: one backspace clears it
   ASSERT_TRUE(TapMenu("AvatarPanel/Body/NameArea/Editor/Ok"));
   Advance(1.3);
   EXPECT_EQ(Toast(), "Name cant be empty.");
@@ -153,9 +172,8 @@ TEST_F(AppFlowTest, TheProfileChangesAvatarAndNameAndKeepsAnOfflineNameOnTheDevi
 
   engine.network.SetReachability(engine::NetworkReachability::NotReachable);
   const auto namesSent = backend->Count(BackendOperation::UpdateDisplayName);
-  ASSERT_TRUE(TapMenu("AvatarPanel/Body/NameArea/Editor/Field"));
   engine.ui.TypeText("Asha");
-  ASSERT_TRUE(TapMenu("AvatarPanel/Body/NameArea/Editor/Ok"));
+  engine.ui.Submit();  // Enter
   EXPECT_EQ(Text("PlayerName"), "Asha");
   EXPECT_EQ(engine.Store().GetString("NameKey").value_or(""), "Asha");
   Advance(2);
@@ -189,6 +207,86 @@ TEST_F(AppFlowTest, TheTableSelectionRefusesALockedTableAndAShortBalanceAndPlays
   Advance(1);
   EXPECT_EQ(engine.scenes.ActiveSceneName(), "CallBreakGameplay");
   EXPECT_TRUE(Common::GameProfileSystem::instance->GetCurrentGameProfile()->isCallBreak);
+}
+
+TEST_F(AppFlowTest, APlayerBelowZeroTrophiesPlaysTheFirstTableAndAPlayerWithoutCoinsGetsFreeOnesEveryFourHours) {
+  PastTheStartScreen();
+  CollectTheDailyBonus();
+  EXPECT_FALSE(Shown("FreeCoins")) << "the coins pay for a table";
+  // One game lost from 0 trophies, and the coins spent down to 40.
+  Common::TrophySystem::instance->DeductTrophy(5);
+  Common::CoinSystem::instance->DeductCoin(Balance() - 40);
+  BackToTheMenu();
+  EXPECT_EQ(Text("Trophies/Amount"), "-5");
+  ASSERT_TRUE(Shown("FreeCoins"));
+  EXPECT_EQ(Text("FreeCoins/Caption"), "Free 60 coins");
+
+  ASSERT_TRUE(TapMenu("CallBreak"));
+  Advance(1.2);
+  EXPECT_FALSE(Shown("GameAmount/Body/Environment/Lock")) << "the first table is open below zero trophies";
+  ASSERT_TRUE(TapMenu("GameAmount/Body/Play"));
+  Advance(1.3);
+  EXPECT_EQ(Toast(), "Not enough balance");
+  ASSERT_TRUE(TapMenu("GameAmount/Body/Close"));
+  Advance(0.6);
+
+  ASSERT_TRUE(TapMenu("FreeCoins"));
+  EXPECT_EQ(Balance(), 100);
+  EXPECT_EQ(Text("Coins/Amount"), "100");
+  EXPECT_FALSE(Shown("FreeCoins")) << "the coins pay for the first table now";
+  PlayTheShownTable("CallBreak");
+  ASSERT_EQ(engine.scenes.ActiveSceneName(), "CallBreakGameplay");
+  EXPECT_EQ(Balance(), 0);
+
+  // Left at once: the next free coins come four hours after the last.
+  BackToTheMenu();
+  ASSERT_TRUE(Shown("FreeCoins"));
+  EXPECT_EQ(Text("FreeCoins/Caption"), "Free coins in 4:00:00");
+  EXPECT_FALSE(TapMenu("FreeCoins")) << "not before the wait is over";
+  localClock_->Advance(4 * 3600 - 2);
+  Advance(1);
+  EXPECT_EQ(Text("FreeCoins/Caption"), "Free coins in 0:00:02") << "counted down every second";
+  localClock_->Advance(2);
+  Advance(1);
+  EXPECT_EQ(Text("FreeCoins/Caption"), "Free 100 coins");
+  ASSERT_TRUE(TapMenu("FreeCoins"));
+  EXPECT_EQ(Balance(), 100);
+}
+
+TEST_F(AppFlowTest, TheAdsPlayAsksToLeaveTheGameAndOpensTheTableSelectionAtThePromotedTables) {
+  PastTheStartScreen();
+  CollectTheDailyBonus();
+  PlayTheShownTable("CallBridge");
+  ASSERT_EQ(engine.scenes.ActiveSceneName(), "CallBridgeGameplay");
+  const std::string table = "Scene/CallBridgeGameplay/";
+  const auto question = [&] { return engine.ui.Find(table + "BackPanel/Body/Question")->GetText()->Text(); };
+
+  EXPECT_FALSE(Tap("Overlay/Banner/Play")) << "the entry panel's dimmer lies over the banner too";
+  ASSERT_TRUE(Tap(table + "EntryPanel/Body/Content/Start"));
+  Advance(1);
+  // The banner's play: asked first, and no keeps the game.
+  ASSERT_TRUE(Tap("Overlay/Banner/Play"));
+  Advance(0.7);
+  EXPECT_EQ(question(), "Leave this game for the new tables?");
+  ASSERT_TRUE(Tap(table + "BackPanel/Body/No"));
+  Advance(0.7);
+  EXPECT_EQ(engine.scenes.ActiveSceneName(), "CallBridgeGameplay");
+  ASSERT_TRUE(Tap("Overlay/Banner/Play"));
+  Advance(0.7);
+  ASSERT_TRUE(Tap(table + "BackPanel/Body/Yes"));
+  Advance(2.2);
+  ASSERT_EQ(engine.scenes.ActiveSceneName(), "Mainmenu");
+  // Paris, Dubai and King of the World are promoted; a new player sits at none: the one that opens first.
+  EXPECT_FLOAT_EQ(At("GameAmount/Body").AnchoredPosition().y, 0) << "the table selection is open";
+  EXPECT_EQ(Text("GameAmount/Body/Title"), "Call Bridge") << "for the game that was played";
+  EXPECT_EQ(Text("GameAmount/Body/TableName"), "Dubai (2/8)");
+  EXPECT_TRUE(Shown("GameAmount/Body/Environment/Lock"));
+  ASSERT_TRUE(TapMenu("GameAmount/Body/Minus")) << "paging goes on from there";
+  EXPECT_EQ(Text("GameAmount/Body/TableName"), "Goa (1/8)");
+  ASSERT_TRUE(TapMenu("GameAmount/Body/Close"));
+  Advance(0.6);
+  BackToTheMenu();
+  EXPECT_NE(At("GameAmount/Body").AnchoredPosition().y, 0) << "asked once: the next menu opens as always";
 }
 
 TEST_F(AppFlowTest, AWholeGameThenHomeCountsTheWinningsDownAndTheLeagueFollows) {
@@ -327,31 +425,47 @@ TEST_F(AppFlowTest, RulesAndRateAnswerTheirButtons) {
   EXPECT_EQ(audio->ClipsPlayed(), (std::vector<std::string>{"Click", "Click", "Click"}));
 }
 
-TEST_F(AppFlowTest, TheBackKeyAsksToQuitOverEveryPanelAndNoReturnsToIt) {
-  PastTheStartScreen();
+TEST_F(AppFlowTest, TheBackKeyWaitsOutTheStartScreenClosesEachPanelAndAsksToQuitWhenNoneIsOpen) {
+  const auto dialogUp = [&] { return Shown("BackPanel/Overlay"); };
+  for (double at : {0.5, 2.5, 2.5}) {  // 0.5 s, 3 s and 5.5 s into the start screen
+    Advance(at);
+    engine.input.PressBack();
+    EXPECT_FALSE(dialogUp()) << "nothing happens behind the start screen";
+  }
+  Advance(1);
+  EXPECT_FALSE(dialogUp());
   CollectTheDailyBonus();
   struct Panel {
     const char* button;
-    const char* close;
+    const char* body;
   };
   const Panel panels[] = {
-      {"CallBreak", "GameAmount/Body/Close"},   {"Avatar", "AvatarPanel/Body/Close"},
-      {"LeagueBadge", "LeaguePanel/Body/Close"}, {"RulesButton", "RulePanel/Body/Close"},
-      {"SettingsButton", "Settings/Panel/Close"},
+      {"CallBreak", "GameAmount/Body"},   {"Avatar", "AvatarPanel/Body"}, {"LeagueBadge", "LeaguePanel/Body"},
+      {"RulesButton", "RulePanel/Body"}, {"SettingsButton", "Settings/Panel"},
   };
   for (const Panel& p : panels) {
-    ASSERT_TRUE(TapMenu(p.button)) << p.button;
+    SCOPED_TRACE(p.button);
+    const engine::Vec2 resting = At(p.body).AnchoredPosition();
+    ASSERT_TRUE(TapMenu(p.button));
+    Advance(2.5);
+    ASSERT_NE(At(p.body).AnchoredPosition(), resting) << "open";
+    engine.input.PressBack();
+    Advance(1.2);
+    EXPECT_EQ(At(p.body).AnchoredPosition(), resting) << "the panel closes";
+    EXPECT_FALSE(dialogUp()) << "and nothing else opens";
+    EXPECT_TRUE(TapMenu(p.button)) << "the menu answers again";
     Advance(2.5);
     engine.input.PressBack();
-    Advance(0.7);
-    EXPECT_EQ(Text("BackPanel/Body/Question"), "Quit the game!!") << p.button;
-    EXPECT_FALSE(TapMenu(p.close)) << p.button << ": the dialog is on top";
-    ASSERT_TRUE(TapMenu("BackPanel/Body/No")) << p.button;
-    Advance(0.7);
-    EXPECT_FALSE(engine.input.QuitRequested());
-    EXPECT_TRUE(TapMenu(p.close)) << p.button << ": the panel is still open under it";
     Advance(1.2);
   }
+  engine.input.PressBack();
+  Advance(0.7);
+  ASSERT_TRUE(dialogUp());
+  EXPECT_EQ(Text("BackPanel/Body/Question"), "Quit the game!!");
+  engine.input.PressBack();
+  Advance(0.7);
+  EXPECT_FALSE(dialogUp()) << "back on the dialog is no";
+  EXPECT_FALSE(engine.input.QuitRequested());
 }
 
 }  // namespace

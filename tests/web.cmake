@@ -12,7 +12,7 @@ add_executable(trace-check trace_check_main.cpp)
 target_link_libraries(trace-check PRIVATE trace_check)
 callbreak_web_node_program(trace-check)
 
-add_executable(integration_tests AppFlowTest.cpp WholeGamesTest.cpp)
+add_executable(integration_tests AppFlowTest.cpp FailedWriteTest.cpp WholeGamesTest.cpp)
 target_link_libraries(integration_tests PRIVATE table menu trace_check GTest::gtest GTest::gtest_main)
 callbreak_web_node_program(integration_tests)
 add_test(NAME integration_tests COMMAND integration_tests)  # one node run, as for the modules' tests

@@ -1,10 +1,13 @@
 #include "app/art/AdArt.h"
 
+#include <cctype>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "app/art/IconArt.h"
+#include "common/HouseAdTables.h"
+#include "common/TableProfiles.h"
 #include "app/art/Palette.h"
 #include "app/art/UiArt.h"
 
@@ -54,16 +57,17 @@ SurfacePtr AdArt::Banner() {
   lines.Line({0, 2}, {w, 2}, 3).Line({0, h - 2}, {w, h - 2}, 3);
   canvas.Fill(lines, Paint::Solid(palette::kGold));
 
-  // Three of the tables, small, on the left; the pitch in the middle; the
-  // call to play on the right.
-  const char* shown[] = {"Paris", "Dubai", "KingOfWorld"};
-  for (int i = 0; i < 3; ++i) {
-    if (const TableTheme* theme = TableTheme::Find(shown[i]))
+  // The promoted tables, small, on the left; the pitch in the middle; the
+  // call to play on the right (where the banner's play button lies).
+  std::string names;
+  for (std::size_t i = 0; i < Common::kBannerTables.size(); ++i) {
+    const Common::GameProfileType table = Common::kBannerTables[i];
+    if (const TableTheme* theme = TableTheme::Find(Common::TablePictureName(table)))
       tables_.DrawTable(canvas, *theme, {40.0f + 150.0f * static_cast<float>(i), 14, 136, 82}, 0.12f, {0.7f, 0.6f});
+    names += (i ? " \u2022 " : "") + Common::TableName(table);
   }
   Title(canvas, "NEW TABLES OPEN!", 50, {960, 40}, GoldText(14, 66));
-  const Mask line =
-      Canvas::Centred(fonts_.Text(FontFace::Sans, 28, "Paris \u2022 Dubai \u2022 King of the World"), {960, 84});
+  const Mask line = Canvas::Centred(fonts_.Text(FontFace::Sans, 28, names), {960, 84});
   canvas.Fill(line, Paint::Solid(Rgba::Hex(0xe9f3ee)));
   for (int i = 0; i < 3; ++i) IconArt::Coin(canvas, Box::Around({1430.0f + 46.0f * static_cast<float>(i), 55}, 58, 58));
   PlayButton(canvas, {1570, 16, 300, 80}, "PLAY", 40);
@@ -94,14 +98,17 @@ SurfacePtr AdArt::Interstitial() {
   rays.Polygons(wedges);
   canvas.Fill(rays, Paint::Radial(centre, {900, 900}, {{0, Rgba{1, 0.9f, 0.6f, 0.16f}}, {1, Rgba{1, 0.9f, 0.6f, 0}}}));
 
-  Title(canvas, "KING OF THE WORLD", 108, {w / 2, 130}, GoldText(80, 180));
+  const Common::GameProfileType promoted = Common::kInterstitialTables.front();
+  std::string title = Common::TableName(promoted);
+  for (char& c : title) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  Title(canvas, title, 108, {w / 2, 130}, GoldText(80, 180));
   const Mask pitch =
       Canvas::Centred(fonts_.Text(FontFace::Sans, 44, "The richest table is open. Take your seat!"), {w / 2, 236});
   canvas.Fill(pitch, Paint::Solid(palette::kWhite));
 
   const Box table = Box::Around({w / 2, 560}, 900, 480);
   canvas.BoxShadow(table, 120, 60, {0, 20}, Rgba{0, 0, 0, 0.6f});
-  if (const TableTheme* theme = TableTheme::Find("KingOfWorld"))
+  if (const TableTheme* theme = TableTheme::Find(Common::TablePictureName(promoted)))
     tables_.DrawTable(canvas, *theme, table, 0.5f, {0.5f, 0.5f});
   for (const Point& at : {Point{430, 780}, Point{480, 830}, Point{1440, 760}, Point{1500, 820}, Point{1390, 840}})
     IconArt::Coin(canvas, Box::Around(at, 96, 96));

@@ -26,7 +26,8 @@ Art::Art(std::unique_ptr<Fonts> fonts)
       icons_(arena_),
       leagues_(*fonts_, arena_),
       menus_(*fonts_, arena_, [this](const std::string& card) { return Picture(card); }),
-      ads_(*fonts_, tables_, arena_) {}
+      ads_(*fonts_, tables_, arena_),
+      appIcons_([this](const std::string& card) { return Picture(card); }) {}
 
 SDL_Surface* Art::Picture(const std::string& name) {
   auto found = drawn_.find(name);
@@ -61,6 +62,13 @@ SurfacePtr Art::Draw(const std::string& name) {
     return index ? leagues_.Badge(*index) : nullptr;
   }
   if (parts.Kind() == "ad") return ads_.Draw(parts.Item());
+  if (parts.Kind() == "app-icon") {
+    constexpr std::string_view kMaskable = "maskable-";
+    const bool maskable = parts.Item().substr(0, kMaskable.size()) == kMaskable;
+    const std::optional<int> size =
+        PictureName::ReadNumber(parts.Item().substr(maskable ? kMaskable.size() : 0), 16, AppIconArt::kLargest);
+    return size ? appIcons_.Draw(*size, maskable) : nullptr;
+  }
   if (parts.Kind() == "emoji") {
     const std::optional<int> index = parts.Number(0, EmojiArt::kCount - 1);
     return index ? emoji_.Emoji(*index) : nullptr;

@@ -1,7 +1,9 @@
 #pragma once
 // The game's pictures, drawn in code on first request and kept: cards,
 // tables and their icons, avatars, bot portraits, emoji, league badges,
-// controls, the menu's pictures and house ads. Unknown names give nullptr.
+// controls, the menu's pictures and house ads; and the game's own icon for
+// installing it ("app-icon/192", "app-icon/maskable-512"). Unknown names give
+// nullptr.
 
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "app/art/AdArt.h"
+#include "app/art/AppIconArt.h"
 #include "app/art/AvatarArt.h"
 #include "app/art/BotArt.h"
 #include "app/art/CardArt.h"
@@ -69,6 +72,7 @@ class Art final : public engine::sdl::PictureSource {
   LeagueArt leagues_;
   MenuArt menus_;
   AdArt ads_;
+  AppIconArt appIcons_;
   std::unordered_map<std::string, SurfacePtr> drawn_;
 };
 

@@ -116,6 +116,7 @@ int Fonts::GlyphHeight(FontFace face, int pixels, char32_t glyph) {
 }
 
 SurfacePtr Fonts::Emoji(const std::string& utf8) {
+  if (!emoji_ && !files_.emoji.empty()) emoji_.reset(TTF_OpenFont(files_.emoji.c_str(), kEmojiPixels));
   if (!emoji_) return nullptr;
   SurfacePtr drawn(TTF_RenderUTF8_Blended(emoji_.get(), utf8.c_str(), SDL_Color{255, 255, 255, 255}));
   if (!drawn) return nullptr;

@@ -1,7 +1,9 @@
 #pragma once
 // The font files the art draws its text with, opened through SDL_ttf at the
 // sizes asked for. The DejaVu faces are required; the colour emoji font is
-// optional (emoji are drawn by hand without it).
+// optional (emoji are drawn by hand without it), and may come later: a
+// browser's page fetches it after its first frame, so each emoji asked for
+// while it is not open looks for it again.
 
 #include <SDL_ttf.h>
 
@@ -46,7 +48,7 @@ class Fonts {
   // The ink height of one glyph at a pixel size, from the font's metrics.
   int GlyphHeight(FontFace face, int pixels, char32_t glyph);
   // One colour emoji as the font draws it (about 136x128), or nullptr when
-  // there is no emoji font or it has no such glyph.
+  // there is no emoji font (yet) or it has no such glyph.
   SurfacePtr Emoji(const std::string& utf8);
   // Whether the colour emoji font opened.
   bool HasEmoji() const { return emoji_ != nullptr; }

@@ -90,10 +90,11 @@ SurfacePtr UiArt::ColouredButton(Rgba colour) const {
 }
 
 SurfacePtr UiArt::BidButton() const {
-  // Blue, so that the bidding's yellow tint for the chosen bid turns it green.
+  // Light, so that the bidding's tints show as they are: blue for a bid, a
+  // bright orange for the chosen one.
   Canvas canvas(260, 220, arena_);
   DropShadow(canvas, {10, 12, 240, 196}, 36, 16, 0.4f);
-  Button(canvas, {8, 6, 244, 200}, 36, Rgba::Hex(0x3d8fd6));
+  Button(canvas, {8, 6, 244, 200}, 36, Rgba::Hex(0xf2f4f6));
   return canvas.Release();
 }
 

@@ -77,9 +77,11 @@ TEST_F(AvatarProfileSystemTest, UnusableStoredValuesFallBackWithALogLine) {
   };
   const Case cases[] = {
       {"avatar as text", [](engine::KeyValueStore& s) { s.SetString("AvatarKey", "seven"); },
-       "AvatarKey does not hold a number"},
-      {"negative avatar", [](engine::KeyValueStore& s) { s.SetInt("AvatarKey", -1); }, "avatar index -1"},
-      {"huge avatar", [](engine::KeyValueStore& s) { s.SetInt("AvatarKey", 1 << 30); }, "avatar index 1073741824"},
+       "AvatarKey does not hold an index of the avatar list"},
+      {"negative avatar", [](engine::KeyValueStore& s) { s.SetInt("AvatarKey", -1); },
+       "'AvatarKey' is not a whole number from 0 to 15"},
+      {"huge avatar", [](engine::KeyValueStore& s) { s.SetInt("AvatarKey", 1 << 30); },
+       "'AvatarKey' is not a whole number from 0 to 15"},
       {"name as a number", [](engine::KeyValueStore& s) { s.SetInt("NameKey", 12); }, "NameKey does not hold a text"},
       {"empty name", [](engine::KeyValueStore& s) { s.SetString("NameKey", ""); }, "stored name is empty"},
       {"blank name", [](engine::KeyValueStore& s) { s.SetString("NameKey", "   "); }, "stored name is empty"},

@@ -209,7 +209,7 @@ TEST_F(BackendManagerTest, TheWinningsFunctionNeedsALoginAndTheNetwork) {
     run_->SetOnline(c.online);
     int called = 0;
     EXPECT_FALSE(run_->backend->AddValueInPlayerStatistic(
-        "BronzeOne", 100, "1-x", [&] { ++called; }, [&] { ++called; }));
+        "BronzeOne", 100, "1-x", [&] { ++called; }, [&](const BackendError&) { ++called; }));
     run_->Advance(1);
     EXPECT_EQ(Sent(BackendOperation::ExecuteFunction), 0u);
     EXPECT_EQ(called, 0);

@@ -21,13 +21,13 @@ class ForwardingStore final : public engine::KeyValueStore {
   std::optional<int> GetInt(std::string_view key) const override { return target_.GetInt(key); }
   std::optional<std::string> GetString(std::string_view key) const override { return target_.GetString(key); }
   void SetInt(std::string_view key, int value) override {
-    if (!BatchAbandoned()) target_.SetInt(key, value);
+    if (!RefusesWrites()) target_.SetInt(key, value);
   }
   void SetString(std::string_view key, std::string_view value) override {
-    if (!BatchAbandoned()) target_.SetString(key, value);
+    if (!RefusesWrites()) target_.SetString(key, value);
   }
   void DeleteKey(std::string_view key) override {
-    if (!BatchAbandoned()) target_.DeleteKey(key);
+    if (!RefusesWrites()) target_.DeleteKey(key);
   }
 
  protected:

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 
 #include "common/TableProfiles.h"
@@ -81,6 +82,21 @@ TEST_F(GameProfileSystemTest, TheChosenGameIsWrittenIntoTheSharedRecord) {
   system.SetCurrentGameProfile(0);
   system.GetCurrentGameProfile()->isCallBreak = true;
   EXPECT_TRUE(system.allGameProfile[0].isCallBreak);
+}
+
+TEST_F(GameProfileSystemTest, TheFirstTableIsOpenAtAnyTrophyCountAndTheOthersFromTheirUnlockCount) {
+  auto& system = System();
+  struct Case {
+    std::size_t table;
+    int trophies;
+    bool locked;
+  };
+  const int dubai = system.allGameProfile[1].UnLockAt;
+  for (const Case& c : {Case{0, -5, false}, Case{0, INT32_MIN, false}, Case{1, dubai - 1, true}, Case{1, dubai, false},
+                        Case{1, -5, true}, Case{99, -5, false}}) {
+    EXPECT_EQ(system.IsLocked(c.table, c.trophies), c.locked) << "table " << c.table << " at " << c.trophies;
+  }
+  EXPECT_EQ(system.CheapestOpenCost(-5), system.allGameProfile[0].GameCost);
 }
 
 }  // namespace

@@ -308,14 +308,18 @@ TEST_P(HttpBackendClientTest, StatusesMapToTheGamesErrors) {
     const char* body;
     BackendErrorCode code;
     const char* message;
+    // The service's reason of a refusal, for the player.
+    const char* reason;
   };
   const Case cases[] = {
-      {400, 0, R"({"error": "max must be 1 to 100"})", BackendErrorCode::InvalidRequest, "status 400: max must be 1 to 100"},
-      {404, 0, R"({"error": "unknown statistic"})", BackendErrorCode::InvalidRequest, "status 404: unknown statistic"},
-      {413, 0, "", BackendErrorCode::InvalidRequest, "status 413"},
-      {429, 30, R"({"error": "too many requests"})", BackendErrorCode::ServerError, "retry after 30 s"},
-      {500, 0, "<html>oops</html>", BackendErrorCode::ServerError, "The service failed (status 500)"},
-      {503, 0, R"({"error": 5})", BackendErrorCode::ServerError, "status 503"},
+      {400, 0, R"({"error": "max must be 1 to 100"})", BackendErrorCode::InvalidRequest,
+       "status 400: max must be 1 to 100", "max must be 1 to 100"},
+      {404, 0, R"({"error": "unknown statistic"})", BackendErrorCode::InvalidRequest, "status 404: unknown statistic",
+       "unknown statistic"},
+      {413, 0, "", BackendErrorCode::InvalidRequest, "status 413", ""},
+      {429, 30, R"({"error": "too many requests"})", BackendErrorCode::ServerError, "retry after 30 s", ""},
+      {500, 0, "<html>oops</html>", BackendErrorCode::ServerError, "The service failed (status 500)", ""},
+      {503, 0, R"({"error": 5})", BackendErrorCode::ServerError, "status 503", ""},
   };
   LogIn();
   for (const auto& c : cases) {
@@ -328,6 +332,7 @@ TEST_P(HttpBackendClientTest, StatusesMapToTheGamesErrors) {
     ASSERT_TRUE(board.error);
     EXPECT_EQ(board.error->code, c.code);
     EXPECT_NE(board.error->message.find(c.message), std::string::npos) << board.error->message;
+    EXPECT_EQ(board.error->reason, c.reason);
     EXPECT_EQ(wire->Calls().size(), before + 1) << "no automatic retry";
     EXPECT_TRUE(client->IsClientLoggedIn());
   }

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace engine::sdl {
 namespace {
@@ -23,9 +22,11 @@ bool ReadFile(const std::filesystem::path& path, std::vector<char>& bytes, std::
     error = "cannot read font " + path.string() + ": too large for a font";
     return false;
   }
+  // In one read: a browser replaces its faces during play, and a byte at a time is slow there.
   std::ifstream in(path, std::ios::binary);
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) {
+  bytes.resize(static_cast<std::size_t>(size));
+  in.read(bytes.data(), static_cast<std::streamsize>(size));
+  if (!in || in.gcount() != static_cast<std::streamsize>(size)) {
     error = "cannot read font " + path.string() + ": " + std::strerror(errno);
     return false;
   }
@@ -34,19 +35,35 @@ bool ReadFile(const std::filesystem::path& path, std::vector<char>& bytes, std::
 
 }  // namespace
 
-std::unique_ptr<FontBook> FontBook::Load(const std::string& folder, std::string& error) {
-  std::unique_ptr<FontBook> book(new FontBook());
+bool FontBook::Read(const std::string& folder, std::vector<char>& regular, std::vector<char>& bold,
+                    std::string& error) {
   const std::filesystem::path dir(folder);
-  for (const auto& [file, bytes] : {std::pair{kRegularFile, &book->regular_}, std::pair{kBoldFile, &book->bold_}}) {
+  for (const auto& [file, bytes] : {std::pair{kRegularFile, &regular}, std::pair{kBoldFile, &bold}}) {
     const auto path = dir / file;
-    if (!ReadFile(path, *bytes, error)) return nullptr;
+    if (!ReadFile(path, *bytes, error)) return false;
     SdlPtr<TTF_Font> probe(Open(*bytes, 12));
     if (!probe) {
       error = "cannot use font " + path.string() + ": " + TTF_GetError();
-      return nullptr;
+      return false;
     }
   }
+  return true;
+}
+
+std::unique_ptr<FontBook> FontBook::Load(const std::string& folder, std::string& error) {
+  std::unique_ptr<FontBook> book(new FontBook());
+  if (!Read(folder, book->regular_, book->bold_, error)) return nullptr;
   return book;
+}
+
+bool FontBook::Replace(const std::string& folder, std::string& error) {
+  std::vector<char> regular, bold;
+  if (!Read(folder, regular, bold, error)) return false;
+  // The open sizes read the old bytes: they go first.
+  fonts_.clear();
+  regular_.swap(regular);
+  bold_.swap(bold);
+  return true;
 }
 
 TTF_Font* FontBook::Open(const std::vector<char>& bytes, int pixels) {

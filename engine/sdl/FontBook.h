@@ -1,6 +1,8 @@
 #pragma once
-// The game's two faces, DejaVu Sans and DejaVu Sans Bold, read once from a
-// folder and opened at each pixel size on first use, until closed.
+// The game's two faces, DejaVu Sans and DejaVu Sans Bold, read from a folder
+// and opened at each pixel size on first use, until closed. A browser's page
+// starts with the faces cut down to what the game's own texts need and
+// replaces them with the whole faces once those have arrived.
 
 #include <SDL_ttf.h>
 
@@ -29,6 +31,10 @@ class FontBook {
   // Reads both faces from the folder; nullptr with a message naming the file
   // that is missing or is not a font. Needs SDL_ttf started.
   static std::unique_ptr<FontBook> Load(const std::string& folder, std::string& error);
+  // Reads both faces from another folder and takes them instead, closing every
+  // size opened so far; false with the message (and the faces kept) when a file
+  // is missing or is not a font.
+  bool Replace(const std::string& folder, std::string& error);
 
   // The face at a pixel size, opened on first use; nullptr if it cannot be opened.
   TTF_Font* Font(int pixels, bool bold);
@@ -42,6 +48,8 @@ class FontBook {
   FontBook() = default;
   // Opens a face from its bytes at a size.
   static TTF_Font* Open(const std::vector<char>& bytes, int pixels);
+  // Reads and tries both faces of the folder; false with the message.
+  static bool Read(const std::string& folder, std::vector<char>& regular, std::vector<char>& bold, std::string& error);
 
   std::vector<char> regular_;
   std::vector<char> bold_;

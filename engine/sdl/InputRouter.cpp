@@ -19,7 +19,8 @@ void InputRouter::Handle(const SDL_Event& event, const Letterbox& window) {
         Release(window.ToCanvas(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
       break;
     case SDL_MOUSEWHEEL:
-      if (ScrollView* view = ScrollViewAt(pointer_)) view->ScrollBy(-event.wheel.preciseY * kWheelStep);
+      if (ScrollView* view = ScrollViewAt(pointer_))
+        view->ScrollBy(-event.wheel.preciseY * (view->Step() > 0 ? view->Step() : kWheelStep));
       break;
     case SDL_KEYDOWN:
       Key(event.key);

@@ -80,7 +80,7 @@ void SdlRenderer::DrawRegion(UiTree& tree, double now, const TargetSpace& space,
 void SdlRenderer::UseSpace(const TargetSpace& space) {
   if (drawn_ && space.scale != space_.scale) {
     scaled_.Clear();
-    texts_.ScaleChanged();
+    texts_.Reset();
   }
   space_ = space;
   drawn_ = true;
@@ -117,6 +117,8 @@ void SdlRenderer::DrawTree(UiTree& tree, const SDL_Rect& clip) {
   SetClip(clip);
   cover_ = tree.Cover();
   underCover_ = cover_ && cover_->ActiveInHierarchy();
+  shaded_ = &tree.UnderSceneDialogs();
+  sceneDim_ = shaded_->empty() ? 0 : tree.SceneDim();
   DrawNode(tree.Canvas(), Affine{}, 1, clip);
   SDL_RenderSetClipRect(renderer_, nullptr);
   texts_.EndFrame();
@@ -151,6 +153,24 @@ void SdlRenderer::DrawNode(const Node& node, const Affine& parentWorld, float pa
   const Affine world = Untransformed(node) ? parentWorld : parentWorld * node.LocalTransform();
   if (underCover_ && &node == cover_) underCover_ = false;  // from here on everything shows
   if (!underCover_) DrawParts(node, world, opacity, clip);
+  if (sceneDim_ > 0 && std::find(shaded_->begin(), shaded_->end(), &node) != shaded_->end()) {
+    DrawChildren(node, world, opacity, clip);
+    DrawShade(node, world, clip);
+    return;
+  }
+  if (node.ChildCount() == 0) return;
+  DrawChildren(node, world, opacity, clip);
+}
+
+void SdlRenderer::DrawShade(const Node& node, const Affine& world, const SDL_Rect& clip) {
+  const SDL_FRect box = ScreenQuad::Place(world, RectCentre(node), node.Size(), space_).Bounds();
+  SetClip(clip);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, Byte(sceneDim_));
+  SDL_RenderFillRectF(renderer_, &box);
+}
+
+void SdlRenderer::DrawChildren(const Node& node, const Affine& world, float opacity, const SDL_Rect& clip) {
   if (node.ChildCount() == 0) return;
 
   SDL_Rect childClip = clip;
@@ -220,9 +240,38 @@ void SdlRenderer::DrawTextField(const Node& node, const TextInput& field, const 
   if (const TextLabel* label = node.GetText())
     style = {label->FontSize(), label->TextColor(), label->Align(), label->Bold()};
   const bool empty = field.Text().empty();
-  std::string shown = empty ? field.Placeholder() : field.Text();
+  if (empty && !field.Focused()) {
+    DrawString(node, field.Placeholder(), style, world, opacity * kPlaceholderOpacity, clip);
+    return;
+  }
+  std::string shown = field.Text();
   if (field.Focused()) shown += "|";  // where typing goes
-  DrawString(node, shown, style, world, empty && !field.Focused() ? opacity * kPlaceholderOpacity : opacity, clip);
+  const int pixels = static_cast<int>(std::lround(style.size * space_.scale));
+  const TextCache::Rendered* rendered = texts_.Get(shown, pixels, style.bold, style.align);
+  if (!rendered) return;
+  // A text is not shrunk to fit the field: once longer, its end (where the
+  // caret is) stays in view and its start is cut at the field's left edge.
+  const Vec2 size{static_cast<float>(rendered->width) / space_.scale, static_cast<float>(rendered->height) / space_.scale};
+  const Vec2 box = node.Size(), centre = RectCentre(node);
+  float x = centre.x;
+  if (size.x > box.x || style.align == TextAlign::Right) x = centre.x + (box.x - size.x) * 0.5f;
+  else if (style.align == TextAlign::Left) x = centre.x - (box.x - size.x) * 0.5f;
+  SDL_Rect fieldClip = clip;
+  const SDL_Rect fieldBox = Covering(ScreenQuad::Place(world, centre, box, space_).Bounds());
+  if (!SDL_IntersectRect(&clip, &fieldBox, &fieldClip)) return;
+  SetClip(fieldClip);
+  if (field.AllSelected()) {
+    // The selection: a light band behind the text, which typing replaces.
+    const float bandX = size.x > box.x ? centre.x : x;
+    const SDL_FRect band = ScreenQuad::Place(world, {bandX, centre.y}, {std::min(size.x, box.x), size.y}, space_).Bounds();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, 0x7f, 0xb8, 0xff, Byte(0.55f * opacity));
+    SDL_RenderFillRectF(renderer_, &band);
+  }
+  Color color = style.color;
+  color.a *= opacity;
+  DrawTexture(rendered->texture.get(), world, {x, centre.y}, size, color, fieldClip);
+  SetClip(clip);
 }
 
 void SdlRenderer::DrawString(const Node& node, const std::string& text, const TextStyle& style, const Affine& world,

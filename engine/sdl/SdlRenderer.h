@@ -75,6 +75,10 @@ class SdlRenderer {
   void DrawTree(UiTree& tree, const SDL_Rect& clip);
   // Draws a node and its subtree; what lies under the tree's cover is skipped.
   void DrawNode(const Node& node, const Affine& parentWorld, float parentOpacity, const SDL_Rect& clip);
+  // A node's children, clipped to it when it scrolls.
+  void DrawChildren(const Node& node, const Affine& world, float opacity, const SDL_Rect& clip);
+  // Darkens a node under the scene's dialogs as much as their dimmer darkens the scene.
+  void DrawShade(const Node& node, const Affine& world, const SDL_Rect& clip);
   // Draws the node's own picture, text and particles.
   void DrawParts(const Node& node, const Affine& world, float opacity, const SDL_Rect& clip);
   void DrawImage(const Node& node, const Image& image, const Affine& world, float opacity, const SDL_Rect& clip);
@@ -113,6 +117,9 @@ class SdlRenderer {
   // The tree's cover while a drawing runs, and whether it has not been reached yet.
   const Node* cover_ = nullptr;
   bool underCover_ = false;
+  // The overlay's nodes under the scene's dialogs, and how strongly the scene is dimmed this frame.
+  const std::vector<Node*>* shaded_ = nullptr;
+  float sceneDim_ = 0;
   double movingStep_ = 0;
   // The moving effects repeat together: their kind and start.
   bool together_ = false;

@@ -63,7 +63,7 @@ SdlPtr<SDL_Texture> TextCache::Render(const std::string& text, int pixels, bool 
   return texture;
 }
 
-void TextCache::ScaleChanged() {
+void TextCache::Reset() {
   texts_.clear();
   fonts_.CloseSizes();
 }

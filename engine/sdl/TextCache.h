@@ -2,7 +2,8 @@
 // Rendered texts for one SDL renderer: each text is rendered once, in white,
 // at its pixel size and weight, and coloured when drawn. Texts that have not
 // been drawn for a while are dropped once many are kept; all of them when the
-// drawing's scale changes (a resized window never draws the old sizes again).
+// drawing's scale changes (a resized window never draws the old sizes again)
+// or the faces do.
 
 #include <SDL.h>
 
@@ -35,9 +36,9 @@ class TextCache {
   void EndFrame();
   // Forgets every texture (the renderer has lost them).
   void Clear() { texts_.clear(); }
-  // The drawing's scale changed, so every text's pixel size did: forgets every
-  // text and closes the font sizes they were rendered at.
-  void ScaleChanged();
+  // Forgets every text and closes the font sizes they were rendered at: the
+  // drawing's scale changed (so every text's pixel size did), or the faces did.
+  void Reset();
   // How many texts are kept.
   std::size_t Size() const { return texts_.size(); }
 

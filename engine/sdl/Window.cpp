@@ -9,6 +9,14 @@ namespace {
 
 constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER, without pulling in OpenGL's headers
 
+#if defined(__EMSCRIPTEN__)
+// WebGL: every SDL_SetRenderTarget on a texture checks the framebuffer, a
+// synchronous call to the GPU process; frames go to the canvas itself.
+constexpr bool kFrameBuffers = false;
+#else
+constexpr bool kFrameBuffers = true;
+#endif
+
 // Names of OpenGL drivers that draw on the CPU.
 bool SoftwareGl(const char* name) {
   for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
@@ -83,7 +91,7 @@ bool Window::Create(const std::string& title, int width, int height, bool softwa
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_.get(), &info);
   vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-  kept_ = software_ || (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+  kept_ = software_ || (kFrameBuffers && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0);
   valid_ = false;
   return true;
 }

@@ -3,7 +3,11 @@
 // bars on the sides it does not fill). It draws in one of two ways:
 //  - with a GPU: through an accelerated SDL renderer with vsync, into a buffer
 //    of the letterbox's size that outlives a frame (so that a frame may redraw
-//    only a part of itself), copied to the window at each present;
+//    only a part of itself), copied to the window at each present; in a
+//    browser straight onto the canvas, whole frames only: binding a buffer
+//    there makes SDL ask the GPU process whether it is complete, a round trip
+//    that stalls every frame, and the canvas keeps its picture between frames
+//    that draw nothing;
 //  - without one (no accelerated renderer, or OpenGL done in software, as
 //    under Xvfb): SDL's software renderer on the window's own surface, which
 //    keeps its pixels, so that a partial frame sends only its changed box.

@@ -40,6 +40,9 @@ class WindowLoop {
   // the engine has been asked to quit (nothing more is done then).
   bool Pass();
 
+  // Draws the whole screen at the next pass (what it shows changed outside the tree: the faces).
+  void RedrawAll() { frameLost_ = true; }
+
   // Taps made so far (one per click or touch).
   std::uint64_t Taps() const { return input_.Taps(); }
 

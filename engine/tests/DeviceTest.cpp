@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,7 @@
 #include "engine/FixedLocalClock.h"
 #include "engine/LocalDateTime.h"
 #include "engine/Log.h"
+#include "engine/MemoryStore.h"
 #include "engine/SystemLocalClock.h"
 #include "engine/tests/ScratchDir.h"
 
@@ -95,6 +100,30 @@ TEST(LocalClockTest, FromEpochSecondsAgreesWithGmtime) {
     ExpectFields(FromEpochSeconds(t, 0),
                  {expected.tm_year + 1900, expected.tm_mon + 1, expected.tm_mday, expected.tm_hour,
                   expected.tm_min, expected.tm_sec, expected.tm_wday});
+  }
+}
+
+// Instants and fields at the 64-bit and int limits give a date, never an overflow
+// (the sanitizer build would stop at one): only damage holds such values.
+TEST(LocalClockTest, TheCalendarTakesAnyInstantAndAnyFields) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  constexpr int kIntMax = std::numeric_limits<int>::max();
+  constexpr int kIntMin = std::numeric_limits<int>::min();
+  for (const std::int64_t t : {kMax, kMin, kMax - 1, kMin + 1}) {
+    for (const int offset : {0, 18 * 3600, -18 * 3600, kIntMax, kIntMin}) {
+      const LocalDateTime at = FromEpochSeconds(t, offset);
+      EXPECT_EQ(at.epochSeconds, t);
+      EXPECT_GE(at.month, 1);
+      EXPECT_LE(at.month, 12);
+      EXPECT_EQ(t > 0, at.year > 1970) << at.year;
+      EXPECT_EQ(AddDays(at, 1).utcOffsetSeconds, offset);
+    }
+  }
+  for (const int field : {kIntMax, kIntMin}) {
+    const LocalDateTime made = MakeLocalDateTime(field, field, field, field, field, field);
+    EXPECT_GE(made.day, 1);
+    EXPECT_LE(made.day, 31);
   }
 }
 
@@ -213,25 +242,71 @@ bool LogMentionsAny(const Log& log, const std::vector<std::string>& secrets) {
   return false;
 }
 
-TEST(DeviceIdTest, MadeOnceAndReadBackUnchanged) {
+TEST(DeviceIdTest, MadeOnceKeptInBothPlacesAndReadBackUnchanged) {
   ScratchDir dir;
   Log log;
+  MemoryStore store(log);
   const std::string id =
-      DeviceId::LoadOrCreate(dir.Path(), log, Words({0xdeadbeef, 0x01234567, 0, 0xffffffff}));
+      DeviceId::LoadOrCreate(dir.Path(), store, log, Words({0xdeadbeef, 0x01234567, 0, 0xffffffff})).id;
   EXPECT_EQ(id, "deadbeef0123456700000000ffffffff");
   EXPECT_EQ(ReadBytes(dir.Path() / "device-id"), id + "\n");
+  EXPECT_EQ(store.GetString(DeviceId::StoreKey), id);
   EXPECT_EQ(fs::status(dir.Path() / "device-id").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
 
   int calls = 0;
-  const std::string again = DeviceId::LoadOrCreate(dir.Path(), log, [&calls] {
+  const auto again = DeviceId::LoadOrCreate(dir.Path(), store, log, [&calls] {
     ++calls;
     return 7u;
   });
-  EXPECT_EQ(again, id);
+  EXPECT_EQ(again.id, id);
+  EXPECT_EQ(again.unreadable, "");
   EXPECT_EQ(calls, 0);
   EXPECT_FALSE(log.Mentions(id));
   EXPECT_TRUE(NamesStartingWith(dir.Path(), "device-id.").empty());
+}
+
+// Either place restores the other: the account stays the same whichever is lost.
+TEST(DeviceIdTest, EitherPlaceRestoresTheOther) {
+  const std::string kept = "0123456789abcdef0123456789abcdef";
+  const std::string made = "00000001000000020000000300000004";
+  struct Case {
+    const char* name;
+    std::optional<std::string> file;   // the file's content; nullopt: no file
+    std::optional<std::string> store;  // the store's copy; nullopt: none
+    std::string id;                    // the identifier of the run, kept in both
+    bool malformedKeptAside;
+  };
+  const Case cases[] = {
+      {"no file, the store's copy", std::nullopt, kept, kept, false},
+      {"a malformed file, the store's copy", "garbage", kept, kept, true},
+      {"an empty file, the store's copy", "", kept, kept, true},
+      {"the file, no copy in the store", kept + "\n", std::nullopt, kept, false},
+      {"the file, a malformed copy in the store", kept + "\n", "XYZ", kept, false},
+      {"the file and another copy: the file's wins", kept + "\n", made, kept, false},
+      {"a malformed file, no copy: a new one", "DEADBEEF", std::nullopt, made, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    Log log;
+    MemoryStore store(log);
+    if (c.file) WriteBytes(dir.Path() / "device-id", *c.file);
+    if (c.store) store.SetString(DeviceId::StoreKey, *c.store);
+
+    const auto identity = DeviceId::LoadOrCreate(dir.Path(), store, log, Words({1, 2, 3, 4}));
+
+    EXPECT_EQ(identity.id, c.id);
+    EXPECT_EQ(identity.unreadable, "");
+    EXPECT_EQ(ReadBytes(dir.Path() / "device-id"), c.id + "\n");
+    EXPECT_EQ(store.GetString(DeviceId::StoreKey), c.id);
+    const auto aside = NamesStartingWith(dir.Path(), "device-id.malformed-");
+    ASSERT_EQ(aside.size(), c.malformedKeptAside ? 1u : 0u);
+    if (c.malformedKeptAside) {
+      EXPECT_EQ(ReadBytes(dir.Path() / aside[0]), *c.file);
+    }
+    EXPECT_FALSE(LogMentionsAny(log, {kept, made, "garbage", "DEADBEEF"})) << "a credential is never logged";
+  }
 }
 
 TEST(DeviceIdTest, MalformedFileIsKeptAsideAndReplaced) {
@@ -253,8 +328,9 @@ TEST(DeviceIdTest, MalformedFileIsKeptAsideAndReplaced) {
     ScratchDir dir;
     WriteBytes(dir.Path() / "device-id", content);
     Log log;
+    MemoryStore store(log);
 
-    const std::string id = DeviceId::LoadOrCreate(dir.Path(), log, Words({1, 2, 3, 4}));
+    const std::string id = DeviceId::LoadOrCreate(dir.Path(), store, log, Words({1, 2, 3, 4})).id;
 
     EXPECT_EQ(id, "00000001000000020000000300000004");
     EXPECT_EQ(ReadBytes(dir.Path() / "device-id"), id + "\n");
@@ -267,6 +343,54 @@ TEST(DeviceIdTest, MalformedFileIsKeptAsideAndReplaced) {
   }
 }
 
+// A file that cannot be read this run is not damage: nothing is changed, no
+// new identity is made (that would be a second account), and the run is offline.
+TEST(DeviceIdTest, AFileThatCannotBeReadIsLeftAndTheRunPlaysOffline) {
+  const std::string kept = "0123456789abcdef0123456789abcdef";
+  {
+    SCOPED_TRACE("a folder in its place");
+    ScratchDir dir;
+    Log log;
+    MemoryStore store(log);
+    store.SetString(DeviceId::StoreKey, kept);
+    fs::create_directories(dir.Path() / "device-id" / "inside");
+    const auto identity = DeviceId::LoadOrCreate(dir.Path(), store, log, Words({1, 2, 3, 4}));
+    EXPECT_EQ(identity.id, "");
+    EXPECT_NE(identity.unreadable.find("cannot read " + (dir.Path() / "device-id").string()), std::string::npos)
+        << identity.unreadable;
+    EXPECT_TRUE(fs::is_directory(dir.Path() / "device-id" / "inside"));
+    EXPECT_EQ(store.GetString(DeviceId::StoreKey), kept) << "the store's copy is left too";
+    EXPECT_TRUE(log.Mentions("this run plays offline"));
+  }
+#if defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "the permission case needs fork and a user without rights, which the web build has not";
+#else
+  // No permission: tried as a user without rights on the file (root may read anything).
+  ScratchDir dir;
+  fs::permissions(dir.Path(), fs::perms::all);
+  WriteBytes(dir.Path() / "device-id", kept + "\n");
+  fs::permissions(dir.Path() / "device-id", fs::perms::none);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+    Log log;
+    MemoryStore store(log);
+    const auto identity = DeviceId::LoadOrCreate(dir.Path(), store, log, Words({1, 2, 3, 4}));
+    if (!identity.id.empty()) _exit(1);
+    if (identity.unreadable.find("Permission denied") == std::string::npos) _exit(2);
+    if (store.HasKey(DeviceId::StoreKey) || !NamesStartingWith(dir.Path(), "device-id.").empty()) _exit(3);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: an identifier was made, 2: no reason given, 3: something was changed";
+  fs::permissions(dir.Path() / "device-id", fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(ReadBytes(dir.Path() / "device-id"), kept + "\n");
+#endif
+}
+
 TEST(DeviceIdTest, UnusableFolderGivesAnIdentifierForThisRun) {
   ScratchDir dir;
   const fs::path file = dir.Path() / "not-a-folder";
@@ -274,9 +398,10 @@ TEST(DeviceIdTest, UnusableFolderGivesAnIdentifierForThisRun) {
   for (const fs::path& dataDir : {file, fs::path()}) {
     SCOPED_TRACE(dataDir.string());
     Log log;
-    const std::string id = DeviceId::LoadOrCreate(dataDir, log, Words({9, 8, 7, 6}));
+    MemoryStore store(log);
+    const std::string id = DeviceId::LoadOrCreate(dataDir, store, log, Words({9, 8, 7, 6})).id;
     EXPECT_EQ(id, "00000009000000080000000700000006");
-    EXPECT_TRUE(log.Mentions("this run only"));
+    EXPECT_TRUE(log.Mentions(dataDir.empty() ? "this run only" : "cannot keep a new identifier"));
     EXPECT_FALSE(log.Mentions(id));
   }
   EXPECT_EQ(ReadBytes(file), "x");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "engine/Log.h"
 #include "engine/MemoryStore.h"
 #include "engine/SqliteStore.h"
+#include "engine/StoredValueCheck.h"
 #include "engine/tests/ScratchDir.h"
 #include "engine/tests/StoreKinds.h"
 
@@ -247,28 +249,63 @@ TEST_F(StoreSqliteTest, ForeignStoredValuesReadAsAbsent) {
   struct Case {
     const char* key;
     const char* sqlValue;
+    // The integer, whose check goes with it; the other kinds have none.
+    std::optional<std::int64_t> integer;
   };
   const Case cases[] = {
-      {"too-big", "1099511627776"},
-      {"too-small", "-2147483649"},
-      {"real", "1.5"},
-      {"blob", "X'00ff'"},
-      {"null", "NULL"},
+      {"too-big", "1099511627776", 1099511627776},
+      {"too-small", "-2147483649", -2147483649},
+      {"real", "1.5", std::nullopt},
+      {"blob", "X'00ff'", std::nullopt},
+      {"null", "NULL", std::nullopt},
   };
   auto store = SqliteStore::Open(File(), log_);
   ASSERT_NE(store, nullptr);
-  for (const Case& c : cases)
-    ASSERT_TRUE(store->Database().Exec(std::string("INSERT INTO key_values VALUES ('") + c.key +
-                                       "', " + c.sqlValue + ")"));
+  for (const Case& c : cases) {
+    const std::string check = c.integer ? std::to_string(StoredValueCheck(c.key, *c.integer)) : "NULL";
+    ASSERT_TRUE(store->Database().Exec(std::string("INSERT INTO key_values VALUES ('") + c.key + "', " + c.sqlValue +
+                                       ", " + check + ")"));
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     log_.Clear();
-    EXPECT_TRUE(store->HasKey(c.key));
+    // A kind the store never writes has no right check: damage, not a value.
+    EXPECT_EQ(store->HasKey(c.key), c.integer.has_value());
     EXPECT_EQ(store->GetInt(c.key), std::nullopt);
     EXPECT_EQ(ErrorCount(log_), 1u);
     EXPECT_TRUE(log_.Mentions(c.key));
     EXPECT_EQ(store->GetString(c.key), std::nullopt);
   }
+}
+
+// A file of an older version holds values without checks: they are taken as
+// they are, once, and checked from then on.
+TEST_F(StoreSqliteTest, AnOlderStoreGetsItsChecksOnceAndIsCheckedFromThenOn) {
+  {
+    SqliteDatabase old(File(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    ASSERT_TRUE(old.Exec("CREATE TABLE key_values (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID"));
+    ASSERT_TRUE(old.Exec("INSERT INTO key_values VALUES ('CoinKey', 10900), ('NameKey', 'Asha')"));
+  }
+  {
+    auto store = SqliteStore::Open(File(), log_);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetInt("CoinKey"), 10900);
+    EXPECT_EQ(store->GetString("NameKey"), "Asha");
+    EXPECT_TRUE(log_.Mentions("2 values of an older version were given their checks"));
+    EXPECT_EQ(store->TakeDamageNotice(), "");
+    // Changed behind the store's back: found at the next read.
+    ASSERT_TRUE(store->Database().Exec("UPDATE key_values SET value = 11156 WHERE key = 'CoinKey'"));
+    EXPECT_EQ(store->GetInt("CoinKey"), std::nullopt);
+    EXPECT_FALSE(store->HasKey("CoinKey"));
+    EXPECT_NE(store->TakeDamageNotice().find("'CoinKey' was damaged"), std::string::npos);
+    EXPECT_EQ(store->GetString("NameKey"), "Asha");
+    // A new write carries its own check again.
+    store->SetInt("CoinKey", 500);
+    EXPECT_EQ(store->GetInt("CoinKey"), 500);
+  }
+  auto reopened = SqliteStore::Open(File(), log_);
+  EXPECT_EQ(reopened->GetInt("CoinKey"), 500);
+  EXPECT_EQ(reopened->TakeDamageNotice(), "");
 }
 
 // The damage cases themselves are in StoreDamageTest.cpp.

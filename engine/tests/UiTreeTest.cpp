@@ -261,5 +261,84 @@ TEST_F(UiTreeTest, VisibleChangesMoveTheRevision) {
   EXPECT_EQ(ui.Revision(), afterMove + 1);
 }
 
+TEST_F(UiTreeTest, EnterSubmitsAFieldThatTakesItAndTypingReplacesASelection) {
+  Node& field = ui.SceneLayer().AddChild("name");
+  field.SetSize({400, 100});
+  auto& input = field.AddTextInput();
+  std::vector<std::string> submitted, changed;
+  input.AddSubmitListener([&](const std::string& text) { submitted.push_back(text); });
+  input.AddChangeListener([&](const std::string& text) { changed.push_back(text); });
+  input.SetText("lucky star");
+  ui.Focus(&input);
+  input.SelectAll();
+  ui.TypeText("M");
+  EXPECT_EQ(input.Text(), "M") << "typing replaces the selection";
+  ui.TypeText("ax");
+  ui.Submit();
+  EXPECT_EQ(submitted, (std::vector<std::string>{"Max"}));
+  EXPECT_TRUE(input.Focused()) << "a field that takes Enter decides itself when the edit ends";
+  input.SelectAll();
+  ui.Backspace();
+  EXPECT_EQ(input.Text(), "") << "a backspace clears the selection";
+  input.SetText("Ravi");
+  input.SelectAll();
+  ui.Tap({0, 0});  // a tap into the field being edited
+  EXPECT_FALSE(input.AllSelected());
+  ui.TypeText("!");
+  EXPECT_EQ(input.Text(), "Ravi!");
+  EXPECT_EQ(changed, (std::vector<std::string>{"M", "Max", "", "Ravi!"}));
+}
+
+TEST_F(UiTreeTest, TheBackKeyGoesToTheTopmostSeenNodeThatTakesIt) {
+  Node& panel = ui.SceneLayer().AddChild("panel");
+  Node& dialog = ui.SceneLayer().AddChild("dialog");
+  Node& ad = ui.OverlayLayer().AddChild("ad");
+  std::vector<std::string> took;
+  bool panelClosing = false;
+  ui.SetBackAction(panel, [&] {
+    took.push_back("panel");
+    return true;
+  });
+  ui.SetBackAction(dialog, [&] {
+    took.push_back("dialog");
+    return !panelClosing;
+  });
+  ui.SetBackAction(ad, [&] {
+    took.push_back("ad");
+    Node::Destroy(ad);  // closing the ad removes it and its action
+    return true;
+  });
+  EXPECT_TRUE(ui.Back());
+  EXPECT_TRUE(ui.Back());
+  EXPECT_EQ(took, (std::vector<std::string>{"ad", "dialog"})) << "the overlay first, then the later sibling";
+  panelClosing = true;  // the dialog lets the key pass
+  EXPECT_TRUE(ui.Back());
+  EXPECT_EQ(took.back(), "panel");
+  dialog.SetActive(false);
+  panel.AddFadeGroup(0);  // faded out: not seen
+  took.clear();
+  EXPECT_FALSE(ui.Back());
+  EXPECT_TRUE(took.empty());
+}
+
+TEST_F(UiTreeTest, WhileTheScenesDimmerIsSeenTheNodesUnderItsDialogsTakeNoTaps) {
+  Node& banner = AddButtonNode(ui.OverlayLayer(), "banner", {0, 400}, {1920, 100});
+  ui.PutUnderSceneDialogs(banner);
+  Node& dim = ui.SceneLayer().AddChild("dim");
+  dim.SetSize({1920, 1080});
+  auto& group = dim.AddFadeGroup(0);
+  dim.SetActive(false);
+  ui.AddDimmer(dim);
+  EXPECT_TRUE(ui.TapCentreOf(banner));
+  dim.SetActive(true);
+  EXPECT_TRUE(ui.TapCentreOf(banner)) << "faded to nothing, the dimmer is not seen yet";
+  group.SetAlpha(0.5f);
+  EXPECT_FLOAT_EQ(ui.SceneDim(), 0.5f);
+  EXPECT_FALSE(ui.TapCentreOf(banner));
+  Node::Destroy(dim);
+  EXPECT_FLOAT_EQ(ui.SceneDim(), 0);
+  EXPECT_TRUE(ui.TapCentreOf(banner));
+}
+
 }  // namespace
 }  // namespace engine::testing

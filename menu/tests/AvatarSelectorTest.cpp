@@ -1,6 +1,7 @@
 // The profile panel: the first start's avatar and guest name in the menu and
 // the panel, the panel's and the grid's motion, choosing an avatar, the name
-// editor with its empty-name toast, and what is sent online and kept offline.
+// editor (the stored name selected on opening, Enter, the limit, the empty-name
+// toast), the back key, and what is sent online and kept offline.
 
 #include "menu/AvatarSelector.h"
 
@@ -31,13 +32,15 @@ class AvatarSelectorTest : public PanelFixture {
     ASSERT_TRUE(TapIn("Avatar"));
     Advance(2.2);
   }
-  // Opens the name editor and types a name into its field.
+  // Opens the name editor and types a name in place of the stored one (selected on opening).
   void TypeName(const std::string& name) {
     ASSERT_TRUE(TapIn("AvatarPanel/Body/NameArea/Info/Edit"));
     Advance(1);
-    ASSERT_TRUE(TapIn("AvatarPanel/Body/NameArea/Editor/Field"));
+    if (name.empty()) engine.ui.Backspace();  // the selection goes
     engine.ui.TypeText(name);
   }
+  engine::TextInput& Field() { return *At("AvatarPanel/Body/NameArea/Editor/Field").GetTextInput(); }
+  float EditorX() { return X("AvatarPanel/Body/NameArea/Editor"); }
   std::string ShownName() { return Text("AvatarPanel/Body/NameArea/Info/Name"); }
   std::string StoredName() {
     return engine.Store().GetString(Common::AvatarProfileSystem::PlayerNameKey).value_or("<none>");
@@ -179,6 +182,32 @@ TEST_F(AvatarSelectorTest, AnEmptyNameGivesTheToastAndChangesNothing) {
   }
 }
 
+TEST_F(AvatarSelectorTest, ANameTheServiceRefusesShowsItsReason) {
+  OpenMenu();
+  OpenPanel();
+  const std::string reason = "display_name holds a direction control character";
+  backend->SetScript(Common::BackendOperation::UpdateDisplayName,
+                     {Common::ScriptedBackendClient::Answer::Fail, 0.25,
+                      Common::BackendError{Common::BackendErrorCode::InvalidRequest, "refused", reason}});
+  TypeName("Ravi");
+  ASSERT_TRUE(TapIn("AvatarPanel/Body/NameArea/Editor/Ok"));
+  Advance(0.4);
+  EXPECT_EQ(Toast(), reason);
+  EXPECT_TRUE(ToastUp());
+  EXPECT_EQ(Count(NamesSent(), "Ravi"), 1u);
+  // The device keeps the name, as with any failure to publish it.
+  EXPECT_EQ(StoredName(), "Ravi");
+  Advance(3);
+  // A service that cannot be reached is no refusal: nothing is shown.
+  backend->SetScript(Common::BackendOperation::UpdateDisplayName,
+                     {Common::ScriptedBackendClient::Answer::Fail, 0.25,
+                      Common::BackendError{Common::BackendErrorCode::ConnectionFailed, "no route"}});
+  TypeName("Meera");
+  ASSERT_TRUE(TapIn("AvatarPanel/Body/NameArea/Editor/Ok"));
+  Advance(0.4);
+  EXPECT_FALSE(ToastUp());
+}
+
 TEST_F(AvatarSelectorTest, TheEditorSlidesOverTheRowInsideItsMask) {
   OpenMenu();
   OpenPanel();
@@ -196,7 +225,7 @@ TEST_F(AvatarSelectorTest, TheEditorSlidesOverTheRowInsideItsMask) {
   CheckBodyLayout("AvatarPanel/Body");
   const auto* field = At("AvatarPanel/Body/NameArea/Editor/Field").GetTextInput();
   EXPECT_EQ(field->Placeholder(), "Enter name");
-  EXPECT_EQ(field->CharacterLimit(), 16);
+  EXPECT_EQ(field->CharacterLimit(), 32) << "what the backend takes";
 }
 
 TEST_F(AvatarSelectorOfflineTest, ANewNameOfflineIsShownAndKeptButNotSent) {
@@ -230,13 +259,68 @@ TEST_F(AvatarSelectorTest, ANewNameOnlineIsSentOnce) {
   EXPECT_EQ(StoredName(), "Ravi");
 }
 
-TEST_F(AvatarSelectorTest, TheFieldTakesSixteenCharacters) {
+TEST_F(AvatarSelectorTest, TheFieldTakesThirtyTwoCharactersAndSaysWhenItIsFull) {
   OpenMenu();
   OpenPanel();
-  TypeName("ABCDEFGHIJKLMNOPQRSTU");
+  TypeName("ABCDEFGHIJKLMNOPQRSTUVWXYZ12345");
+  EXPECT_EQ(Text("AvatarPanel/Body/NameArea/Editor/Length"), "31/32");
+  const engine::Color open = At("AvatarPanel/Body/NameArea/Editor/Length").GetText()->TextColor();
+  engine.ui.TypeText("6789");
+  EXPECT_EQ(Text("AvatarPanel/Body/NameArea/Editor/Length"), "32/32");
+  EXPECT_NE(At("AvatarPanel/Body/NameArea/Editor/Length").GetText()->TextColor(), open) << "the full field stands out";
   ASSERT_TRUE(TapIn("AvatarPanel/Body/NameArea/Editor/Ok"));
-  EXPECT_EQ(ShownName(), "ABCDEFGHIJKLMNOP");
-  EXPECT_EQ(StoredName(), "ABCDEFGHIJKLMNOP");
+  EXPECT_EQ(ShownName(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ123456");
+  EXPECT_EQ(StoredName(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ123456");
+}
+
+TEST_F(AvatarSelectorTest, EnterAppliesTheNameAndReopeningStartsFromTheStoredNameSelected) {
+  OpenMenu();
+  OpenPanel();
+  TypeName("lucky star");
+  engine.ui.Submit();  // Enter
+  EXPECT_EQ(StoredName(), "lucky star");
+  EXPECT_EQ(ShownName(), "lucky star");
+  Advance(1.5);
+  EXPECT_FLOAT_EQ(EditorX(), AvatarSelector::kEditorOutX) << "Enter closes the editor as the button does";
+  EXPECT_FALSE(Field().Focused());
+
+  // Typed and never applied: gone when the editor opens again.
+  ASSERT_TRUE(TapIn("AvatarPanel/Body/NameArea/Info/Edit"));
+  Advance(1);
+  engine.ui.TypeText("Maxi");
+  engine.input.PressBack();  // closes the editor, not the panel
+  Advance(1);
+  EXPECT_FLOAT_EQ(EditorX(), AvatarSelector::kEditorOutX);
+  EXPECT_EQ(StoredName(), "lucky star");
+  ASSERT_TRUE(TapIn("AvatarPanel/Body/NameArea/Info/Edit"));
+  Advance(1);
+  EXPECT_EQ(Field().Text(), "lucky star");
+  EXPECT_TRUE(Field().AllSelected());
+  EXPECT_TRUE(Field().Focused()) << "ready for typing";
+  engine.ui.TypeText("Maximilian");
+  EXPECT_EQ(Field().Text(), "Maximilian") << "typing replaces the selected name";
+  ASSERT_TRUE(TapIn("AvatarPanel/Body/NameArea/Editor/Field"));
+  engine.ui.TypeText(" K");
+  EXPECT_EQ(Field().Text(), "Maximilian K") << "a tap into the field puts the caret at the end";
+  engine.ui.Submit();
+  EXPECT_EQ(StoredName(), "Maximilian K");
+  engine.ui.Submit();  // Enter again while the editor leaves
+  EXPECT_EQ(Count(NamesSent(), "Maximilian K"), 1u);
+}
+
+TEST_F(AvatarSelectorTest, TheBackKeyClosesTheEditorThenThePanel) {
+  OpenMenu();
+  OpenPanel();
+  ASSERT_TRUE(TapIn("AvatarPanel/Body/NameArea/Info/Edit"));
+  Advance(1);
+  engine.input.PressBack();
+  Advance(1);
+  EXPECT_FLOAT_EQ(EditorX(), AvatarSelector::kEditorOutX);
+  EXPECT_FLOAT_EQ(Pos("AvatarPanel/Body").y, AvatarSelector::kShownY) << "the panel stays";
+  engine.input.PressBack();
+  Advance(1);
+  EXPECT_FLOAT_EQ(Pos("AvatarPanel/Body").y, AvatarSelector::kHiddenY);
+  EXPECT_TRUE(TapIn("Avatar")) << "the panel has gone";
 }
 
 }  // namespace

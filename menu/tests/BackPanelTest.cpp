@@ -18,18 +18,32 @@ class BackPanelTest : public MenuFixture {
   std::string Question() { return At(std::string(kMenu) + "BackPanel/Body/Question").GetText()->Text(); }
 };
 
-TEST_F(BackPanelTest, TheBackKeyTwiceShowsTheSameQuestionAndOneYesRunsTheActionOnce) {
-  int quits = 0;
+TEST_F(BackPanelTest, TheBackKeyOpensTheDialogAndAgainSaysNoWhileAYesRunsTheActionOnce) {
+  int quits = 0, asked = 0;
   auto backKey = engine.input.backKey.Connect([&] {
+    ++asked;
     BackPanel::instance->ShowBackPanel("Quit the game!!", [&] {
       ++quits;
       engine.input.RequestQuit();
     });
   });
   engine.input.PressBack();
-  Advance(0.3);
-  engine.input.PressBack();
   Advance(0.6);
+  engine.input.PressBack();  // the dialog is the topmost thing: back closes it
+  Advance(0.7);
+  EXPECT_EQ(asked, 1);
+  EXPECT_FLOAT_EQ(BodyY(), BackPanel::kHiddenY);
+  EXPECT_FALSE(Overlay().GetNode().ActiveSelf());
+  EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"Click", "Click"}));
+
+  engine.input.PressBack();
+  Advance(0.3);
+  BackPanel::instance->ShowBackPanel("Quit the game!!", [&] {
+    ++quits;
+    engine.input.RequestQuit();
+  });
+  Advance(0.6);
+  EXPECT_EQ(asked, 2);
   EXPECT_EQ(Question(), "Quit the game!!");
   EXPECT_FLOAT_EQ(BodyY(), BackPanel::kShownY);
   EXPECT_FLOAT_EQ(Overlay().Alpha(), 0.7f);

@@ -131,5 +131,17 @@ TEST_F(CollectWinningAmountPanelTest, MorePressesOfCollectRunNoSecondCountDown) 
   EXPECT_EQ(Figure(), "0");
 }
 
+TEST_F(CollectWinningAmountPanelTest, TheBackKeyCollectsAndThePanelLeavesOnceCounted) {
+  Win({900});
+  OpenMenu();
+  ASSERT_TRUE(Shown());
+  engine.input.PressBack();
+  EXPECT_EQ(CoinLabel(), std::to_string(Balance())) << "collected: the label shows the whole balance";
+  engine.input.PressBack();  // while it counts: nothing more
+  Advance(3);
+  EXPECT_FALSE(At("WinningPanel").ActiveSelf());
+  EXPECT_EQ(Figure(), "0");
+}
+
 }  // namespace
 }  // namespace Mainmenu::testing

@@ -1,6 +1,8 @@
 // The device's files as the menu meets them: the analytics queue's own file
-// (its damage never touches the player's store), and the warning on screen
-// each time a scene starts while progress cannot be saved.
+// (its damage never touches the player's store), the warning on screen each
+// time a scene starts while progress cannot be saved, and damage on the disk
+// that costs stored progress: the value or the file it hit is reset, the rest
+// kept, and the player is told once.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -44,6 +46,7 @@ class DeviceStoreTest : public engine::testing::EngineTest {
     Advance(6.5);
   }
   std::string Toast() { return engine.ui.Find("Scene/Mainmenu/Toast/Text")->GetText()->Text(); }
+  std::string MenuText(const std::string& node) { return engine.ui.Find("Scene/Mainmenu/" + node)->GetText()->Text(); }
   bool ToastUp() { return engine.ui.Find("Scene/Mainmenu/Toast")->AnchoredPosition().y > ToastNotification::kHiddenY; }
 
   ScratchDir dir;
@@ -70,6 +73,58 @@ TEST_F(DeviceStoreTest, ADamagedAnalyticsFileIsReplacedWithoutTouchingTheStore) 
   // The fresh file takes the queue.
   engine::SqliteDatabase analytics(dir.Path() / "analytics.db", SQLITE_OPEN_READONLY);
   EXPECT_TRUE(analytics.QueryText("SELECT count(*) FROM analytics_events").has_value());
+}
+
+TEST_F(DeviceStoreTest, AFlippedBitInAStoredValueResetsThatValueAloneAndIsToldOnce) {
+  {
+    engine::Log log;
+    auto store = engine::SqliteStore::Open(dir.Path() / "store.db", log);
+    store->SetInt("CoinKey", 10900);
+    store->SetInt("TrophyKey", 120);
+    store->SetString("NameKey", "Asha");
+  }
+  // 10900 is 0x2a94, stored big-endian after its key: one bit makes it 11156,
+  // which SQLite's own checks cannot see.
+  std::string bytes = ReadBytes(dir.Path() / "store.db");
+  const auto at = bytes.find("CoinKey\x2a\x94");
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 7] ^= 0x01;
+  WriteBytes(dir.Path() / "store.db", bytes);
+  engine::SqliteDatabase flipped(dir.Path() / "store.db", SQLITE_OPEN_READONLY);
+  ASSERT_EQ(flipped.QueryText("PRAGMA integrity_check"), "ok");
+  flipped.Close();
+
+  StartOn(dir.Path());
+  OpenMenu();
+  EXPECT_EQ(MenuText("Coins/Amount"), "10000") << "the balance falls back to a first run's";
+  EXPECT_EQ(MenuText("Trophies/Amount"), "120") << "the rest is kept";
+  EXPECT_EQ(engine.Store().GetString("NameKey"), "Asha");
+  EXPECT_EQ(Toast(), SaveWarning::kDamageMessage);
+  EXPECT_TRUE(engine.log.Mentions("the value under key 'CoinKey' fails its check"));
+  auto& store = dynamic_cast<engine::SqliteStore&>(engine.Store());
+  EXPECT_EQ(store.Database().QueryText("SELECT value FROM damaged_values WHERE key = 'CoinKey'"), "11156")
+      << "kept for a look";
+  Advance(SaveWarning::kStaySeconds + 2.5);
+  OpenMenu();
+  EXPECT_FALSE(ToastUp()) << "told once";
+}
+
+TEST_F(DeviceStoreTest, AStoreWithNothingReadableStartsAgainAndIsToldOnce) {
+  {
+    engine::Log log;
+    auto store = engine::SqliteStore::Open(dir.Path() / "store.db", log);
+    store->SetInt("CoinKey", 4321);
+  }
+  // Cut inside its first page: the header reads, nothing else does.
+  WriteBytes(dir.Path() / "store.db", ReadBytes(dir.Path() / "store.db").substr(0, 1000));
+  StartOn(dir.Path());
+  OpenMenu();
+  EXPECT_EQ(MenuText("Coins/Amount"), "10000");
+  EXPECT_EQ(Toast(), SaveWarning::kDamageMessage);
+  EXPECT_TRUE(engine.log.Mentions("nothing in it could be read, and progress starts again"));
+  Advance(SaveWarning::kStaySeconds + 2.5);
+  OpenMenu();
+  EXPECT_FALSE(ToastUp()) << "told once";
 }
 
 TEST_F(DeviceStoreTest, EachSceneStartWarnsWhileNoStoreFileCanBeUsed) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "common/GameProfileSystem.h"
+#include "common/TableProfiles.h"
 #include "engine/Button.h"
 #include "menu/tests/PanelFixture.h"
 
@@ -58,6 +59,7 @@ TEST_F(GameAmountManagerTest, OpeningShowsTheFirstTableOfTheGame) {
   EXPECT_EQ(Field("Cost/Amount"), "100");
   EXPECT_EQ(Field("Win/Amount"), "Win : 10");
   EXPECT_EQ(Field("Lose/Amount"), "Lose : 5");
+  EXPECT_EQ(Field("TableName"), "Goa (1/8)");
   EXPECT_FALSE(Locked());
   EXPECT_FALSE(On("Minus"));
   EXPECT_TRUE(On("Plus"));
@@ -103,6 +105,8 @@ TEST_F(GameAmountManagerTest, PagingReachesTheLastTableAndComesBack) {
     ASSERT_TRUE(TapIn("GameAmount/Body/Plus")) << i;
     EXPECT_EQ(Field("Cost/Amount"), std::to_string(tables[i].GameCost));
     EXPECT_EQ(Environment(), tables[i].iconSprite) << "later tables show their theme";
+    EXPECT_EQ(Field("TableName"), Common::TableName(tables[i].MyGameProfileType) + " (" + std::to_string(i + 1) + "/" +
+                                      std::to_string(tables.size()) + ")");
     EXPECT_EQ(Field("Win/Amount"), "Win : " + std::to_string(tables[i].CallBridgeWinningTrophyAmount));
     EXPECT_TRUE(On("Minus"));
     EXPECT_EQ(On("Plus"), i + 1 < tables.size());
@@ -132,6 +136,9 @@ TEST_F(GameAmountManagerTest, ATableNeedsItsTrophiesToBePlayed) {
     EXPECT_EQ(On("Play"), !c.locked) << c.trophies;
     if (c.locked) {
       EXPECT_EQ(Field("Environment/Lock/Need/Amount"), std::to_string(needed));
+      // The figure lies beneath the picture, whose lower part carries the table's name.
+      const Rect need = RectOf(At("GameAmount/Body/Environment/Lock/Need"));
+      EXPECT_LE(need.top, RectOf(At("GameAmount/Body/Environment")).bottom);
       EXPECT_FALSE(TapIn("GameAmount/Body/Play"));
       CheckBodyLayout("GameAmount/Body");
     }
@@ -219,6 +226,30 @@ TEST_F(GameAmountManagerTest, ClosingOnTheFourthTableReopensOnTheFirst) {
   EXPECT_EQ(Environment(), "ui/game-callbreak");
   EXPECT_FALSE(On("Minus"));
   EXPECT_TRUE(On("Plus"));
+}
+
+TEST_F(GameAmountManagerTest, AnAdsTablesOpenAtTheLastPlayableOneOrElseTheOneThatOpensFirst) {
+  using T = Common::GameProfileType;
+  const std::vector<T> banner{T::Paris, T::Dubai, T::KingOfWorld}, interstitial{T::KingOfWorld};
+  struct Case {
+    int trophies;
+    const std::vector<T>* promoted;
+    int position;
+  };
+  const Case cases[] = {{0, &banner, 1},        {0, &interstitial, 7}, {60, &banner, 1},
+                        {2000, &banner, 6},     {5000, &banner, 7},    {-5, &banner, 1}};
+  for (const Case& c : cases) {
+    SetTrophies(c.trophies);
+    EXPECT_EQ(panel->PositionForPromoted(*c.promoted), c.position) << c.trophies;
+  }
+  EXPECT_EQ(panel->PositionForPromoted({}), 0) << "nothing known: the first table";
+  SetTrophies(0);
+  panel->ShowGameAmountPanelAt(false, 7);
+  Advance(1.2);
+  EXPECT_EQ(Field("TableName"), "King of the World (8/8)");
+  EXPECT_TRUE(On("Minus"));
+  EXPECT_FALSE(On("Plus"));
+  EXPECT_TRUE(Locked());
 }
 
 }  // namespace

@@ -192,24 +192,34 @@ TEST_F(LeaderboardTest, ThirtyPlacesFillThePodiumAndTwentySevenRowsRankedFourToT
   EXPECT_GE(lastBottom, viewportBottom - 0.5f) << "the last row comes fully into view";
 }
 
-TEST_F(LeaderboardTest, FewerPlacesLeaveThePodiumBeyondThemAsItWas) {
+TEST_F(LeaderboardTest, PlacesNobodyHoldsStandEmptyAndAnEmptyBoardSaysSo) {
   AddPlayers({"Alice", "Bob", "Carol"});
   AddPlayers({"Dave", "Erin"}, "BronzeTwo");
   Open();
   Close();
   EXPECT_EQ(Rows().ChildCount(), 0u);
 
+  EXPECT_FALSE(At("Content/Board/Empty").ActiveSelf());
   Common::TrophySystem::instance->AddTrophy(50, true);  // league 1, two places
   Open();
   EXPECT_EQ(PodiumName(1), "Dave");
   EXPECT_EQ(PodiumName(2), "Erin");
-  EXPECT_EQ(PodiumName(3), "Carol");
+  EXPECT_EQ(PodiumName(3), "") << "not Carol of another league";
+  EXPECT_FALSE(At("Content/Podium/Place3/Avatar/Picture").ActiveSelf()) << "an empty frame";
+  EXPECT_FALSE(At("Content/Podium/Place3/Amount").ActiveSelf());
+  EXPECT_TRUE(At("Content/Podium/Place2/Avatar/Picture").ActiveSelf());
+  EXPECT_FALSE(At("Content/Board/Empty").ActiveSelf());
   EXPECT_EQ(Rows().ChildCount(), 0u);
   Close();
 
   Common::TrophySystem::instance->AddTrophy(50, true);  // league 2, nobody yet
   Open();
-  EXPECT_EQ(PodiumName(1), "Dave");
+  for (int place = 1; place <= 3; ++place) {
+    EXPECT_EQ(PodiumName(place), "");
+    EXPECT_FALSE(At("Content/Podium/Place" + std::to_string(place) + "/Avatar/Picture").ActiveSelf());
+  }
+  EXPECT_TRUE(At("Content/Board/Empty").ActiveSelf());
+  EXPECT_EQ(Text("Content/Board/Empty/Title"), "No winners yet this month");
   EXPECT_EQ(Rows().ChildCount(), 0u);
   EXPECT_EQ(Timer(), "Ends In : 19 Days 23 Hours") << "an empty board still counts down";
 }
@@ -519,6 +529,20 @@ TEST_F(LeaderboardTest, TheScreenIsTidyWithAFullListAndTheLeagueBoxOpen) {
   const float radius = At("Content/Podium/Rays").Size().x / 2;
   EXPECT_TRUE(Inside({centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius},
                      RectOf(At("Content/Podium"))));
+}
+
+TEST_F(LeaderboardTest, TheBackKeyClosesTheLeagueBoxThenTheScreen) {
+  AddPlayers({"Asha"});
+  Open();
+  ASSERT_TRUE(Tap(std::string(kScreen) + "Content/Header/Info"));
+  ASSERT_TRUE(At("Content/LeagueInfo").ActiveSelf());
+  engine.input.PressBack();
+  EXPECT_FALSE(At("Content/LeagueInfo").ActiveSelf());
+  EXPECT_TRUE(Shown()) << "the screen stays";
+  engine.input.PressBack();
+  Advance(0.6);
+  EXPECT_FALSE(Shown());
+  EXPECT_FALSE(RotateInZAxis::DoRotate);
 }
 
 }  // namespace

@@ -80,8 +80,15 @@ TEST_F(MainMenuTest, TheBonusComesBackOnAnotherDayNumberOnly) {
   }
 }
 
-TEST_F(MainMenuTest, TheBackKeyAsksBeforeQuitting) {
+TEST_F(MainMenuTest, TheBackKeyPutsTheBonusAwayUncollectedThenAsksBeforeQuitting) {
   OpenMenu();
+  ASSERT_TRUE(BonusShown());
+  engine.input.PressBack();
+  Advance(1.1);
+  EXPECT_FLOAT_EQ(engine.ui.Find("Scene/Mainmenu/DailyBonus")->AnchoredPosition().y, 2000);
+  EXPECT_EQ(Common::CoinSystem::instance->GetCurrentBalance(), 10000) << "nothing paid";
+  EXPECT_FALSE(engine.Store().HasKey(MaainmenuUIManager::DailyBonusAmountKey));
+  EXPECT_FALSE(engine.ui.Find("Scene/Mainmenu/BackPanel/Overlay")->ActiveSelf());
   engine.input.PressBack();
   Advance(0.7);
   EXPECT_EQ(Text("BackPanel/Body/Question"), "Quit the game!!");
@@ -92,6 +99,8 @@ TEST_F(MainMenuTest, TheBackKeyAsksBeforeQuitting) {
   Advance(0.7);
   ASSERT_TRUE(Tap("Scene/Mainmenu/BackPanel/Body/Yes"));
   EXPECT_TRUE(engine.input.QuitRequested());
+  OpenMenu();
+  EXPECT_TRUE(BonusShown()) << "offered again at the next menu start of the day";
 }
 
 TEST_F(MainMenuTest, ReturningRefreshesTheLabels) {

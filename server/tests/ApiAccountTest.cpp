@@ -131,6 +131,16 @@ TEST_F(ApiTest, ASessionEndsAtItsExpiry) {
   EXPECT_EQ(Get("/v1/time", renewed).status, 200);
 }
 
+TEST_F(ApiTest, ALogoutEndsTheSessionAndOnlyThatOne) {
+  const std::string token = Login(kDevice);
+  const std::string other = Login(kDevice);
+  EXPECT_EQ(Post("/v1/logout", json::object(), "").status, 401);
+  EXPECT_EQ(Post("/v1/logout", json::object(), token).status, 200);
+  EXPECT_EQ(Get("/v1/time", token).status, 401);
+  EXPECT_EQ(Post("/v1/logout", json::object(), token).status, 401) << "gone";
+  EXPECT_EQ(Get("/v1/time", other).status, 200) << "the device's other session stays";
+}
+
 TEST_F(ApiTest, EachRequestTouchesOnlyTheCallersAccount) {
   const std::string alice = Login(kDevice);
   const std::string bob = Login(kOtherDevice);

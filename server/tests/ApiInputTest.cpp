@@ -62,6 +62,10 @@ TEST_F(ApiInputTest, DisplayNamesMustBeShortPrintableUtf8) {
   const ApiResponse accepted = Post("/v1/profile/display-name", {{"display_name", emojis}}, token_);
   EXPECT_EQ(accepted.status, 200) << accepted.body;
   EXPECT_EQ(store_.names.at(1), emojis);
+  // Kept composed, as every name is (the rules' table is in TextRulesTest).
+  EXPECT_EQ(Post("/v1/profile/display-name", {{"display_name", "Rene\xCC\x81"}}, token_).status, 200);
+  EXPECT_EQ(store_.names.at(1), "Ren\xC3\xA9");
+  ExpectRefused("/v1/profile/display-name", json{{"display_name", "abc\xE2\x80\xAEgpj"}}.dump());
 }
 
 TEST_F(ApiInputTest, ContactAddressesAreAtMost254BytesWithoutControls) {
@@ -166,7 +170,9 @@ TEST_F(ApiInputTest, BoardsRankByValueThenByWhoReachedItFirst) {
   EXPECT_EQ(around["entries"][0].at("position"), 3);
 }
 
-TEST_F(ApiInputTest, AnalyticsBatchesAreCheckedAndStoredOncePerId) {
+// Each event of a batch is checked on its own: a bad one is refused with its
+// place and reason, and the good ones beside it are stored.
+TEST_F(ApiInputTest, AnalyticsBatchesAreCheckedEventByEventAndStoredOncePerId) {
   const auto event = [](const std::string& id, const std::string& name, const json& time) {
     return json{{"id", id}, {"name", name}, {"time", time}};
   };
@@ -182,10 +188,24 @@ TEST_F(ApiInputTest, AnalyticsBatchesAreCheckedAndStoredOncePerId) {
       json{{"id", "e1"}, {"name", "Start"}},
       json("e1"),
   };
-  for (const json& bad : refusedEvents)
-    ExpectRefused("/v1/analytics/events",
-                  json{{"events", {event("ok", "Start", "2026-12-25T03:00:00Z"), bad}}}.dump());
+  for (std::size_t i = 0; i < refusedEvents.size(); ++i) {
+    SCOPED_TRACE(refusedEvents[i].dump());
+    const std::string good = Numbered("ok", static_cast<int>(i));
+    const json answer = Body(Post(
+        "/v1/analytics/events",
+        {{"events", {event(good, "Start", "2026-12-25T03:00:00Z"), refusedEvents[i], event(good + "b", "End", "2026-12-25T03:00:01Z")}}},
+        token_));
+    EXPECT_EQ(answer.at("accepted"), 2);
+    EXPECT_EQ(answer.at("stored"), json({good, good + "b"}));
+    ASSERT_EQ(answer.at("refused").size(), 1u);
+    EXPECT_EQ(answer.at("refused")[0].at("index"), 1);
+    EXPECT_FALSE(answer.at("refused")[0].at("reason").get<std::string>().empty()) << answer.dump();
+  }
+  EXPECT_EQ(store_.events.size(), 2 * refusedEvents.size()) << "only the good events were stored";
+  store_.events.clear();
+  // Nothing usable as a batch is refused whole.
   ExpectRefused("/v1/analytics/events", json{{"events", json::array()}}.dump());
+  ExpectRefused("/v1/analytics/events", json{{"events", "e1"}}.dump());
   json tooMany = json::array();
   for (int i = 0; i < 501; ++i) tooMany.push_back(event(Numbered("e", i), "Start", "2026-12-25T03:00:00Z"));
   ExpectRefused("/v1/analytics/events", json{{"events", tooMany}}.dump());

@@ -1,5 +1,7 @@
 // Per-account limits on the fake clock, and boards that turn with the UTC month.
 
+#include <limits>
+
 #include "server/tests/ApiTestSupport.h"
 #include "server/tests/NumberedText.h"
 
@@ -54,6 +56,64 @@ TEST_F(ApiTest, EachKindOfRequestHasItsOwnLimit) {
   }
   now_ += 120'000;
   for (const Case& c : cases) EXPECT_EQ(c.send().status, 200) << c.what;
+}
+
+TEST_F(ApiTest, NewAccountsAreLimitedPerAddressOrIpv6Network) {
+  struct Case {
+    const char* what;
+    const char* address;
+    const char* device;
+    int status;
+  };
+  // The default: 30 new accounts in any 10 minutes from one address.
+  std::vector<Case> cases;
+  std::vector<std::string> devices;
+  for (int i = 0; i < 30; ++i) devices.push_back(Numbered("device-farm-", i) + "-0000000000");
+  for (const std::string& device : devices) cases.push_back({"one of the first 30", "198.51.100.9", device.c_str(), 200});
+  const Case more[] = {
+      {"the 31st new one", "198.51.100.9", "device-farm-extra-000000", 429},
+      {"a device already known", "198.51.100.9", devices.front().c_str(), 200},
+      {"another address", "198.51.100.10", "device-other-0000000000", 200},
+      {"the same address in IPv4-mapped form", "::ffff:198.51.100.9", "device-farm-mapped-0000", 429},
+      {"the first of an IPv6 network", "2001:db8:1:2::1", "device-six-a-00000000000", 200},
+  };
+  cases.insert(cases.end(), std::begin(more), std::end(more));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clientAddress_ = c.address;
+    const auto before = store_.State();
+    const ApiResponse response = Post("/v1/login/device", {{"device_id", c.device}}, "");
+    EXPECT_EQ(response.status, c.status) << response.body;
+    if (c.status == 429) {
+      EXPECT_EQ(ErrorOf(response), "too many new accounts from this address");
+      EXPECT_EQ(response.retryAfterSeconds, 600);
+      EXPECT_EQ(store_.State(), before);
+    }
+  }
+  // An IPv6 network counts as one subscriber.
+  for (int i = 1; i < 30; ++i) {
+    clientAddress_ = "2001:db8:1:2::" + std::to_string(i + 1);
+    ASSERT_EQ(Post("/v1/login/device", {{"device_id", Numbered("device-six-", i) + "-0000000000"}}, "").status, 200);
+  }
+  clientAddress_ = "2001:db8:1:2:ffff::1";
+  EXPECT_EQ(Post("/v1/login/device", {{"device_id", "device-six-last-00000000"}}, "").status, 429);
+  clientAddress_ = "2001:db8:1:3::1";
+  EXPECT_EQ(Post("/v1/login/device", {{"device_id", "device-six-next-00000000"}}, "").status, 200);
+  // Ten minutes on, the first address may make accounts again.
+  now_ += 600'000;
+  clientAddress_ = "198.51.100.9";
+  EXPECT_EQ(Post("/v1/login/device", {{"device_id", "device-farm-extra-000000"}}, "").status, 200);
+}
+
+TEST_F(ApiTest, ASumPastTheLargestValueIsAConflictAndChangesNothing) {
+  const std::string token = Login("device-0123456789abcdef");
+  store_.boards[{"BronzeOne", "2026-12"}][1] = {std::numeric_limits<std::int64_t>::max() - 5, 1};
+  const auto before = store_.State();
+  const ApiResponse refused = AddAmount(token, 6, "past-the-top");
+  EXPECT_EQ(refused.status, 409);
+  EXPECT_EQ(ErrorOf(refused), "WinningCoinAmount would take the statistic past the largest value it can hold");
+  EXPECT_EQ(store_.State(), before);
+  EXPECT_EQ(AddAmount(token, 5, "past-the-top").status, 200) << "the report id was not used up";
 }
 
 TEST_F(ApiTest, AddsOnEitherSideOfNewYearLandOnDifferentBoards) {

@@ -31,6 +31,7 @@ class ApiTest : public ::testing::Test {
     request.path = path;
     request.body = body;
     request.query = std::move(query);
+    request.clientAddress = clientAddress_;
     if (!token.empty()) request.authorization = "Bearer " + token;
     return api_.Handle(request);
   }
@@ -57,6 +58,8 @@ class ApiTest : public ::testing::Test {
   }
 
   std::int64_t now_ = ParseIso8601("2026-12-25T03:58:00Z").value();
+  // Where the requests come from.
+  std::string clientAddress_ = "203.0.113.7";
   std::vector<std::string> logLines_;
   MemoryStore store_;
   Api api_;

@@ -1,8 +1,8 @@
-// The HTTP front over real loopback sockets, driven by httplib's client.
+// The API over the HTTP front on real loopback sockets: answers, the log,
+// CORS, metrics and the drain. The front's framing and limits are tried on
+// the real process (tests/backend/HttpFrontTest.cpp).
 
 #include <gtest/gtest.h>
-
-#include <httplib.h>
 
 #include <atomic>
 #include <chrono>
@@ -15,6 +15,8 @@
 
 #include "server/Api.h"
 #include "server/HttpServer.h"
+#include "server/ServerMetrics.h"
+#include "server/tests/HttpTestClient.h"
 #include "server/tests/MemoryStore.h"
 
 namespace server::testing {
@@ -27,29 +29,22 @@ const std::string kDevice = "device-0123456789abcdef";
 class HttpServerTest : public ::testing::Test {
  protected:
   explicit HttpServerTest(std::vector<std::string> corsOrigins = {})
-      : api_(store_, MakeApiConfig()), http_(api_, MakeHttpConfig(std::move(corsOrigins))) {}
+      : api_(store_, MakeApiConfig()),
+        metrics_(api_.RouteNames()),
+        http_(api_, MakeHttpConfig(std::move(corsOrigins)), &metrics_) {
+    metrics_.front = [this] { return http_.Figures(); };
+  }
 
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(http_.Bind(error)) << error;
     ASSERT_GT(http_.Port(), 0);
-    serving_ = std::thread([this] {
-      http_.Run();
-      runReturned_ = true;
-    });
-    client_ = std::make_unique<httplib::Client>("127.0.0.1", http_.Port());
+    serving_ = std::thread([this] { http_.Run(); });
   }
 
   void TearDown() override {
-    client_.reset();
-    if (serving_.joinable()) {
-      // Stop until the accept loop has seen it (it may not have begun yet).
-      while (!runReturned_) {
-        http_.Stop();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-      serving_.join();
-    }
+    http_.Stop();
+    if (serving_.joinable()) serving_.join();
   }
 
   ApiConfig MakeApiConfig() {
@@ -62,20 +57,28 @@ class HttpServerTest : public ::testing::Test {
     HttpServerConfig config;
     config.corsOrigins = std::move(corsOrigins);
     config.port = 0;
+    config.metricsPort = 0;
     config.threads = 4;
-    config.log = [this](const std::string& line) {
+    config.ioThreads = 2;
+    config.requestLog = [this](const RequestLogRecord& record) {
       std::lock_guard lock(mutex_);
-      logLines_.push_back(line);
+      logLines_.push_back(RequestLogText(record));
     };
     return config;
   }
 
+  // One request on a connection of its own; a failed test when nothing came back.
+  HttpReply Send(const std::string& method, const std::string& target,
+                 const std::vector<std::pair<std::string, std::string>>& fields = {}, const std::string& body = {}) {
+    const std::optional<HttpReply> reply = Exchange(http_.Port(), method, target, fields, body);
+    EXPECT_TRUE(reply) << method << " " << target << ": no answer";
+    return reply.value_or(HttpReply{});
+  }
+
   std::string Login() {
-    const auto result = client_->Post("/v1/login/device", json{{"device_id", kDevice}}.dump(), "application/json");
-    EXPECT_TRUE(result);
-    if (!result) return "";
-    EXPECT_EQ(result->status, 200);
-    return json::parse(result->body).at("token").get<std::string>();
+    const HttpReply reply = Send("POST", "/v1/login/device", {}, json{{"device_id", kDevice}}.dump());
+    EXPECT_EQ(reply.status, 200);
+    return reply.status == 200 ? json::parse(reply.body).at("token").get<std::string>() : "";
   }
 
   std::vector<std::string> LogLines() {
@@ -93,23 +96,21 @@ class HttpServerTest : public ::testing::Test {
 
   MemoryStore store_;
   Api api_;
+  ServerMetrics metrics_;
   std::mutex mutex_;
   std::vector<std::string> logLines_;
   HttpServer http_;
   std::thread serving_;
-  std::atomic<bool> runReturned_ = false;
-  std::unique_ptr<httplib::Client> client_;
 };
 
 TEST_F(HttpServerTest, LoginAndAnAuthenticatedReadRoundTripOverTcp) {
   const std::string token = Login();
   ASSERT_EQ(token.size(), 64u);
-  const auto read = client_->Get("/v1/leaderboards/BronzeOne/around-me?max=1",
-                                 httplib::Headers{{"Authorization", "Bearer " + token}});
-  ASSERT_TRUE(read);
-  EXPECT_EQ(read->status, 200);
-  EXPECT_EQ(read->get_header_value("Content-Type"), "application/json");
-  const json board = json::parse(read->body);
+  const HttpReply read = Send("GET", "/v1/leaderboards/BronzeOne/around-me?max=1", {{"Authorization", "Bearer " + token}});
+  EXPECT_EQ(read.status, 200);
+  EXPECT_EQ(read.Header("Content-Type"), "application/json");
+  EXPECT_FALSE(read.Header("Date").empty());
+  const json board = json::parse(read.body);
   ASSERT_EQ(board.at("entries").size(), 1u);
   EXPECT_EQ(board["entries"][0].at("player_id"), "1");
 
@@ -125,107 +126,184 @@ TEST_F(HttpServerTest, LoginAndAnAuthenticatedReadRoundTripOverTcp) {
   }
 }
 
-TEST_F(HttpServerTest, ABodyOver64KiBIsRefused) {
+TEST_F(HttpServerTest, ABodyOver64KiBIsRefusedUnreadAndTheConnectionCloses) {
   const std::string body = json{{"device_id", kDevice}, {"padding", std::string(65 * 1024, 'x')}}.dump();
-  const auto result = client_->Post("/v1/login/device", body, "application/json");
-  ASSERT_TRUE(result);
-  EXPECT_EQ(result->status, 413);
-  EXPECT_EQ(json::parse(result->body), json({{"error", "request body too large"}}));
+  HttpConnection connection(http_.Port());
+  // Only the headers: the 413 comes from the stated length, before any of the body.
+  ASSERT_TRUE(connection.Send("POST /v1/login/device HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                              std::to_string(body.size()) + "\r\n\r\n"));
+  const std::optional<HttpReply> refused = connection.Read();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 413);
+  EXPECT_EQ(json::parse(refused->body), json({{"error", "request body too large"}}));
+  EXPECT_EQ(refused->Header("Connection"), "close");
+  EXPECT_TRUE(connection.ClosedByServer());
   EXPECT_TRUE(store_.devices.empty());
-  // The connection stays in step: a body just under the limit is read next.
+  // A body just under the limit is read.
   const std::string fits = json{{"device_id", kDevice}, {"padding", std::string(60 * 1024, 'x')}}.dump();
-  const auto accepted = client_->Post("/v1/login/device", fits, "application/json");
-  ASSERT_TRUE(accepted);
-  EXPECT_EQ(accepted->status, 200);
+  EXPECT_EQ(Send("POST", "/v1/login/device", {}, fits).status, 200);
 }
 
 TEST_F(HttpServerTest, AChunkedBodyIsHeldToTheSameLimit) {
-  // Sends the body in 1 KiB chunks with no stated length.
-  const auto postChunked = [&](const std::string& body) {
-    return client_->Post(
-        "/v1/login/device",
-        [body](std::size_t offset, httplib::DataSink& sink) {
-          if (offset < body.size()) {
-            sink.write(body.data() + offset, std::min<std::size_t>(1024, body.size() - offset));
-          } else {
-            sink.done();
-          }
-          return true;
-        },
-        "application/json");
+  // The body in 1 KiB chunks with no stated length.
+  const auto chunked = [](const std::string& body) {
+    std::string text = "POST /v1/login/device HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (std::size_t at = 0; at < body.size(); at += 1024) {
+      const std::string piece = body.substr(at, 1024);
+      char size[16];
+      std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+      text += size + piece + "\r\n";
+    }
+    return text + "0\r\n\r\n";
   };
-  const auto tooLarge = postChunked(json{{"device_id", kDevice}, {"padding", std::string(70 * 1024, 'x')}}.dump());
+  HttpConnection large(http_.Port());
+  ASSERT_TRUE(large.Send(chunked(json{{"device_id", kDevice}, {"padding", std::string(70 * 1024, 'x')}}.dump())));
+  const std::optional<HttpReply> tooLarge = large.Read();
   ASSERT_TRUE(tooLarge);
   EXPECT_EQ(tooLarge->status, 413);
   EXPECT_EQ(json::parse(tooLarge->body), json({{"error", "request body too large"}}));
+  EXPECT_TRUE(large.ClosedByServer());
   EXPECT_TRUE(store_.devices.empty());
-  const auto small = postChunked(json{{"device_id", kDevice}}.dump());
-  ASSERT_TRUE(small);
-  EXPECT_EQ(small->status, 200);
+  HttpConnection small(http_.Port());
+  ASSERT_TRUE(small.Send(chunked(json{{"device_id", kDevice}}.dump())));
+  const std::optional<HttpReply> accepted = small.Read();
+  ASSERT_TRUE(accepted);
+  EXPECT_EQ(accepted->status, 200);
   EXPECT_EQ(store_.devices.size(), 1u);
+}
+
+TEST_F(HttpServerTest, ABodyAnnouncedWithExpectContinueIsAskedFor) {
+  HttpConnection connection(http_.Port());
+  const std::string body = json{{"device_id", kDevice}}.dump();
+  ASSERT_TRUE(connection.Send("POST /v1/login/device HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: " +
+                              std::to_string(body.size()) + "\r\n\r\n"));
+  const std::optional<HttpReply> goOn = connection.Read();
+  ASSERT_TRUE(goOn);
+  EXPECT_EQ(goOn->status, 100);
+  ASSERT_TRUE(connection.Send(body));
+  const std::optional<HttpReply> answer = connection.Read();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 200);
 }
 
 TEST_F(HttpServerTest, TooManyRequestsCarryRetryAfter) {
   const std::string token = Login();
-  const httplib::Headers headers{{"Authorization", "Bearer " + token}};
   const auto add = [&](const char* reportId) {
-    return client_->Post("/v1/functions/SetPlayerWinningCoinAmountInLeaderboard", headers,
-                         json{{"CurrentStatisticName", "GoldOne"}, {"WinningCoinAmount", 10}, {"ReportId", reportId}}.dump(),
-                         "application/json");
+    return Send("POST", "/v1/functions/SetPlayerWinningCoinAmountInLeaderboard", {{"Authorization", "Bearer " + token}},
+                json{{"CurrentStatisticName", "GoldOne"}, {"WinningCoinAmount", 10}, {"ReportId", reportId}}.dump());
   };
-  const auto first = add("r1");
-  ASSERT_TRUE(first);
-  EXPECT_EQ(first->status, 200);
-  const auto second = add("r2");
-  ASSERT_TRUE(second);
-  EXPECT_EQ(second->status, 429);
-  EXPECT_EQ(json::parse(second->body), json({{"error", "too many requests"}}));
-  const int retryAfter = std::stoi(second->get_header_value("Retry-After"));
+  EXPECT_EQ(add("r1").status, 200);
+  const HttpReply second = add("r2");
+  EXPECT_EQ(second.status, 429);
+  EXPECT_EQ(json::parse(second.body), json({{"error", "too many requests"}}));
+  const int retryAfter = std::stoi(second.Header("Retry-After"));
   EXPECT_GE(retryAfter, 119);
   EXPECT_LE(retryAfter, 120);
 }
 
 TEST_F(HttpServerTest, UnknownPathsAndWrongMethodsAnswerJson) {
-  const auto unknown = client_->Get("/v2/anything");
-  ASSERT_TRUE(unknown);
-  EXPECT_EQ(unknown->status, 404);
-  EXPECT_EQ(json::parse(unknown->body), json({{"error", "not found"}}));
-  const auto wrong = client_->Get("/v1/login/device");
-  ASSERT_TRUE(wrong);
-  EXPECT_EQ(wrong->status, 405);
-  EXPECT_EQ(json::parse(wrong->body), json({{"error", "method not allowed"}}));
-  const auto put = client_->Put("/v1/profile/display-name", "{}", "application/json");
-  ASSERT_TRUE(put);
-  EXPECT_EQ(put->status, 405);
-  // A POST without any body is answered at once, not after a read timeout.
-  const auto empty = client_->Post("/v1/login/device");
-  ASSERT_TRUE(empty);
-  EXPECT_EQ(empty->status, 400);
-  const auto health = client_->Get("/healthz");
-  ASSERT_TRUE(health);
-  EXPECT_EQ(health->status, 200);
-  EXPECT_EQ(health->body, "{}");
+  const HttpReply unknown = Send("GET", "/v2/anything");
+  EXPECT_EQ(unknown.status, 404);
+  EXPECT_EQ(json::parse(unknown.body), json({{"error", "not found"}}));
+  const HttpReply wrong = Send("GET", "/v1/login/device");
+  EXPECT_EQ(wrong.status, 405);
+  EXPECT_EQ(json::parse(wrong.body), json({{"error", "method not allowed"}}));
+  EXPECT_EQ(Send("PUT", "/v1/profile/display-name", {}, "{}").status, 405);
+  // A POST without any body is answered at once.
+  EXPECT_EQ(Send("POST", "/v1/login/device").status, 400);
+  const HttpReply health = Send("GET", "/healthz");
+  EXPECT_EQ(health.status, 200);
+  EXPECT_EQ(health.body, "{}");
+  // HEAD tells the length of a body it leaves out.
+  HttpConnection head(http_.Port());
+  ASSERT_TRUE(head.Send("HEAD /healthz HTTP/1.1\r\nHost: x\r\n\r\nGET /healthz HTTP/1.1\r\nHost: x\r\n\r\n"));
+  const std::optional<HttpReply> headAnswer = head.Read(true);
+  ASSERT_TRUE(headAnswer);
+  EXPECT_EQ(headAnswer->status, 405);
+  EXPECT_TRUE(headAnswer->body.empty());
+  EXPECT_NE(headAnswer->Header("Content-Length"), "0");
+  const std::optional<HttpReply> after = head.Read();
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->body, "{}");
+}
+
+TEST_F(HttpServerTest, MetricsCountAnswersByRouteAndStatusOnTheirOwnAddress) {
+  Login();
+  Send("GET", "/v1/time");
+  Send("GET", "/v1/time");
+  Send("GET", "/v2/anything");
+  ASSERT_GT(http_.MetricsPort(), 0);
+  ASSERT_NE(http_.MetricsPort(), http_.Port());
+  // Counted once an answer is written, just after the client has it.
+  std::string text;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  do {
+    const std::optional<HttpReply> scrape = Exchange(http_.MetricsPort(), "GET", "/metrics");
+    ASSERT_TRUE(scrape);
+    ASSERT_EQ(scrape->status, 200);
+    EXPECT_EQ(scrape->Header("Content-Type").rfind("text/plain; version=0.0.4", 0), 0u);
+    text = scrape->body;
+  } while (text.find("route=\"other\",status=\"404\"} 1") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline);
+  EXPECT_NE(text.find("callbreak_http_requests_total{method=\"POST\",route=\"/v1/login/device\",status=\"200\"} 1"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("callbreak_http_requests_total{method=\"GET\",route=\"/v1/time\",status=\"401\"} 2"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("callbreak_http_requests_total{method=\"\",route=\"other\",status=\"404\"} 1"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("callbreak_http_request_duration_seconds_count{method=\"GET\",route=\"/v1/time\"} 2"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("callbreak_http_open_connections "), std::string::npos) << "the test gave no front";
+  // The API's address does not serve the metrics.
+  EXPECT_EQ(Send("GET", "/metrics").status, 404);
+}
+
+TEST_F(HttpServerTest, ADrainFinishesTheRequestInFlightAndClosesTheIdle) {
+  // A store call that waits until the test lets it go.
+  std::mutex gate;
+  std::unique_lock held(gate);
+  std::atomic<bool> entered = false;
+  store_.beforeEachCall = [&] {
+    entered = true;
+    std::lock_guard pass(gate);
+  };
+  HttpConnection idle(http_.Port());
+  ASSERT_TRUE(idle.Send(RequestText("GET", "/healthz")));
+  ASSERT_TRUE(idle.Read());
+  HttpConnection busy(http_.Port());
+  ASSERT_TRUE(busy.Send(RequestText("POST", "/v1/login/device", {}, json{{"device_id", kDevice}}.dump())));
+  while (!entered) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  http_.Drain(std::chrono::seconds(10));
+  EXPECT_TRUE(idle.ClosedByServer());
+  EXPECT_FALSE(Exchange(http_.Port(), "GET", "/healthz")) << "no new connection is served";
+  held.unlock();
+  const std::optional<HttpReply> answer = busy.Read();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 200);
+  EXPECT_EQ(answer->Header("Connection"), "close");
+  serving_.join();
+  EXPECT_EQ(store_.devices.size(), 1u);
 }
 
 // Whether the answer carries any CORS header.
-bool HasCorsHeaders(const httplib::Response& response) {
-  for (const auto& [name, value] : response.headers)
-    if (name.rfind("Access-Control-", 0) == 0) return true;
+bool HasCorsHeaders(const HttpReply& reply) {
+  for (const auto& [name, value] : reply.headers)
+    if (name.rfind("access-control-", 0) == 0) return true;
   return false;
 }
 
 TEST_F(HttpServerTest, WithoutCorsOriginsNoAnswerCarriesCorsHeaders) {
-  const httplib::Headers fromPage{{"Origin", "http://127.0.0.1:8080"}};
-  const auto health = client_->Get("/healthz", fromPage);
-  ASSERT_TRUE(health);
-  EXPECT_EQ(health->status, 200);
-  EXPECT_FALSE(HasCorsHeaders(*health));
-  EXPECT_FALSE(health->has_header("Vary"));
-  const auto preflight = client_->Options(
-      "/v1/time", httplib::Headers{{"Origin", "http://127.0.0.1:8080"}, {"Access-Control-Request-Method", "GET"}});
-  ASSERT_TRUE(preflight);
-  EXPECT_NE(preflight->status, 204) << "no preflight is granted";
-  EXPECT_FALSE(HasCorsHeaders(*preflight));
+  const HttpReply health = Send("GET", "/healthz", {{"Origin", "http://127.0.0.1:8080"}});
+  EXPECT_EQ(health.status, 200);
+  EXPECT_FALSE(HasCorsHeaders(health));
+  EXPECT_TRUE(health.Header("Vary").empty());
+  const HttpReply preflight =
+      Send("OPTIONS", "/v1/time", {{"Origin", "http://127.0.0.1:8080"}, {"Access-Control-Request-Method", "GET"}});
+  EXPECT_NE(preflight.status, 204) << "no preflight is granted";
+  EXPECT_FALSE(HasCorsHeaders(preflight));
 }
 
 class HttpServerCorsTest : public HttpServerTest {
@@ -235,37 +313,33 @@ class HttpServerCorsTest : public HttpServerTest {
 
 TEST_F(HttpServerCorsTest, AListedOriginIsAllowedOnEveryAnswer) {
   const std::string token = Login();
+  using Fields = std::vector<std::pair<std::string, std::string>>;
   struct Case {
     const char* name;
-    std::function<httplib::Result(const httplib::Headers&)> send;
+    std::function<HttpReply(const Fields&)> send;
     int status;
   };
   const Case cases[] = {
-      {"health", [&](const auto& headers) { return client_->Get("/healthz", headers); }, 200},
+      {"health", [&](const Fields& fields) { return Send("GET", "/healthz", fields); }, 200},
       {"a read with the token",
-       [&](const auto& headers) {
-         httplib::Headers withToken = headers;
-         withToken.emplace("Authorization", "Bearer " + token);
-         return client_->Get("/v1/time", withToken);
+       [&](Fields fields) {
+         fields.emplace_back("Authorization", "Bearer " + token);
+         return Send("GET", "/v1/time", fields);
        },
        200},
-      {"a refusal", [&](const auto& headers) { return client_->Get("/v1/time", headers); }, 401},
-      {"the HTTP layer's own error", [&](const auto& headers) { return client_->Get("/v2/anything", headers); }, 404},
-      {"a body too large",
-       [&](const auto& headers) {
-         return client_->Post("/v1/login/device", headers, std::string(65 * 1024, 'x'), "application/json");
-       },
-       413},
+      {"a refusal", [&](const Fields& fields) { return Send("GET", "/v1/time", fields); }, 401},
+      {"an unknown path", [&](const Fields& fields) { return Send("GET", "/v2/anything", fields); }, 404},
+      {"the front's own refusal: a body too large",
+       [&](const Fields& fields) { return Send("POST", "/v1/login/device", fields, std::string(65 * 1024, 'x')); }, 413},
   };
   for (const char* origin : {"http://127.0.0.1:8080", "https://play.example"}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(origin) + ", " + c.name);
-      const auto result = c.send(httplib::Headers{{"Origin", origin}});
-      ASSERT_TRUE(result);
-      EXPECT_EQ(result->status, c.status);
-      EXPECT_EQ(result->get_header_value("Access-Control-Allow-Origin"), origin);
-      EXPECT_EQ(result->get_header_value("Vary"), "Origin");
-      EXPECT_EQ(result->get_header_value("Access-Control-Expose-Headers"), "Retry-After");
+      const HttpReply reply = c.send(Fields{{"Origin", origin}});
+      EXPECT_EQ(reply.status, c.status);
+      EXPECT_EQ(reply.Header("Access-Control-Allow-Origin"), origin);
+      EXPECT_EQ(reply.Header("Vary"), "Origin");
+      EXPECT_EQ(reply.Header("Access-Control-Expose-Headers"), "Retry-After");
     }
   }
   // The log line is the same as without CORS, the token nowhere in it.
@@ -278,41 +352,33 @@ TEST_F(HttpServerCorsTest, AnUnlistedOriginGetsNoCorsHeaders) {
   for (const char* origin : {"http://127.0.0.1:8081", "https://127.0.0.1:8080", "http://localhost:8080",
                              "http://127.0.0.1:8080/", "HTTPS://PLAY.EXAMPLE", "null", "*"}) {
     SCOPED_TRACE(origin);
-    const auto health = client_->Get("/healthz", httplib::Headers{{"Origin", origin}});
-    ASSERT_TRUE(health);
-    EXPECT_EQ(health->status, 200) << "answered: the browser, not the server, keeps it from the page";
-    EXPECT_FALSE(HasCorsHeaders(*health));
-    const auto preflight =
-        client_->Options("/v1/time", httplib::Headers{{"Origin", origin}, {"Access-Control-Request-Method", "GET"}});
-    ASSERT_TRUE(preflight);
-    EXPECT_NE(preflight->status, 204);
-    EXPECT_FALSE(HasCorsHeaders(*preflight));
+    const HttpReply health = Send("GET", "/healthz", {{"Origin", origin}});
+    EXPECT_EQ(health.status, 200) << "answered: the browser, not the server, keeps it from the page";
+    EXPECT_FALSE(HasCorsHeaders(health));
+    const HttpReply preflight = Send("OPTIONS", "/v1/time", {{"Origin", origin}, {"Access-Control-Request-Method", "GET"}});
+    EXPECT_NE(preflight.status, 204);
+    EXPECT_FALSE(HasCorsHeaders(preflight));
   }
-  const auto withoutOrigin = client_->Get("/healthz");
-  ASSERT_TRUE(withoutOrigin);
-  EXPECT_FALSE(HasCorsHeaders(*withoutOrigin));
+  EXPECT_FALSE(HasCorsHeaders(Send("GET", "/healthz")));
 }
 
 TEST_F(HttpServerCorsTest, APreflightFromAListedOriginIsGrantedWithoutReachingTheApi) {
-  const auto preflight = client_->Options(
-      "/v1/functions/SetPlayerWinningCoinAmountInLeaderboard",
-      httplib::Headers{{"Origin", "https://play.example"},
-                       {"Access-Control-Request-Method", "POST"},
-                       {"Access-Control-Request-Headers", "authorization, content-type"}});
-  ASSERT_TRUE(preflight);
-  EXPECT_EQ(preflight->status, 204);
-  EXPECT_TRUE(preflight->body.empty());
-  EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Origin"), "https://play.example");
-  EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Methods"), "GET, POST");
-  EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Headers"), "Authorization, Content-Type");
-  EXPECT_EQ(preflight->get_header_value("Access-Control-Max-Age"), "600");
-  EXPECT_EQ(preflight->get_header_value("Vary"), "Origin");
+  const HttpReply preflight = Send("OPTIONS", "/v1/functions/SetPlayerWinningCoinAmountInLeaderboard",
+                                   {{"Origin", "https://play.example"},
+                                    {"Access-Control-Request-Method", "POST"},
+                                    {"Access-Control-Request-Headers", "authorization, content-type"}});
+  EXPECT_EQ(preflight.status, 204);
+  EXPECT_TRUE(preflight.body.empty());
+  EXPECT_EQ(preflight.Header("Access-Control-Allow-Origin"), "https://play.example");
+  EXPECT_EQ(preflight.Header("Access-Control-Allow-Methods"), "GET, POST");
+  EXPECT_EQ(preflight.Header("Access-Control-Allow-Headers"), "Authorization, Content-Type");
+  EXPECT_EQ(preflight.Header("Access-Control-Max-Age"), "600");
+  EXPECT_EQ(preflight.Header("Vary"), "Origin");
   EXPECT_EQ(LogLinesOnce(1).at(0).rfind("OPTIONS /v1/functions/SetPlayerWinningCoinAmountInLeaderboard 204 ", 0), 0u);
   // An OPTIONS that is no preflight is the API's to answer, as before.
-  const auto plain = client_->Options("/v1/time", httplib::Headers{{"Origin", "https://play.example"}});
-  ASSERT_TRUE(plain);
-  EXPECT_EQ(plain->status, 405);
-  EXPECT_EQ(plain->get_header_value("Access-Control-Allow-Origin"), "https://play.example");
+  const HttpReply plain = Send("OPTIONS", "/v1/time", {{"Origin", "https://play.example"}});
+  EXPECT_EQ(plain.status, 405);
+  EXPECT_EQ(plain.Header("Access-Control-Allow-Origin"), "https://play.example");
 }
 
 }  // namespace

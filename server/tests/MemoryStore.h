@@ -3,6 +3,8 @@
 // without a disk, and a switch that makes every call fail like a lost store.
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <set>
@@ -51,6 +53,19 @@ class MemoryStore : public ServerStore {
     return it->second.playerId;
   }
 
+  void DeleteSession(std::string_view tokenHash) override {
+    std::lock_guard lock(mutex_);
+    FailIfBroken();
+    sessions.erase(std::string(tokenHash));
+  }
+
+  std::int64_t DeleteExpiredSessions(std::int64_t nowUtcMilliseconds) override {
+    std::lock_guard lock(mutex_);
+    FailIfBroken();
+    return static_cast<std::int64_t>(
+        std::erase_if(sessions, [&](const auto& session) { return session.second.expiresUtcMilliseconds <= nowUtcMilliseconds; }));
+  }
+
   void SetDisplayName(std::int64_t playerId, std::string_view displayName) override {
     std::lock_guard lock(mutex_);
     FailIfBroken();
@@ -66,8 +81,12 @@ class MemoryStore : public ServerStore {
   bool AddToStatistic(const StatisticAdd& add) override {
     std::lock_guard lock(mutex_);
     FailIfBroken();
-    if (!reports.insert({add.playerId, add.reportId}).second) return false;
+    if (reports.count({add.playerId, add.reportId})) return false;
     Score& score = boards[{add.statistic, add.month}][add.playerId];
+    if (score.value > std::numeric_limits<std::int64_t>::max() - add.amount) {
+      throw StatisticOverflow("the statistic would pass the largest value a store keeps");
+    }
+    reports.insert({add.playerId, add.reportId});
     score.value += add.amount;
     score.reachedOrder = nextReachedOrder_++;
     return true;
@@ -109,6 +128,8 @@ class MemoryStore : public ServerStore {
 
   // Makes every later call throw StoreError.
   void Break() { broken_ = true; }
+  // Runs at the start of every call (a test holds a call there).
+  std::function<void()> beforeEachCall;
 
   // Everything the store holds, open to the tests' checks.
   std::map<std::string, std::int64_t> devices;
@@ -125,6 +146,7 @@ class MemoryStore : public ServerStore {
 
  private:
   void FailIfBroken() const {
+    if (beforeEachCall) beforeEachCall();
     if (broken_) throw StoreError("the test broke the store");
   }
 

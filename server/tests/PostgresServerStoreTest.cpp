@@ -12,6 +12,8 @@
 #include <random>
 #include <thread>
 
+#include "server/ApiConfig.h"
+#include "server/PostgresSchema.h"
 #include "server/PostgresServerStore.h"
 #include "server/tests/NumberedText.h"
 #include "server/tests/PostgresTestDatabase.h"
@@ -36,6 +38,11 @@ class StoreOnOwnSchema final : public ServerStore {
   }
   std::optional<std::int64_t> FindSession(std::string_view tokenHash, std::int64_t now) override {
     return store_->FindSession(tokenHash, now);
+  }
+  void DeleteSession(std::string_view tokenHash) override { store_->DeleteSession(tokenHash); }
+  std::int64_t DeleteExpiredSessions(std::int64_t now) override { return store_->DeleteExpiredSessions(now); }
+  std::unique_ptr<RequestLimiter> MakeSharedLimiter(const std::array<RateLimit, kRequestKindCount>& limits) override {
+    return store_->MakeSharedLimiter(limits);
   }
   void SetDisplayName(std::int64_t playerId, std::string_view displayName) override {
     store_->SetDisplayName(playerId, displayName);
@@ -258,7 +265,7 @@ TEST_F(PostgresServerStoreTest, AFailedWriteOfABatchChangesNothingAndSparesTheOt
     try {
       // Thread 0's add would pass the largest value and fails; the rest share its batches.
       applied += store->AddToStatistic(Add(thread == 0 ? 1 : 2, thread == 0 ? 10 : 1, Numbered("t", thread)));
-    } catch (const StoreError&) {
+    } catch (const StatisticOverflow&) {
       ++failures;
     }
   });
@@ -416,6 +423,100 @@ TEST_F(PostgresServerStoreTest, ValuesWithQuotesAndBracesTravelIntact) {
     EXPECT_EQ(stored.Text(row, 0), events[static_cast<std::size_t>(row)].id);
     EXPECT_EQ(stored.Text(row, 1), events[static_cast<std::size_t>(row)].name);
   }
+}
+
+TEST_F(PostgresServerStoreTest, ADatabaseOfEachEarlierSchemaVersionIsBroughtToTheNewest) {
+  // Version 1 as this server's step made it, and as the server before the versions made it
+  // (the same tables, no callbreak_schema).
+  struct Case {
+    const char* what;
+    int version;
+    bool versionTable;
+  };
+  const Case cases[] = {{"an empty database", 0, true}, {"version 1", 1, true}, {"version 1 from before versions", 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PostgresTestDatabase own;
+    {
+      PostgresConnection setup(own.Url());
+      MigratePostgresSchema(setup, c.version);
+      if (!c.versionTable) setup.Execute("DROP TABLE callbreak_schema");
+      if (c.version >= 1) {
+        setup.Execute("INSERT INTO accounts (id, device_hash, display_name) VALUES (7, '\\xaa', 'Old')");
+        setup.Execute("INSERT INTO sessions VALUES ('\\xbb', 7, 90000)");
+      }
+    }
+    PostgresServerStore store(own.Url());
+    if (c.version >= 1) {
+      EXPECT_EQ(store.LoginDevice("\xaa", false)->playerId, 7);
+      EXPECT_EQ(store.FindSession("\xbb", 1000), std::optional<std::int64_t>(7));
+    }
+    const std::int64_t player = store.LoginDevice("device-new", true)->playerId;
+    ASSERT_TRUE(store.AddToStatistic(Add(player, 3, "r1")));
+    EXPECT_EQ(own.Admin()
+                  .Execute(("SELECT version FROM " + own.Schema() + ".callbreak_schema").c_str())
+                  .Text(0, 0),
+              std::to_string(PostgresSchemaVersion()));
+    // The limits' table came with the newest step.
+    const auto limiter = store.MakeSharedLimiter(ApiConfig{}.limits);
+    EXPECT_FALSE(limiter->Admit("7", RequestKind::Read, 1000));
+  }
+}
+
+TEST_F(PostgresServerStoreTest, ADatabaseOfANewerSchemaIsRefusedAndLeftAlone) {
+  { auto made = MakeStore(); }
+  database.Admin().Execute(("UPDATE " + database.Schema() + ".callbreak_schema SET version = version + 1").c_str());
+  try {
+    MakeStore();
+    ADD_FAILURE() << "a newer schema was taken";
+  } catch (const StoreError& error) {
+    EXPECT_NE(std::string(error.what()).find("newer than this server's"), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(database.Admin()
+                .Execute(("SELECT version FROM " + database.Schema() + ".callbreak_schema").c_str())
+                .Text(0, 0),
+            std::to_string(PostgresSchemaVersion() + 1));
+}
+
+TEST_F(PostgresServerStoreTest, LimitsCountedInTheDatabaseHoldAcrossProcesses) {
+  auto store = MakeStore();
+  std::array<RateLimit, kRequestKindCount> limits = ApiConfig{}.limits;
+  limits[static_cast<std::size_t>(RequestKind::StatisticUpdate)] = RateLimit{30, 120};
+  // Two processes' limiters, eight request threads each, one account.
+  const auto a = store->MakeSharedLimiter(limits);
+  const auto b = store->MakeSharedLimiter(limits);
+  std::atomic<int> admitted = 0;
+  std::atomic<int> waitedAtMost = 0;
+  OnThreads(16, [&](int thread) {
+    RequestLimiter& limiter = thread % 2 == 0 ? *a : *b;
+    for (int i = 0; i < 4; ++i) {
+      const std::optional<int> wait = limiter.Admit("42", RequestKind::StatisticUpdate, 1'000'000);
+      if (!wait) ++admitted;
+      else waitedAtMost = std::max(waitedAtMost.load(), *wait);
+    }
+  });
+  EXPECT_EQ(admitted.load(), 30) << "of 64, over two processes";
+  EXPECT_GE(waitedAtMost.load(), 120);
+  EXPECT_LE(waitedAtMost.load(), 126) << "at most one slot of the window longer";
+  // Another subject and another kind count apart.
+  EXPECT_FALSE(a->Admit("43", RequestKind::StatisticUpdate, 1'000'000));
+  EXPECT_FALSE(b->Admit("42", RequestKind::Read, 1'000'000));
+  // Once the window has passed, the account may go on.
+  EXPECT_TRUE(a->Admit("42", RequestKind::StatisticUpdate, 1'119'000));
+  EXPECT_FALSE(b->Admit("42", RequestKind::StatisticUpdate, 1'127'000));
+
+  // A busy subject's admissions taken a few at a time by each process: still never past the limit,
+  // and short of it by no more than what the processes took and did not hand out.
+  limits[static_cast<std::size_t>(RequestKind::Read)] = RateLimit{400, 60};
+  const auto c = store->MakeSharedLimiter(limits);
+  const auto d = store->MakeSharedLimiter(limits);
+  std::atomic<int> reads = 0;
+  OnThreads(16, [&](int thread) {
+    for (int i = 0; i < 40; ++i)
+      if (!(thread % 2 == 0 ? *c : *d).Admit("7", RequestKind::Read, 2'000'000)) ++reads;
+  });
+  EXPECT_LE(reads.load(), 400);
+  EXPECT_GE(reads.load(), 400 - 2 * 10) << "10 at most in one ask, a fortieth of 400";
 }
 
 }  // namespace

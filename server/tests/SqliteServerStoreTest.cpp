@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -11,10 +12,13 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "server/SqliteConnection.h"
+#include "server/SqliteSchema.h"
 #include "server/tests/NumberedText.h"
 #include "server/tests/StoreContractTest.h"
 
@@ -158,9 +162,9 @@ TEST(SqliteServerStoreTest, AFileThatIsNotThisStoreIsRefused) {
       {"newer schema",
        [](const std::string& path) {
          { SqliteServerStore made(path); }
-         RawFile(path).Execute("PRAGMA user_version = 2");
+         RawFile(path).Execute("PRAGMA user_version = " + std::to_string(SqliteSchemaVersion() + 1));
        },
-       "schema version 2", StoreError::Kind::Unavailable},
+       "newer than this server's", StoreError::Kind::Unavailable},
   };
   for (const Case& c : cases) {
     std::string path = Scratch().NewPath();
@@ -235,27 +239,6 @@ TEST(SqliteServerStoreTest, WritesWaitingTogetherShareOneCommitAndAFailingOneFai
   EXPECT_LT(commits, static_cast<std::int64_t>(threads.size()));
 }
 #endif
-
-TEST(SqliteServerStoreTest, AFailedAddChangesNeitherTheFileNorThePlaces) {
-  SqliteServerStore store(Scratch().NewPath());
-  const std::int64_t a = store.LoginDevice("device-a", true)->playerId;
-  const std::int64_t b = store.LoginDevice("device-b", true)->playerId;
-  const std::int64_t huge = std::numeric_limits<std::int64_t>::max() - 10;
-  ASSERT_TRUE(store.AddToStatistic(AddSilver(a, huge, "r1")));
-  ASSERT_TRUE(store.AddToStatistic(AddSilver(b, 5, "r1")));
-  ASSERT_EQ(store.AroundPlayer("SilverOne", "2026-12", b, 1).at(0).position, 1);
-
-  // Past the largest value: refused, and the report is not marked as applied.
-  EXPECT_THROW(store.AddToStatistic(AddSilver(a, 100, "r2")), StoreError);
-  EXPECT_EQ(store.Top("SilverOne", "2026-12", 0, 1).at(0).value, huge);
-  ASSERT_TRUE(store.AddToStatistic(AddSilver(a, 10, "r2")));
-  EXPECT_EQ(store.Top("SilverOne", "2026-12", 0, 1).at(0).value, std::numeric_limits<std::int64_t>::max());
-
-  ASSERT_TRUE(store.AddToStatistic(AddSilver(b, 1, "r3")));
-  const std::vector<BoardEntry> around = store.AroundPlayer("SilverOne", "2026-12", a, 2);
-  EXPECT_EQ(testing::PlayersOf(around), (std::vector<std::int64_t>{a, b}));
-  EXPECT_EQ(around.at(1).value, 6);
-}
 
 TEST(SqliteServerStoreTest, BoardsFilledBySqlBeforeTheStartAreRead) {
   // A benchmark or an operator fills a board straight into the file.
@@ -372,6 +355,145 @@ TEST(SqliteServerStoreTest, BoardReadsAreIndexRanges) {
       << joined;
   EXPECT_NE(joined.find("SEARCH a USING INTEGER PRIMARY KEY"), std::string::npos) << joined;
 }
+
+// The lock is for server processes; a browser runs one copy of the game on its storage.
+#if !defined(__EMSCRIPTEN__)
+TEST(SqliteServerStoreTest, OneStoreAtATimeServesAFile) {
+  const std::string path = Scratch().NewPath();
+  std::int64_t player = 0;
+  {
+    SqliteServerStore first(path);
+    player = first.LoginDevice("device-1", true)->playerId;
+    try {
+      SqliteServerStore second(path);
+      ADD_FAILURE() << "a second store opened the file";
+    } catch (const StoreError& error) {
+      EXPECT_NE(std::string(error.what()).find("one server process serves a SQLite store at a time"), std::string::npos)
+          << error.what();
+    }
+    // The first is untouched by the refusal.
+    ASSERT_TRUE(first.AddToStatistic(AddSilver(player, 5, "r1")));
+  }
+  SqliteServerStore later(path);
+  EXPECT_EQ(later.Top("SilverOne", "2026-12", 0, 1).at(0).value, 5);
+}
+#endif
+
+TEST(SqliteServerStoreTest, AFileOfEachEarlierSchemaVersionIsBroughtToTheNewest) {
+  for (int version = 1; version < SqliteSchemaVersion(); ++version) {
+    SCOPED_TRACE("schema version " + std::to_string(version));
+    const std::string path = Scratch().NewPath();
+    {
+      RawFile file(path);
+      for (int step = 0; step < version; ++step) file.Execute(SqliteSchemaSteps()[static_cast<std::size_t>(step)]);
+      file.Execute("PRAGMA application_id = 1128428337; PRAGMA user_version = " + std::to_string(version));
+      file.Execute("INSERT INTO accounts (id, device_hash, display_name, created) VALUES (7, x'aa', 'Old', 1)");
+      file.Execute("INSERT INTO sessions VALUES (x'bb', 7, 90000)");
+      file.Execute("INSERT INTO statistics VALUES ('SilverOne', '2026-12', 7, 40, 3)");
+    }
+    std::vector<std::string> lines;
+    {
+      SqliteServerStore store(path, [&](const std::string& line) { lines.push_back(line); });
+      EXPECT_EQ(store.LoginDevice("\xaa", false)->playerId, 7);
+      EXPECT_EQ(store.FindSession("\xbb", 1000), std::optional<std::int64_t>(7));
+      EXPECT_EQ(store.AroundPlayer("SilverOne", "2026-12", 7, 1).at(0).value, 40);
+      ASSERT_TRUE(store.AddToStatistic(AddSilver(7, 2, "r1")));
+    }
+    EXPECT_EQ(RawFile(path).Rows("PRAGMA user_version"), std::vector<std::string>{std::to_string(SqliteSchemaVersion())});
+    EXPECT_EQ(RawFile(path).Rows("SELECT count(*) FROM sqlite_schema WHERE name = 'sessions_by_player'"),
+              std::vector<std::string>{"1"});
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& line) { return line.find("from schema version") != std::string::npos; }),
+              lines.end());
+  }
+}
+
+TEST(SqliteServerStoreTest, ASessionDeletedBesideTheStoreStopsWorkingWithinSeconds) {
+  const std::string path = Scratch().NewPath();
+  SqliteServerStore store(path);
+  const std::int64_t player = store.LoginDevice("device-1", true)->playerId;
+  store.SaveSession("token", player, 1'000'000);
+  ASSERT_EQ(store.FindSession("token", 1'000), player);
+  // An operator's command, run beside the server.
+  EXPECT_EQ(SqliteServerStore::RevokeSessionsOf(path, player), 1);
+  EXPECT_EQ(store.FindSession("token", 4'001), std::nullopt) << "three seconds after it was read";
+}
+
+#if !defined(__EMSCRIPTEN__)
+TEST(SqliteServerStoreTest, TheWriteAheadLogStaysWithinItsBoundUnderAWriteLoadWithReadersInTheWay) {
+  const std::string path = Scratch().NewPath();
+  WalLimits limits;
+  limits.checkpointFrames = 50;
+  limits.checkpointPause = std::chrono::milliseconds(10);
+  limits.boundFrames = 300;
+  limits.keptBytes = 64 * 1024;
+  limits.idleAfter = std::chrono::milliseconds(200);
+  std::mutex linesMutex;
+  std::vector<std::string> lines;
+  SqliteServerStore store(
+      path,
+      [&](const std::string& line) {
+        std::lock_guard lock(linesMutex);
+        lines.push_back(line);
+      },
+      StoreRunner::OwnThreads, limits);
+  std::vector<std::int64_t> players;
+  for (int i = 0; i < 64; ++i) players.push_back(store.LoginDevice(testing::Numbered("device-", i), true)->playerId);
+
+  std::atomic<bool> writing = true;
+  std::atomic<std::uintmax_t> largest = 0;
+  // A reader that keeps snapshots open, so the passive checkpoints cannot copy everything.
+  std::thread reader([&] {
+    RawFile file(path);
+    while (writing) {
+      file.Execute("BEGIN");
+      file.Rows("SELECT count(*) FROM statistics");
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      file.Execute("COMMIT");
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  });
+  std::thread sampler([&] {
+    while (writing) {
+      std::error_code missing;
+      const std::uintmax_t size = fs::file_size(path + "-wal", missing);
+      if (!missing && size > largest) largest = size;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+  std::vector<std::thread> writers;
+  for (int t = 0; t < 16; ++t) {
+    writers.emplace_back([&, t] {
+      for (int i = 0; i < 150; ++i)
+        store.AddToStatistic(AddSilver(players[static_cast<std::size_t>((t * 150 + i) % 64)], 1, testing::Numbered("t", t) + testing::Numbered("-", i)));
+    });
+  }
+  for (std::thread& writer : writers) writer.join();
+  writing = false;
+  reader.join();
+  sampler.join();
+
+  // The bound, a batch's frames over it (16 writers' pages), and the log's header.
+  const std::uintmax_t frameBytes = 4096 + 24;
+  EXPECT_LE(largest.load(), (limits.boundFrames + 200) * frameBytes + 32) << "bytes of the log at its largest";
+  EXPECT_GT(largest.load(), limits.checkpointFrames * frameBytes) << "the load reached the checkpoints";
+  std::int64_t total = 0;
+  for (const BoardEntry& entry : store.Top("SilverOne", "2026-12", 0, 100)) total += entry.value;
+  EXPECT_EQ(total, 16 * 150);
+  {
+    std::lock_guard lock(linesMutex);
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& line) { return line.find("a checkpoint cannot proceed") != std::string::npos; }),
+              lines.end())
+        << "a checkpoint the reader held back is told";
+  }
+  // Once the writes stop, the log is copied and cut back.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (fs::file_size(path + "-wal") > 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(fs::file_size(path + "-wal"), 0u);
+}
+#endif
 
 }  // namespace
 

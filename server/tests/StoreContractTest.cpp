@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -190,6 +191,45 @@ TEST_P(StoreContractTest, AReportAppliesOncePerPlayer) {
   EXPECT_EQ(ValueOf(Store(), a), 700);
   EXPECT_EQ(ValueOf(Store(), b), 300);
   EXPECT_TRUE(Store().Top("SilverTwo", kMonth, 0, 10).empty());
+}
+
+TEST_P(StoreContractTest, ASumPastTheLargestValueIsRefusedAndChangesNothing) {
+  const std::int64_t a = Store().LoginDevice("device-a", true)->playerId;
+  const std::int64_t b = Store().LoginDevice("device-b", true)->playerId;
+  const std::int64_t huge = std::numeric_limits<std::int64_t>::max() - 10;
+  ASSERT_TRUE(Store().AddToStatistic(Add(a, huge, "r1")));
+  ASSERT_TRUE(Store().AddToStatistic(Add(b, 5, "r1")));
+  ASSERT_EQ(Store().AroundPlayer("BronzeOne", kMonth, b, 1).at(0).position, 1);
+
+  // Refused, and the report is not marked as applied: the same id applies a smaller amount later.
+  EXPECT_THROW(Store().AddToStatistic(Add(a, 100, "r2")), StatisticOverflow);
+  EXPECT_EQ(Store().Top("BronzeOne", kMonth, 0, 1).at(0).value, huge);
+  ASSERT_TRUE(Store().AddToStatistic(Add(a, 10, "r2")));
+  EXPECT_EQ(Store().Top("BronzeOne", kMonth, 0, 1).at(0).value, std::numeric_limits<std::int64_t>::max());
+
+  // The places around stay right after the refusal.
+  ASSERT_TRUE(Store().AddToStatistic(Add(b, 1, "r3")));
+  const std::vector<BoardEntry> around = Store().AroundPlayer("BronzeOne", kMonth, a, 2);
+  EXPECT_EQ(PlayersOf(around), (std::vector<std::int64_t>{a, b}));
+  EXPECT_EQ(around.at(1).value, 6);
+}
+
+TEST_P(StoreContractTest, ADeletedSessionIsNotFoundAndExpiredOnesAreSwept) {
+  const std::int64_t player = Store().LoginDevice("device-a", true)->playerId;
+  Store().SaveSession("kept", player, 10'000);
+  Store().SaveSession("ended", player, 10'000);
+  Store().SaveSession("expired-1", player, 1'000);
+  Store().SaveSession("expired-2", player, 2'000);
+  ASSERT_EQ(Store().FindSession("ended", 500), player);
+  Store().DeleteSession("ended");
+  EXPECT_EQ(Store().FindSession("ended", 500), std::nullopt) << "at once, though it was just found";
+  Store().DeleteSession("never-saved");
+  EXPECT_EQ(Store().DeleteExpiredSessions(2'000), 2);
+  EXPECT_EQ(Store().DeleteExpiredSessions(2'000), 0);
+  EXPECT_EQ(Store().FindSession("kept", 2'000), player);
+  // Saved again after it expired, a swept token works again.
+  Store().SaveSession("expired-1", player, 20'000);
+  EXPECT_EQ(Store().FindSession("expired-1", 3'000), player);
 }
 
 TEST_P(StoreContractTest, EachMonthHasItsOwnBoard) {

@@ -91,7 +91,7 @@ TYPED_TEST(DeckTest, ADeckThatNeverPassesIsDealtAfterElevenPasses) {
   this->engine.log.Clear();
   this->TheDeck().ShuffleCard();
   EXPECT_EQ(this->TheDeck().ShufflePasses(), 11);
-  EXPECT_EQ(this->engine.log.Count(engine::LogLevel::Error, "ReSuffle"), kIsCallBreak<TypeParam> ? 10u : 0u);
+  EXPECT_EQ(this->engine.log.Count(engine::LogLevel::Debug, "ReSuffle"), kIsCallBreak<TypeParam> ? 10u : 0u);
   EXPECT_EQ(this->ReshuffleLines(), kIsCallBreak<TypeParam> ? 10u : 0u);
   // Shuffling only reorders: the same 39 cards, and seat 0 can still be dealt.
   EXPECT_TRUE(std::is_permutation(cards.begin(), cards.end(), before.begin(), before.end()));

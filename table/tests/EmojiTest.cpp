@@ -89,5 +89,16 @@ TEST_F(EmojiTest, ASecondEmojiReplacesTheFirstAtTheSeat) {
   EXPECT_EQ(Seat(0).Child(0).Scale(), (engine::Vec2{170, 170}));
 }
 
+TEST_F(EmojiTest, ThePlayersEmojiShowsOverTheBidPanelAndUnderTheDialogs) {
+  const int seat = Seat(0).SiblingIndex();
+  struct Case {
+    const char* node;
+    bool emojiAbove;
+  };
+  const Case cases[] = {{"BidPanel", true}, {"EmojiPanel", true}, {"Scoreboard", false}, {"BackPanel", false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(seat > NodeAt(c.node)->SiblingIndex(), c.emojiAbove) << c.node;
+}
+
 }  // namespace
 }  // namespace table::testing

@@ -139,6 +139,9 @@ TEST_F(SavedGame, ResumingGoesOnAfterTheLastFinishedDeal) {
   StartFirstDeal();
   ASSERT_TRUE(PlayDeals(3));
   const auto saved = TheScore().playerTotalScores;
+  std::vector<std::string> rows;  // the three rows as the scoreboard showed them
+  for (std::size_t r = 0; r < 3; ++r)
+    for (const char* label : {"Round", "Score0", "Score1", "Score2", "Score3"}) rows.push_back(RowText(r, label));
   ASSERT_TRUE(Tap(Path("Scoreboard/Body/NextHand")));
   ASSERT_TRUE(PlayUntil([&] {
     const auto& t = log.deals.back().tricks;
@@ -154,6 +157,10 @@ TEST_F(SavedGame, ResumingGoesOnAfterTheLastFinishedDeal) {
   EXPECT_EQ(Coins(), coins - Common::GameProfileSystem::instance->GetCurrentGameProfile()->GameCost)
       << "entering the table is charged also when the game is then resumed";
   ASSERT_TRUE(OfferShown());
+  EXPECT_EQ(Text("EntryPanel/Body/Resume/Box/Totals"),
+            "After 3 deals: You " + std::to_string(saved[0]) + ", Right " + std::to_string(saved[1]) + ", Top " +
+                std::to_string(saved[2]) + ", Left " + std::to_string(saved[3]))
+      << "the offer says what is resumed";
   const int clicks = Clips("Click");
   TapOffer("ResumeGame");
   EXPECT_EQ(Clips("Click"), clicks + 1);
@@ -164,13 +171,18 @@ TEST_F(SavedGame, ResumingGoesOnAfterTheLastFinishedDeal) {
   EXPECT_EQ(TheManager().numberOfShuffleCount, 4);
   EXPECT_EQ(Status(), "Round start in 3") << "the count-down begins at once";
   EXPECT_EQ(KeysStored(), 5) << "the keys are read and left in place";
+  ASSERT_EQ(Rows().ChildCount(), 3u) << "the earlier deals' rows come back";
+  std::vector<std::string> restored;
+  for (std::size_t r = 0; r < 3; ++r)
+    for (const char* label : {"Round", "Score0", "Score1", "Score2", "Score3"}) restored.push_back(RowText(r, label));
+  EXPECT_EQ(restored, rows);
 
   ASSERT_TRUE(PlayDeals(1));
   const DealRecord& deal = log.deals.back();
   EXPECT_EQ(deal.bids.size(), 4u) << "the first resumed deal has bidding";
-  EXPECT_EQ(Rows().ChildCount(), 1u) << "only the deals since the resume have rows";
-  EXPECT_EQ(RowText(0, "Round"), "4");
-  EXPECT_EQ(Rows().Size().y, 120) << "room for the rows shown";
+  EXPECT_EQ(Rows().ChildCount(), 4u);
+  EXPECT_EQ(RowText(3, "Round"), "4");
+  EXPECT_EQ(Rows().Size().y, 480) << "room for the rows shown";
   std::array<int, 4> expected = saved;
   for (std::size_t s = 0; s < 4; ++s) {
     const int bid = static_cast<int>(deal.BidOf(static_cast<int>(s)).value_or(-1));
@@ -274,6 +286,43 @@ TEST_F(SavedGameAtCallBreak, TheCallBreakTableLeavesTheSavedCallBridgeGameAlone)
   ASSERT_TRUE(PlayToGameEnd());
   EXPECT_EQ(engine.Store().GetInt(kRoundKey, -1), 2);
   for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(engine.Store().GetInt(kScoreKeys[i], -1), totals[i]);
+}
+
+// The deals' rows are kept under a key of their own: a game saved before they
+// were (or with rows that do not add up) resumes without its earlier rows.
+TEST_F(SavedGame, TheEarlierRowsComeBackOnlyWhenTheyAddUpToTheTotals) {
+  struct Case {
+    const char* what;
+    const char* rows;  // nullptr: no rows stored
+    std::size_t shown;
+    bool logged;
+  };
+  const Case cases[] = {
+      {"saved before rows were kept", nullptr, 0, false},
+      {"rows that add up", "3,1,2,4;-2,3,2,0", 2, false},
+      {"one deal too few", "1,4,4,4", 0, true},
+      {"totals that differ", "3,1,2,4;-2,3,2,1", 0, true},
+      {"a deal past 13", "14,1,2,4;-13,3,2,0", 0, true},
+      {"not numbers", "3,1,2,4;x,3,2,0", 0, true},
+      {"a seat short", "3,1,2;-2,3,2,0", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Seed({1, 4, 4, 4}, 1);
+    engine.Store().DeleteKey(CallBridgeSaveSystem::roundRowsKey);
+    if (c.rows) engine.Store().SetString(CallBridgeSaveSystem::roundRowsKey, c.rows);
+    const std::string refusal =
+        CallBridgeSaveSystem::roundRowsKey + " does not hold the saved game's deals; it resumes without its earlier rows";
+    const auto errors = engine.log.Count(engine::LogLevel::Error, refusal);
+    OpenTable();
+    ASSERT_TRUE(OfferShown()) << "the game is offered either way";
+    TapOffer("ResumeGame");
+    EXPECT_EQ(Rows().ChildCount(), c.shown);
+    EXPECT_EQ(TheScore().playerTotalScores, (std::array<int, 4>{1, 4, 4, 4}));
+    EXPECT_EQ(engine.log.Count(engine::LogLevel::Error, refusal) > errors, c.logged);
+  }
+  EXPECT_EQ(CallBridgeSaveSystem::RowsText({{3, 1, 2, 4}, {-2, 3, 2, 0}}), "3,1,2,4;-2,3,2,0");
+  EXPECT_EQ(CallBridgeSaveSystem::ReadRows(""), DealRows{});
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "engine/FadeGroup.h"
+#include "engine/ScrollView.h"
 #include "engine/UiTree.h"
 #include "table/CallBridgeSaveSystem.h"
 #include "table/tests/ScoreTableTest.h"
@@ -73,6 +74,26 @@ class ScoreboardTest : public ScoreTableTest<Rules> {
     const float half = line.Size().y / 2, viewHalf = view.Size().y / 2;
     return y + half <= viewY + viewHalf + 0.5f && y - half >= viewY - viewHalf - 0.5f;
   }
+  // Whether any row is seen only in part, cut by the viewport's edge.
+  bool AnyRowCut() const {
+    const engine::Node& view = *this->NodeAt("Scoreboard/Body/Rows");
+    const float viewY = engine::UiTree::CentreOf(view).y, viewHalf = view.Size().y / 2;
+    for (std::size_t i = 0; i < this->Rows().ChildCount(); ++i) {
+      const engine::Node& line = this->Rows().Child(i);
+      const float y = engine::UiTree::CentreOf(line).y, half = line.Size().y / 2;
+      const bool overlaps = y - half < viewY + viewHalf - 0.5f && y + half > viewY - viewHalf + 0.5f;
+      if (overlaps && !RowInView(i)) return true;
+    }
+    return false;
+  }
+  // Ends deals one after the other on an idle table, each view let in.
+  void EndDeals(int deals) {
+    for (int d = 0; d < deals; ++d) {
+      this->EndDealWith({0, 0, 0, 0}, {2, 2, 2, 2}, {3, 3, 3, 4});
+      this->Advance(1.3);
+    }
+  }
+  bool ScrollSignShown() const { return this->Shown("Scoreboard/Body/ScrollBar"); }
   void CheckRows(const std::vector<RowCase<Value>>& cases) {
     for (const auto& c : cases) {
       SCOPED_TRACE(c.what);
@@ -337,7 +358,9 @@ TYPED_TEST(ScoreboardTest, DuringPlayItShowsTheLastFinishedDealAndStartsNothing)
       << "the heading alone and the close button, before any deal has ended";
   EXPECT_EQ(this->Rows().ChildCount(), 0u) << "no deal has finished";
   EXPECT_EQ(this->TheBoard().AllCardPlayCount, 0);
-  for (int seat = 0; seat < 4; ++seat) EXPECT_EQ(this->Text("Scoreboard/Body/Total" + std::to_string(seat)), "0");
+  for (int seat = 0; seat < 4; ++seat)
+    EXPECT_EQ(this->Text("Scoreboard/Body/Total" + std::to_string(seat)), TypeParam::TotalText(0))
+        << "written as the totals are: 0.0 in Call Break";
   const auto deals = this->log.deals.size();
   ASSERT_TRUE(this->Tap(this->Path("Scoreboard/Body/Close")));
   this->Advance(0.55);
@@ -465,6 +488,52 @@ TYPED_TEST(ScoreboardTest, TheNewestRowIsScrolledIntoView) {
     ASSERT_LT(deals, 60);
     ASSERT_TRUE(this->Tap(this->Path("Scoreboard/Body/NextHand")));
   }
+}
+
+TEST_F(ScoreboardCallBreak, AWholeGamesFiveRowsAllFitWithoutScrolling) {
+  OpenTable();
+  EndDeals(5);
+  ASSERT_EQ(Rows().ChildCount(), 5u);
+  for (std::size_t row = 0; row < 5; ++row) EXPECT_TRUE(RowInView(row)) << "row " << row + 1;
+  EXPECT_FALSE(ScrollSignShown()) << "nothing to scroll";
+  EXPECT_FALSE(Shown("Scoreboard/Body/RowsAbove"));
+  // The rows lie between the totals and the buttons.
+  const float rowsTop = engine::UiTree::CentreOf(*NodeAt("Scoreboard/Body/Rows")).y + 300;
+  EXPECT_LE(rowsTop, engine::UiTree::CentreOf(*NodeAt("Scoreboard/Body/Total0")).y - 28);
+  const float rowsBottom = rowsTop - 600;
+  EXPECT_GE(rowsBottom, engine::UiTree::CentreOf(*NodeAt("Scoreboard/Body/NextHand")).y + 50);
+}
+
+TEST_F(ScoreboardCallBridge, TwelveDealsScrollByWholeRowsWithTheNewestInViewAndASign) {
+  OpenTable();
+  EndDeals(12);
+  ASSERT_EQ(Rows().ChildCount(), 12u);
+  for (std::size_t row = 7; row < 12; ++row) EXPECT_TRUE(RowInView(row)) << "row " << row + 1;
+  EXPECT_FALSE(RowInView(6));
+  EXPECT_FALSE(AnyRowCut());
+  EXPECT_TRUE(ScrollSignShown());
+  EXPECT_TRUE(Shown("Scoreboard/Body/RowsAbove"));
+  EXPECT_EQ(Text("Scoreboard/Body/RowsAbove"), "\u25b2 7 rows above");
+  const engine::Node& thumb = *NodeAt("Scoreboard/Body/ScrollBar/Thumb");
+  EXPECT_NEAR(thumb.Size().y, 600.0f * 5 / 12, 0.5f) << "the thumb stands for five rows of twelve";
+
+  // A drag of part of a row moves nothing; a little more than half a row moves one whole row.
+  auto& scroll = *NodeAt("Scoreboard/Body/Rows")->GetScrollView();
+  scroll.ScrollBy(-50);
+  EXPECT_TRUE(RowInView(11));
+  EXPECT_FALSE(AnyRowCut());
+  scroll.ScrollBy(-20);
+  EXPECT_TRUE(RowInView(6) && !RowInView(11));
+  EXPECT_FALSE(AnyRowCut());
+  EXPECT_EQ(Text("Scoreboard/Body/RowsAbove"), "\u25b2 6 rows above");
+  scroll.SetScrollOffset(0);
+  EXPECT_TRUE(RowInView(0));
+  EXPECT_FALSE(Shown("Scoreboard/Body/RowsAbove")) << "nothing above the first row";
+  EXPECT_TRUE(ScrollSignShown()) << "the bar still says there is more below";
+
+  EndDeals(1);
+  EXPECT_TRUE(RowInView(12)) << "a new deal brings the newest row into view again";
+  EXPECT_FALSE(AnyRowCut());
 }
 
 // A resumed game: the stored totals and their leader from the start, and the

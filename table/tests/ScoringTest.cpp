@@ -121,6 +121,8 @@ TEST_F(ScoringCallBreak, TheFifthDealEndsTheGameWhenItIsDealtNotBefore) {
   ASSERT_TRUE(PlayDeals(4));
   EXPECT_FALSE(TheScore().IsGameOver);
   ASSERT_TRUE(Tap(Path("Scoreboard/Body/NextHand")));
+  RunUntil([&] { return engine.ui.Find("Overlay/Interstitial") != nullptr; }, 5);  // the ad before the fifth deal
+  ASSERT_TRUE(Tap("Overlay/Interstitial/Close"));
   RunUntil([&] { return Status() == "Round start in 1"; }, 5);
   EXPECT_FALSE(TheScore().IsGameOver) << "during the fifth count-down";
   RunUntil([&] { return log.deals.size() == 5; }, 5);
@@ -166,13 +168,13 @@ TEST_F(ScoringCallBridge, ADealScoresTheExactBidThirteenAboveSevenAndTheTricksIn
       score.playerTotalScores[static_cast<std::size_t>(seat)] = c.before;
       TheBoard().AllCardPlayCount = c.dealsFinished;
       BidAndTake(seat, c.bid, c.tricks);
-      const auto misses = engine.log.Count(engine::LogLevel::Error, "Cant Achive Bid Call");
+      const auto misses = engine.log.Count(engine::LogLevel::Debug, "Cant Achive Bid Call");
       score.OnAllRoundEnd();
       const auto s = static_cast<std::size_t>(seat);
       EXPECT_EQ(score.playerTotalScores[s], c.total) << "seat " << seat;
       EXPECT_EQ(score.currentRoundBidCall[s], c.points) << "seat " << seat;
       EXPECT_EQ(score.currentRoundBidCallSuccess[s], c.made) << "seat " << seat;
-      EXPECT_EQ(engine.log.Count(engine::LogLevel::Error, "Cant Achive Bid Call") - misses, c.made ? 0u : 1u)
+      EXPECT_EQ(engine.log.Count(engine::LogLevel::Debug, "Cant Achive Bid Call") - misses, c.made ? 0u : 1u)
           << "seat " << seat;
     }
   }

@@ -225,6 +225,43 @@ TYPED_TEST(TableFlowTest, TheSweepGoesRoundTheTableFromTheWinner) {
   }
 }
 
+// The corners' reach of a node on the canvas (nodes here are moved and scaled, not turned).
+struct Span {
+  float left, bottom, right, top;
+  bool Overlaps(const Span& o) const { return left < o.right && o.left < right && bottom < o.top && o.bottom < top; }
+};
+Span SpanOf(const engine::Node& node) {
+  const engine::Vec2 c = engine::UiTree::CentreOf(node);
+  const engine::Vec2 half{node.Size().x * node.WorldTransform().a / 2, node.Size().y * node.WorldTransform().d / 2};
+  return {c.x - half.x, c.y - half.y, c.x + half.x, c.y + half.y};
+}
+
+TYPED_TEST(TableFlowTest, TheHandClosesUpAfterEachCardAndEveryTurnIsCued) {
+  this->OpenTable();
+  auto& hand = this->HandOf(0);
+  const engine::Node& cue = *this->NodeAt("TurnCue");
+  for (int played = 0; played < 13; ++played) {
+    SCOPED_TRACE(::testing::Message() << "after " << played << " cards");
+    this->PlayUntil([&] { return !hand.clickDone; });
+    EXPECT_TRUE(cue.ActiveSelf()) << "the player's turn is cued";
+    this->Advance(CBPlayerCardsT<TypeParam>::kCloseUpSeconds);
+    const int count = static_cast<int>(hand.allCards.size());
+    ASSERT_EQ(count, 13 - played);
+    for (int i = 0; i < count; ++i) {
+      const engine::Vec2 place = hand.CardPlace(i, count);
+      EXPECT_FLOAT_EQ(hand.allCards[static_cast<std::size_t>(i)]->LocalPosition().x, place.x) << "card " << i;
+    }
+    // Centred and evenly spaced: no gap where a card was.
+    EXPECT_NEAR(hand.CardPlace(0, count).x + hand.CardPlace(count - 1, count).x, 0, 1e-3);
+    // The glow of the player's seat lies where the hand does not cover it.
+    for (const engine::Node* card : hand.allCards)
+      EXPECT_FALSE(SpanOf(*this->NodeAt("Glow0")).Overlaps(SpanOf(*card)));
+    ASSERT_TRUE(this->player.Act());
+    EXPECT_FALSE(cue.ActiveSelf()) << "gone with the tap";
+  }
+  EXPECT_EQ(this->NodeAt("PlayerName")->GetText()->Text(), "You") << "no name stored yet";
+}
+
 TYPED_TEST(TableFlowTest, CardTapsDoNothingWhileTheHumanMayNotPlay) {
   this->OpenTable();
   this->TheGame().dealerIndex = 3;  // the human bids first

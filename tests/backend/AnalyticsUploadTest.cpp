@@ -1,15 +1,18 @@
 // Analytics events logged on the device reach the server's store once each:
 // through an answer that was lost, an answer turned into a server error, and
-// a restart of the game with events still queued on the device. Counted in
-// the server's store itself.
+// a restart of the game with events still queued on the device; and one
+// damaged event costs only itself, not its batch. Counted in the server's
+// store itself.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <map>
 #include <string>
 
 #include "common/AnalyticsManager.h"
 #include "common/AnalyticsUploader.h"
+#include "engine/SqliteDatabase.h"
 #include "tests/backend/BackendFixture.h"
 
 namespace e2e {
@@ -73,6 +76,30 @@ TEST_P(AnalyticsUploadTest, EachEventIsStoredOnceThroughLostAnswersErrorsAndARes
   const std::map<std::string, std::int64_t> expected = {{"CallBreakGameStart", 1}, {"CallBreakWin", 1},
                                                         {"CallBreakGameEnd", 1},   {"CallBridgeGameStart", 1},
                                                         {"CallBridgeSecond", 1},   {"CallBridgeGameEnd", 1}};
+  EXPECT_EQ(StoredEvents(playerId), expected);
+}
+
+TEST_P(AnalyticsUploadTest, ADamagedEventIsRefusedAloneAndTheRestOfItsBatchIsStored) {
+  std::string playerId;
+  {
+    auto game = Launch("one-bad", A());
+    playerId = game->Logins().at(0).playerId;
+    ASSERT_TRUE(Log(*game, {}));
+    for (int i = 0; i < 91; ++i) Common::AnalyticsManager::instance->LogEvent(i % 2 ? "CallBreakWin" : "CallBreakGameEnd");
+    ASSERT_EQ(Queued(), 91u);
+    // A byte gone wrong in the queue's file: the name of one event is no longer a name.
+    {
+      engine::SqliteDatabase queue(Folder() / "devices" / "one-bad" / "analytics.db", SQLITE_OPEN_READWRITE);
+      ASSERT_TRUE(queue.Exec("UPDATE analytics_events SET name = 'CallBreak Win' WHERE rowid = "
+                             "(SELECT rowid FROM analytics_events ORDER BY rowid LIMIT 1 OFFSET 44)"));
+    }
+    ASSERT_TRUE(UploadAll(*game, 3)) << Queued() << " events still queued";
+    EXPECT_EQ(game->LogLinesWith("the service refused the event 'CallBreak Win'"), 1u);
+  }
+  A().Stop();
+  B().Stop();
+  // The 45th event (a game end) was the damaged one.
+  const std::map<std::string, std::int64_t> expected = {{"CallBreakGameEnd", 45}, {"CallBreakWin", 45}};
   EXPECT_EQ(StoredEvents(playerId), expected);
 }
 

@@ -102,9 +102,30 @@ void BackendTest::TearDown() {
 }
 
 std::unique_ptr<ServerProcess> BackendTest::MakeServer(const std::string& name) {
-  // Few threads, as on a small machine; room for the many reports of the kill tests.
   return std::make_unique<ServerProcess>(CALLBREAK_SERVER_BINARY, storeSpec_, folder_ / ("server-" + name + ".log"),
-                                         std::vector<std::string>{"--threads", "4", "--limit-statistic-updates", "1000/120"});
+                                         ServerArguments());
+}
+
+std::string BackendTest::ExecuteOnStore(const std::string& sql) {
+  if (GetParam() == StoreKind::Sqlite) {
+    sqlite3* db = nullptr;
+    const std::string file = (folder_ / "server.db").string();
+    std::string error;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+      error = sqlite3_errmsg(db);
+    } else {
+      sqlite3_busy_timeout(db, 5000);
+      char* message = nullptr;
+      if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) error = message ? message : "failed";
+      sqlite3_free(message);
+    }
+    sqlite3_close(db);
+    return error;
+  }
+  PGconn* connection = PQconnectdb(storeSpec_.c_str());
+  const std::string error = PQstatus(connection) == CONNECTION_OK ? Execute(connection, sql) : PQerrorMessage(connection);
+  PQfinish(connection);
+  return error;
 }
 
 bool BackendTest::MakeSchema(const std::string& url) {

@@ -12,6 +12,7 @@
 #include <ostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/backend/FaultyTransport.h"
 #include "tests/backend/GameOnDevice.h"
@@ -59,6 +60,15 @@ class BackendTest : public ::testing::TestWithParam<StoreKind> {
   // The analytics events the store holds for a player, counted by name (the
   // servers must be stopped when the store is a SQLite file: it is read directly).
   std::map<std::string, std::int64_t> StoredEvents(const std::string& playerId);
+  // The --store value every server of the test is given.
+  const std::string& StoreSpec() const { return storeSpec_; }
+  // Runs SQL on the test's store beside its servers; the error text, empty when it worked.
+  std::string ExecuteOnStore(const std::string& sql);
+  // The servers' options after the store's; a test may set its own limits.
+  virtual std::vector<std::string> ServerArguments() const {
+    // Few threads, as on a small machine; room for the many reports of the kill tests.
+    return {"--threads", "4", "--limit-statistic-updates", "1000/120"};
+  }
 
  private:
   // A server on the test's store, its output in the test's folder.

@@ -1,7 +1,8 @@
 #include "tests/backend/RawApi.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
+
+#include "server/tests/HttpTestClient.h"
 
 namespace e2e {
 
@@ -11,24 +12,19 @@ nlohmann::json RawAnswer::Json() const {
 
 RawAnswer RawApi::Send(const std::string& method, const std::string& path, const std::string& token,
                        const std::string& body) const {
-  httplib::Client client("127.0.0.1", port_);
-  client.set_connection_timeout(5);
-  client.set_read_timeout(10);
-  httplib::Headers headers;
-  if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
-  auto send = [&]() -> httplib::Result {
-    if (method == "GET") return client.Get(path, headers);
-    if (method == "PUT") return client.Put(path, headers, body, "application/json");
-    if (method == "DELETE") return client.Delete(path, headers, body, "application/json");
-    return client.Post(path, headers, body, "application/json");
-  };
   if (method != "GET" && method != "POST" && method != "PUT" && method != "DELETE") {
     ADD_FAILURE() << "no method " << method;
     return {};
   }
-  const httplib::Result result = send();
-  if (!result) return {};
-  return {result->status, result->body};
+  std::vector<std::pair<std::string, std::string>> fields;
+  if (!token.empty()) fields.emplace_back("Authorization", "Bearer " + token);
+  if (method != "GET") fields.emplace_back("Content-Type", "application/json");
+  std::string sent = body;
+  // A PUT or DELETE states its length too, an empty one as well.
+  if (method != "GET" && method != "POST" && body.empty()) fields.emplace_back("Content-Length", "0");
+  const std::optional<server::testing::HttpReply> reply = server::testing::Exchange(port_, method, path, fields, sent);
+  if (!reply) return {};
+  return {reply->status, reply->body};
 }
 
 RawAccount RawApi::Login(const std::string& deviceId) const {

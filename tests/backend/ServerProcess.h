@@ -38,6 +38,8 @@ class ServerProcess {
   bool Running() const { return pid_ > 0; }
   // The port it listens on (0 before the first start).
   int Port() const { return port_; }
+  // The process id while it runs.
+  pid_t Pid() const { return pid_; }
   // "http://127.0.0.1:PORT".
   std::string BaseUrl() const;
   // Why the last start failed.

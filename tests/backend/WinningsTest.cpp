@@ -1,14 +1,19 @@
 // Won coins reach the server's board exactly once whatever happens on the
 // way: the server down while coins are won, the server or the game restarted
 // between a report and its confirmation, a server killed with SIGKILL while
-// reports are on their way, and calls that fail before sending, time out
-// after sending or come back as server errors.
+// reports are on their way, calls that fail before sending, time out after
+// sending or come back as server errors, and a device store that cannot be
+// written. And they are never stuck: more than one report may carry goes as
+// several, and a report the server refuses for good is set aside.
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
+#include "common/WinningLedger.h"
+#include "common/WinningReportFunction.h"
+#include "engine/SqliteStore.h"
 #include "tests/backend/BackendFixture.h"
 
 namespace e2e {
@@ -177,6 +182,64 @@ TEST_P(WinningsTest, AServerKilledWhileReportsAreOnTheirWayEndsWithEveryCoinCoun
   EXPECT_EQ(game->Waiting(), 0);
   EXPECT_EQ(ServerValue(A(), "killed"), won);
   EXPECT_EQ(Api(B()).Total(Reader(B())), won) << "nothing else reached the board";
+}
+
+TEST_P(WinningsTest, AStoreThatCannotBeWrittenSendsNothingAndTheNextRunSendsTheWaitingCoinsOnce) {
+  auto game = Launch("read-only", A());
+  game->Win(1200);
+  ASSERT_TRUE(game->RunUntil([&] { return game->Settled(); }));
+  game->engine.network.SetReachability(engine::NetworkReachability::NotReachable);
+  game->Win(3900);
+  game->Settle(0.1);
+  ASSERT_EQ(game->Waiting(), 3900);
+  game.reset();
+
+  // A run on the same store, which now refuses every write: its report cannot be
+  // kept, so it is not sent (the next run would send the same coins under a new id).
+  auto readOnly = Launch("read-only", A(), nullptr, false);
+  auto& store = dynamic_cast<engine::SqliteStore&>(readOnly->Store());
+  ASSERT_TRUE(store.Database().Exec("PRAGMA query_only = ON"));
+  readOnly->Start();
+  ASSERT_TRUE(readOnly->RunUntil([&] { return !readOnly->Logins().empty(); }));
+  readOnly->Settle(0.5);
+  EXPECT_EQ(readOnly->LogLinesWith("it is not sent, and the coins keep waiting"), 1u);
+  EXPECT_EQ(ServerValue(A(), "read-only"), 1200);
+  readOnly.reset();
+
+  auto next = Launch("read-only", A());
+  ASSERT_TRUE(next->RunUntil([&] { return next->Settled(); })) << "waiting: " << next->Waiting();
+  EXPECT_EQ(ServerValue(A(), "read-only"), 5100);
+  EXPECT_EQ(Api(B()).Total(Reader(B())), 5100);
+}
+
+TEST_P(WinningsTest, WinningsAboveTheLimitOfAReportGoAsSeveralAndTheNextWinFollows) {
+  constexpr int kLimit = Common::WinningReportFunction::MaxAmount;
+  auto game = Launch("large", A(), nullptr, false);
+  game->Store().SetInt(Common::WinningLedger::WaitingKey, 2 * kLimit + 12345);
+  game->Start();
+  ASSERT_TRUE(game->RunUntil([&] { return game->Settled(); })) << "waiting: " << game->Waiting();
+  EXPECT_EQ(ServerValue(A(), "large"), 2 * std::int64_t{kLimit} + 12345);
+  EXPECT_EQ(game->LogLinesWith("Winnings report"), 3u) << "three reports, each confirmed";
+  game->Win(300);
+  ASSERT_TRUE(game->RunUntil([&] { return game->Settled(); }));
+  EXPECT_EQ(ServerValue(A(), "large"), 2 * std::int64_t{kLimit} + 12645);
+}
+
+TEST_P(WinningsTest, AReportTheServerRefusesIsSetAsideAndTheNextWinFollows) {
+  auto game = Launch("refused", A(), nullptr, false);
+  // Left by a run that named a league the server does not know: it would be refused (404) every time.
+  game->Store().SetInt(Common::WinningLedger::WaitingKey, 500);
+  game->Store().SetString(Common::WinningLedger::ReportKey, "sent|7-old-report|500|NoSuchLeague");
+  game->Start();
+  ASSERT_TRUE(game->RunUntil([&] { return game->Settled(); })) << "waiting: " << game->Waiting();
+  const std::string aside = game->Store().GetString(Common::WinningLedger::SetAsideKey, "");
+  EXPECT_EQ(aside.rfind("sent|7-old-report|500|NoSuchLeague|", 0), 0u) << aside;
+  EXPECT_NE(aside.find("unknown statistic"), std::string::npos) << aside;
+  EXPECT_EQ(ServerValue(A(), "refused"), 0);
+  game->Win(300);
+  ASSERT_TRUE(game->RunUntil([&] { return game->Settled(); }));
+  EXPECT_EQ(ServerValue(A(), "refused"), 300);
+  EXPECT_EQ(Api(B()).Total(Reader(B())), 300);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backend, WinningsTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreKindName);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,31 @@ struct StoreReading {
   // Empty when the file opened and passed its check; otherwise what went wrong.
   std::string problem;
   Progress progress;
+  // The report on its way as stored (its identifier unmasked) and its coins; empty and 0 when none.
+  std::string reportId;
+  long long reportAmount = 0;
+  // Coins of the reports set aside for good.
+  long long setAside = 0;
 };
+
+// What the game's own backend (backend.db) holds: every coin on its boards,
+// and the reports it has applied.
+struct BackendReading {
+  std::string problem;
+  long long total = 0;
+  std::set<std::string> appliedReports;
+};
+
+// Copies the backend's file (and its WAL) into scratch, checks it and reads
+// it; a missing file holds nothing.
+BackendReading ReadBackend(const std::filesystem::path& file, const std::filesystem::path& scratch);
+// Copies the analytics queue's file into scratch and checks it; "" when it is
+// whole (or missing), else what is wrong.
+std::string CheckAnalytics(const std::filesystem::path& file, const std::filesystem::path& scratch);
+
+// Coins won as first prizes on the way from one stored state to the next: a
+// step that raises the waiting winnings raises them by a prize.
+long long WonBetween(const Progress& from, const Progress& to);
 
 // Copies the store file and its WAL into the folder scratch (so that the
 // file itself is left for the game's own restart to recover), opens the copy

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   const auto dir = engine::PrepareDataDir(dataDir, engine.log);
   if (dir.empty()) return 1;
   engine.SetStore(engine::OpenStore(dir, engine.log));
-  engine.SetDeviceId(engine::DeviceId::LoadOrCreate(dir, engine.log));
+  engine.SetDeviceId(engine::DeviceId::LoadOrCreate(dir, engine.Store(), engine.log).id);
   auto clock = std::make_unique<engine::FixedLocalClock>();
   engine::FixedLocalClock& today = *clock;
   engine.SetLocalClock(std::move(clock));

@@ -1,17 +1,25 @@
 #!/bin/sh
 # The store on a small filesystem that fills up: the simulator says why
 # progress cannot be saved and exits non-zero, the store file stays intact,
-# and once space returns the next run goes on from what is on disk.
-# Needs a tmpfs mount (root); skips with exit code 77 when it cannot mount.
-# Usage: full_disk.sh path/to/callbreak-sim
+# and once space returns the next run goes on from what is on disk. Then a
+# sweep for each game: runs on a disk filled to a random point, where every
+# state a run stored must lie on an event boundary and no ended game may stay
+# saved (so none is ever resumed), and in the end every coin won is on the
+# backend's board or waiting (kill-harness full-disk; RUNS runs per game,
+# 10 unless told). Needs a tmpfs mount (root); skips with exit code 77 when
+# it cannot mount.
+# Usage: full_disk.sh path/to/callbreak-sim path/to/kill-harness
 set -u
 sim=$1
+harness=$2
+runs=${RUNS:-10}
 mnt=$(mktemp -d)
 out=$(mktemp)
+work=$(mktemp -d)
 cleanup() {
   umount "$mnt" 2>/dev/null
   rmdir "$mnt"
-  rm -f "$out"
+  rm -rf "$out" "$work"
 }
 trap cleanup EXIT
 if ! mount -t tmpfs -o size=1m tmpfs "$mnt" 2>/dev/null; then
@@ -55,4 +63,17 @@ no_damage "disk filled during a run"
 rm -f "$mnt/filler"
 "$sim" --game callbreak --games 1 --seed 7 --data-dir "$mnt" >"$out" 2>&1 || fail "run after the second full disk"
 no_damage "after the second full disk"
-echo "ok: full disk refused with its reason, store intact, progress kept from disk"
+umount "$mnt"
+
+# The sweeps, each on a fresh small disk.
+for game in callbreak callbridge; do
+  games=3
+  [ "$game" = callbridge ] && games=2
+  mount -t tmpfs -o size=8m tmpfs "$mnt" || fail "cannot mount the sweep's disk"
+  "$harness" full-disk --runs "$runs" --seed 31 --work "$work/$game" --data "$mnt/data" --filler "$mnt/filler" \
+    -- "$sim" --game "$game" --games "$games" --seat 0=normal --seed {seed} --data-dir {dir} >"$out" 2>&1 ||
+    fail "the $game sweep"
+  grep '^full-disk:' "$out" | sed "s/^/$game /"
+  umount "$mnt"
+done
+echo "ok: full disk refused with its reason, store intact, progress kept from disk, every stored state whole"

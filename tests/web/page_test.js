@@ -1,356 +1,378 @@
-// The game's page in headless Chromium at a phone's viewport, touched as a
-// phone is: the menu appears, a touch on Call Break opens the table
-// selection, a touch on Play opens the table, touches on the entry panel, the
-// bid panel and a playable card land in the game's trace, each touch being one
-// tap; after a reload the coin balance is the one saved before it. Takes
-// screenshots of the menu, the table and the scoreboard at two sizes, and
-// prints the page's figures (download size, time to the first frame, frame time).
+// The game's page in headless Chromium, served as its own server serves it
+// (precompressed files, hashed names kept for good), at a phone's viewport,
+// touched as a phone is:
+//  - the menu appears; touches on Call Break, Play, the entry panel, the bid
+//    panel and a playable card land in the game's trace, each touch one tap;
+//    the first touch puts the page in full screen and asks to keep the saved
+//    progress; the screen is kept on at the table; no frame while cards move
+//    calls a WebGL function that waits for the GPU process; after a reload
+//    the coin balance is the one saved before it;
+//  - held upright the page asks to turn the phone;
+//  - a browser that keeps nothing: the game plays on and says so;
+//  - the back gesture before any touch leaves the page (the page adds no
+//    history entry until touched); after a touch it opens the back dialog;
+//  - quitting goes back to the page before, or thanks the player and plays
+//    again on a touch;
+//  - installed: the manifest has what an install needs; with the server cut
+//    off the service worker serves the page and a game plays; a new version
+//    on the server replaces the kept files for the next start;
+//  - at a laptop's size, clicked, a right click on the bars opens no menu.
+// Takes screenshots along the way and prints its figures.
 //
-// usage: node page_test.js FOLDER_OF_THE_PAGE [SCREENSHOT_FOLDER]
-// Environment: CHROMIUM (default /usr/bin/chromium).
+// usage: node page_test.js BUILD_FOLDER [SCREENSHOT_FOLDER]
+//   BUILD_FOLDER is the web build (scripts/build-web.sh): its page/ is served,
+//   its bin/, app/app-icons/ and app/page-later-fonts/ make a later version of the page.
+// Environment: CHROMIUM (default /usr/bin/chromium); PAGE_TEST_ONLY=PART,...
+// runs only those parts (the names of main's parts); CALLBREAK_WHOLE_GAME=1
+// plays the phone's game on to its end by touches (Next Hand after each deal,
+// the browser's back on an ad, which closes the ad alone; a screenshot of
+// each scoreboard).
 
 'use strict';
 
 const fs = require('fs');
-const http = require('http');
 const os = require('os');
 const path = require('path');
-const zlib = require('zlib');
 const { execFileSync } = require('child_process');
-const puppeteer = require('puppeteer-core');
+const { PageServer } = require('./serve');
+const {
+  GameTab, phone, laptop, fail, sleep, menuToTable, playFirstCard, playToScoreboard, playWholeGame, spread, launchBrowser, runMain,
+} = require('./game_tab');
 
-const pageDir = path.resolve(process.argv[2] || '');
+const root = path.resolve(__dirname, '..', '..');
+const build = path.resolve(process.argv[2] || path.join(root, 'build-web'));
+const pageDir = path.join(build, 'page');
 const shotDir = process.argv[3] ? path.resolve(process.argv[3]) : '';
-const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
-const phone = { width: 915, height: 412, isMobile: true, hasTouch: true, deviceScaleFactor: 2.625, isLandscape: true };
-const laptop = { width: 1280, height: 800, isMobile: false, hasTouch: false, deviceScaleFactor: 1 };
-const firstFiles = ['index.html', 'callbreak.js', 'callbreak.wasm', 'callbreak.data'];
+const query = '?seed=3&trace=/trace.jsonl';
 
-function fail(message) {
-  throw new Error(message);
+// The same page with a changed program script: a later version, as the build would write it.
+function laterVersion() {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'callbreak-page-'));
+  const game = path.join(folder, 'game');
+  fs.mkdirSync(game);
+  for (const name of ['callbreak.js', 'callbreak.wasm', 'callbreak.data'])
+    fs.copyFileSync(path.join(build, 'bin', name), path.join(game, name));
+  fs.appendFileSync(path.join(game, 'callbreak.js'), '\n// a later version\n');
+  const out = path.join(folder, 'page');
+  execFileSync('/usr/bin/python3', [path.join(root, 'web', 'package_page.py'), '--game', game,
+    '--icons', path.join(build, 'app', 'app-icons'), '--later-fonts', path.join(build, 'app', 'page-later-fonts'),
+    '--web', path.join(root, 'web'), '--out', out], { stdio: 'pipe' });
+  return out;
 }
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// The page's name for its program script in the folder's index.html.
+function scriptOf(folder) {
+  const found = /"callbreak\.js": \{"size": \d+, "url": "([^"]+)"/.exec(fs.readFileSync(path.join(folder, 'index.html'), 'utf8'));
+  if (!found) fail(`no program script named in ${folder}/index.html`);
+  return found[1];
+}
 
-// A static server of the page's folder on loopback; resolves to its base URL.
-function serve(folder) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-    const file = path.join(folder, path.normalize(name));
-    if (!file.startsWith(folder) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404);
-      response.end();
-      return;
+// The service worker's caches in the tab: name -> the paths kept.
+function cachesOf(tab) {
+  return tab.page.evaluate(async () => {
+    const kept = {};
+    for (const name of await caches.keys()) {
+      const cache = await caches.open(name);
+      kept[name] = (await cache.keys()).map((request) => new URL(request.url).pathname);
     }
-    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(response);
+    return kept;
   });
-  return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => resolve({ server, base: `http://127.0.0.1:${server.address().port}/` }));
+}
+
+async function allowWakeLock(browser, context, origin) {
+  const session = await browser.target().createCDPSession();
+  await session.send('Browser.setPermission', {
+    permission: { name: 'screen-wake-lock' }, setting: 'granted', origin, browserContextId: context.id,
   });
 }
 
-// One tab of the game: its console lines, and touches or clicks at canvas points.
-class GameTab {
-  constructor(page, view) {
-    this.page = page;
-    this.view = view;
-    this.lines = [];
-    page.on('console', (message) => this.lines.push({ at: Date.now(), text: message.text() }));
-    page.on('pageerror', (error) => this.lines.push({ at: Date.now(), text: 'page error: ' + (error.stack || error.message || String(error)) }));
-  }
+// The phone: a first deal by touch, the checks of a phone's page along the way, a reload.
+async function phoneGame(browser, base, figures) {
+  const context = await browser.createBrowserContext();
+  await allowWakeLock(browser, context, base);
+  const tab = await GameTab.open(context, base + query, phone, shotDir);
+  await tab.mustSee('first frame shown', 30, 'no first frame');
+  figures.firstFrameMs = await tab.page.evaluate(() => window.callbreakFirstFrameAt || null);
+  // The whole faces come after the first frame and replace the cut ones.
+  await tab.mustSee('fonts: the whole faces are in', 20, 'the whole faces never arrived');
+  await tab.mustSee('page: the emoji font is in', 20, 'the emoji font never arrived');
+  // Held upright, the page asks to turn the phone; sideways, the game shows.
+  await tab.page.setViewport({ ...phone, width: phone.height, height: phone.width, isLandscape: false });
+  const upright = await tab.page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
+  if (upright === 'none') fail('held upright, the page does not ask to turn the phone');
+  await tab.shot('portrait-412x915.png');
+  await tab.page.setViewport(phone);
+  const sideways = await tab.page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
+  if (sideways !== 'none') fail('held sideways, the page still asks to turn the phone');
 
-  static async open(browser, url, view) {
-    const page = await browser.newPage();
-    await page.setViewport(view);
-    const tab = new GameTab(page, view);
-    tab.cdp = await page.createCDPSession();
-    await page.goto(url, { waitUntil: 'load' });
-    return tab;
-  }
+  const tapsBefore = await menuToTable(tab);
+  // Two touches (Call Break, Play) each gave one tap, or were tried again until they did.
+  const taken = (await tab.taps()) - tapsBefore;
+  if (taken < 2) fail(`the touches on Call Break and Play made ${taken} taps`);
+  // The first touch: full screen, and the browser asked to keep the saved progress.
+  await tab.mustSee('page: full screen', 5, 'the first touch did not put the page in full screen');
+  if (!(await tab.page.evaluate(() => document.fullscreenElement !== null))) fail('the page is not in full screen');
+  if (!tab.count('page: saved progress is kept') && !tab.count('page: the browser may clear the saved progress'))
+    fail('the page did not ask the browser to keep the saved progress');
+  await tab.mustSee('page: the screen stays on at the table', 10, 'the table did not keep the screen on');
 
-  count(text) {
-    return this.lines.filter((line) => line.text.includes(text)).length;
-  }
-
-  async waitFor(text, seconds, times = 1) {
-    const until = Date.now() + seconds * 1000;
-    while (Date.now() < until) {
-      if (this.count(text) >= times) return true;
-      if (this.count('page error:') > 0) fail('the page failed:\n' + this.lines.slice(-30).map((l) => l.text).join('\n'));
-      await sleep(50);
-    }
-    return false;
-  }
-
-  // The page point over a canvas point (origin at the centre, y up), through the canvas's box.
-  async pagePoint(x, y) {
-    const box = await this.page.evaluate(() => {
-      const r = document.getElementById('canvas').getBoundingClientRect();
-      return { left: r.left, top: r.top, width: r.width, height: r.height };
-    });
-    return { x: box.left + ((x + 960) / 1920) * box.width, y: box.top + ((540 - y) / 1080) * box.height };
-  }
-
-  taps() {
-    return this.page.evaluate(() => Module._callbreak_tap_count());
-  }
-
-  // A real touch (or a mouse click, without touch) at a canvas point.
-  async touch(x, y) {
-    const p = await this.pagePoint(x, y);
-    if (this.view.hasTouch) {
-      const point = { x: p.x, y: p.y, id: 1, radiusX: 4, radiusY: 4, force: 1 };
-      await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
-      await sleep(60);
-      await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-    } else {
-      await this.page.mouse.click(p.x, p.y);
-    }
-  }
-
-  // Touches until the text shows in the console (a panel may still be sliding in).
-  async touchUntil(x, y, text, tries = 15) {
-    const before = this.count(text);
-    for (let i = 0; i < tries; i++) {
-      await this.touch(x, y);
-      if (await this.waitFor(text, 1, before + 1)) return;
-    }
-    await this.shot(`failed-${this.view.width}x${this.view.height}.png`);
-    fail(`touching (${x}, ${y}) never gave "${text}":\n` + this.lines.slice(-15).map((l) => l.text).join('\n'));
-  }
-
-  trace() {
-    return this.page.evaluate(() => {
-      try {
-        return new TextDecoder().decode(Module.FS.readFile('/trace.jsonl'));
-      } catch (error) {
-        return '';
-      }
-    });
-  }
-
-  async waitForTrace(text, seconds) {
-    const until = Date.now() + seconds * 1000;
-    while (Date.now() < until) {
-      if ((await this.trace()).includes(text)) return true;
-      await sleep(50);
-    }
-    return false;
-  }
-
-  async shot(name) {
-    if (!shotDir) return;
-    fs.mkdirSync(shotDir, { recursive: true });
-    await this.page.screenshot({ path: path.join(shotDir, name) });
-  }
-
-  // The coin balance in the saved store: the store file read out of the page, then by SQLite.
-  async savedCoins() {
-    const bytes = await this.page.evaluate(() => Array.from(Module.FS.readFile('/data/store.db')));
-    const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'callbreak-web-')), 'store.db');
-    fs.writeFileSync(file, Buffer.from(bytes));
-    const script = 'import sqlite3, sys\nrow = sqlite3.connect(sys.argv[1]).execute("SELECT value FROM key_values WHERE key = ?", ("CoinKey",)).fetchone()\nprint(row[0] if row else "none")';
-    return execFileSync('/usr/bin/python3', ['-c', script, file]).toString().trim();
-  }
-
-  // The accounts the game's own backend holds in the data folder ('none' without its file).
-  async backendAccounts() {
-    const bytes = await this.page.evaluate(() => {
-      try {
-        return Array.from(Module.FS.readFile('/data/backend.db'));
-      } catch (error) {
-        return null;
-      }
-    });
-    if (!bytes) return 'none';
-    const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'callbreak-web-')), 'backend.db');
-    fs.writeFileSync(file, Buffer.from(bytes));
-    const script = 'import sqlite3, sys\nprint(sqlite3.connect(sys.argv[1]).execute("SELECT COUNT(*) FROM accounts").fetchone()[0])';
-    return execFileSync('/usr/bin/python3', ['-c', script, file]).toString().trim();
-  }
-}
-
-// From the menu to the table, touched: the daily bonus, the game speed 2x in
-// the settings (a deal then ends within a minute), Call Break, Play.
-async function menuToTable(tab) {
-  if (!(await tab.waitFor('start screen done', 30))) fail('the start screen did not end');
-  await sleep(1200);  // the circle uncovers the menu
-  await tab.touchUntil(0, -240, 'daily bonus collected');
-  await sleep(3500);  // the bonus panel leaves
-  await tab.shot(`menu-${tab.view.width}x${tab.view.height}.png`);
-  await tab.touch(855, 465);  // the settings button
-  await sleep(1400);  // the panel slides in
-  await tab.touchUntil(470, -270, 'settings: game speed 2');
-  await tab.touch(615, 320);  // close
-  await sleep(1000);
-  const taps = await tab.taps();
-  await tab.touchUntil(-330, -95, 'table selection opened for Call Break');
-  await sleep(1500);  // the table selection comes in
-  await tab.touchUntil(0, -320, 'Loading scene CallBreakGameplay');
-  return taps;
-}
-
-// Touches the cards of the hand in turn until the trace holds the text.
-async function playUntil(tab, text, rounds) {
-  for (let round = 0; round < rounds; round++) {
-    for (let i = 0; i < 13; i++) {
-      await tab.touch(-660 + 110 * i - 32, -415);
-      if (await tab.waitForTrace(text, 0.3)) return true;
-    }
-  }
-  return false;
-}
-
-// The first deal: the entry panel's Play, the human's bid (Hint, then Bid), then a playable card.
-async function playFirstCard(tab) {
-  let dealt = false;
-  for (let i = 0; i < 15 && !dealt; i++) {
-    await tab.touch(0, -190);
-    dealt = await tab.waitForTrace('"type":"deal"', 1.5);
-  }
-  if (!dealt) fail('touching Play did not start the deal');
-  let bid = false;
-  for (let i = 0; i < 40 && !bid; i++) {
-    await tab.touch(-250, -165);
-    await tab.touch(250, -165);
-    bid = await tab.waitForTrace('"type":"bid","deal":1,"seat":0', 1);
-  }
-  if (!bid) fail("the human's bid never landed");
-  await sleep(1500);
-  await tab.shot(`table-${tab.view.width}x${tab.view.height}.png`);
-  if (!(await playUntil(tab, '"type":"play","deal":1,"trick":1,"seat":0', 10))) fail('no touch on the hand played a card');
-}
-
-// The rest of the first deal, played by touches, up to its scoreboard.
-async function playToScoreboard(tab) {
-  if (!(await playUntil(tab, '"type":"deal_end","deal":1', 40))) fail('the first deal did not end');
-  await sleep(2500);  // the scoreboard comes in
-  await tab.shot(`scoreboard-${tab.view.width}x${tab.view.height}.png`);
-}
-
-// Frame times (ms) of the main loop while the bots play the rest of the trick.
-async function frameTimes(tab) {
-  await tab.page.evaluate(() => Module.callbreakFrameTimes.splice(0));
+  await playFirstCard(tab);
+  // While the bots' cards fly in, no frame asks the GPU process and waits.
+  const framesBefore = await tab.frames();
+  const queriesBefore = await tab.syncQueries();
+  await tab.page.evaluate(() => Module.callbreakFrameIntervals.splice(0));
   await sleep(2000);
-  const times = await tab.page.evaluate(() => Module.callbreakFrameTimes.slice());
-  times.sort((a, b) => a - b);
-  const at = (q) => times[Math.min(times.length - 1, Math.floor(q * times.length))];
-  return { frames: times.length, median: at(0.5), p95: at(0.95), max: times[times.length - 1] };
+  const frames = (await tab.frames()) - framesBefore;
+  const queries = await tab.syncQueries();
+  figures.frameIntervalsMidTrick = spread(await tab.page.evaluate(() => Module.callbreakFrameIntervals.slice()));
+  figures.syncQueriesBeforeTheTrick = queriesBefore.counts;
+  if (frames < 30) fail(`only ${frames} frames in 2 s of cards in flight`);
+  if (queries.total !== queriesBefore.total) {
+    const more = Object.fromEntries(Object.entries(queries.counts).map(([name, n]) => [name, n - (queriesBefore.counts[name] || 0)])
+      .filter(([, n]) => n > 0));
+    fail(`${frames} frames while cards moved called WebGL's waiting functions: ${JSON.stringify(more)}`);
+  }
+  // One touch, one tap: a touch on an empty part of the table.
+  const before = await tab.taps();
+  await tab.touch(700, 300);
+  await sleep(400);
+  const one = (await tab.taps()) - before;
+  if (one !== 1) fail(`one touch made ${one} taps`);
+  await playToScoreboard(tab);
+  if (process.env.CALLBREAK_WHOLE_GAME) figures.wholeGameDeals = await playWholeGame(tab);
+  // The game logged in to its own backend, kept in the data folder beside the store.
+  if (!tab.count('store: made the tables of a new store in /data/backend.db')) fail('the game made no backend of its own');
+  const accounts = await tab.backendAccounts();
+  if (accounts !== '1') fail(`the game's own backend holds ${accounts} accounts after the first game, not 1`);
+
+  // A reload keeps the coins: the balance saved before it is the one loaded
+  // after it, and the device keeps its identifier.
+  const coins = await tab.savedCoins();
+  if (coins === 'none') fail('no coin balance in the store');
+  tab.lines = [];
+  await tab.page.reload({ waitUntil: 'load' });
+  await tab.mustSee('first frame shown', 30, 'no first frame after the reload');
+  const reloaded = await tab.savedCoins();
+  if (reloaded !== coins) fail(`the balance was ${coins} before the reload and ${reloaded} after it`);
+  if (tab.count('device id: made a new identifier') > 0) fail('the reload made a new device identifier');
+  // The backend's file came back from IndexedDB with the account in it.
+  if (tab.count('made the tables of a new store') > 0) fail("the reload made the game's own backend anew");
+  if ((await tab.backendAccounts()) !== '1') fail("the game's own backend lost its account over the reload");
+  if (tab.count('Progress cannot be saved') + tab.count('progress cannot be kept') > 0) fail('the data folder was not kept');
+  figures.coinsKept = coins;
+
+  // A second tab on the same data waits and says why, without starting the
+  // game; it starts once the first tab has gone.
+  const second = await GameTab.open(context, base + query, phone, shotDir);
+  await sleep(2500);
+  const waiting = await second.page.evaluate(() => window.callbreakWaitingForTheOtherTab === true &&
+                                                     document.getElementById('message').textContent);
+  if (!waiting || !waiting.includes('already open in another tab')) fail(`the second tab did not say why it waits: ${waiting}`);
+  if (second.count('first frame shown') > 0) fail('the second tab started a game beside the first');
+  await second.shot('second-tab-915x412.png');
+  await tab.page.close();
+  await second.mustSee('first frame shown', 30, 'the second tab did not start once the first had gone');
+  if ((await second.savedCoins()) !== coins) fail('the second tab did not start from the saved progress');
+  await context.close();
 }
 
-function downloadSize(folder) {
-  let raw = 0;
-  let gzipped = 0;
-  const sizes = {};
-  for (const name of firstFiles) {
-    const bytes = fs.readFileSync(path.join(folder, name));
-    const packed = zlib.gzipSync(bytes, { level: 9 }).length;
-    sizes[name] = { raw: bytes.length, gzipped: packed };
-    raw += bytes.length;
-    gzipped += packed;
-  }
-  return { raw, gzipped, sizes };
+// A browser that keeps nothing: the game plays on and warns that progress cannot be saved.
+async function withoutStorage(browser, base) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.evaluateOnNewDocument(() => Object.defineProperty(window, 'indexedDB', { value: undefined }));
+  await page.setViewport(phone);
+  const tab = new GameTab(page, phone, shotDir);
+  await page.goto(base + query, { waitUntil: 'load' });
+  await tab.mustSee('first frame shown', 30, 'no first frame without IndexedDB');
+  await tab.mustSee('store: progress cannot be saved', 10, 'without IndexedDB the game did not say that progress cannot be saved');
+  await context.close();
+}
+
+// The back gesture: before any touch the page has added no entry, and back
+// leaves it; after a touch, back is the game's back key and the page stays.
+async function backGesture(browser, base) {
+  const context = await browser.createBrowserContext();
+  const tab = await GameTab.open(context, base + 'before.html', phone, shotDir);
+  const before = await tab.page.evaluate(() => history.length);
+  await tab.page.goto(base + query, { waitUntil: 'load' });
+  await tab.mustSee('start screen done', 40, 'the start screen did not end');
+  const entries = await tab.page.evaluate(() => history.length);
+  if (entries !== before + 1) fail(`before any touch the game added ${entries - before - 1} history entries of its own`);
+  await tab.page.goBack({ waitUntil: 'load' });
+  if (!tab.page.url().endsWith('/before.html')) fail(`back before any touch went to ${tab.page.url()}, not the page before`);
+  tab.lines = [];
+  await tab.page.goForward({ waitUntil: 'load' });
+  await tab.mustSee('start screen done', 40, 'the start screen did not end the second time');
+  await sleep(1200);
+  await tab.touchUntil(0, -240, 'daily bonus collected');
+  await sleep(3500);
+  await tab.page.goBack();
+  await tab.mustSee('back dialog opened', 5, "after a touch the browser's back did not open the back dialog");
+  await sleep(500);
+  if (!tab.page.url().startsWith(base + query)) fail(`after a touch the browser's back left the page for ${tab.page.url()}`);
+  await context.close();
+}
+
+// Quit from the menu's back dialog (Yes), after the daily bonus is collected.
+async function quitFromTheMenu(tab) {
+  await tab.mustSee('start screen done', 40, 'the start screen did not end');
+  await sleep(1200);
+  await tab.touchUntil(0, -240, 'daily bonus collected');
+  await sleep(3500);
+  await tab.page.evaluate(() => history.back());
+  await tab.mustSee('back dialog opened', 5, 'back did not open the back dialog');
+  await sleep(800);
+  await tab.touchUntil(-200, -150, 'page: the game has quit');
+}
+
+// Quitting leaves for the page before; without one, the page thanks the player and plays again.
+async function quit(browser, base) {
+  const context = await browser.createBrowserContext();
+  const tab = await GameTab.open(context, base + 'before.html', phone, shotDir);
+  await tab.page.goto(base + query, { waitUntil: 'load' });
+  await quitFromTheMenu(tab);
+  const until = Date.now() + 10000;
+  while (!tab.page.url().endsWith('/before.html') && Date.now() < until) await sleep(100);
+  if (!tab.page.url().endsWith('/before.html')) fail(`quitting stayed at ${tab.page.url()}, not the page before`);
+
+  // A tab opened at the game's address (as from a home screen) has no page before it.
+  const fresh = await browser.createBrowserContext();
+  const session = await browser.target().createCDPSession();
+  const { targetId } = await session.send('Target.createTarget', { url: base + query, browserContextId: fresh.id });
+  const target = await browser.waitForTarget((t) => t._targetId === targetId || t.targetId === targetId);
+  const page = await target.page();
+  await page.setViewport(phone);
+  const alone = new GameTab(page, phone, shotDir);
+  alone.cdp = await page.createCDPSession();
+  if ((await page.evaluate(() => history.length)) !== 1) fail('a tab opened at the game has a page before it');
+  await quitFromTheMenu(alone);
+  await sleep(500);
+  const shown = await alone.page.evaluate(() => ({
+    thanks: getComputedStyle(document.getElementById('thanks')).display !== 'none',
+    text: document.getElementById('thanks').innerText,
+    canvas: getComputedStyle(document.getElementById('canvas')).visibility,
+  }));
+  if (!shown.thanks || !shown.text.includes('Thanks for playing') || shown.canvas !== 'hidden')
+    fail(`quitting a tab of its own did not thank the player: ${JSON.stringify(shown)}`);
+  await alone.shot('quit-thanks-915x412.png');
+  alone.lines = [];
+  const button = await alone.page.evaluate(() => {
+    const r = document.querySelector('#thanks button').getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2, height: r.height };
+  });
+  if (button.height < 44) fail(`the play again button is ${button.height} px high`);
+  await alone.touchPage(button);
+  await alone.mustSee('first frame shown', 30, 'play again did not start the game again');
+  await fresh.close();
+  await context.close();
+}
+
+// Installed: the manifest; offline play from the service worker's files; a new version replacing them.
+async function installAndUpdate(browser, server, base, figures) {
+  // The browser's own profile: its other contexts are private windows, where nothing installs.
+  const context = browser.defaultBrowserContext();
+  const tab = await GameTab.open(context, base + query, phone, shotDir);
+  await tab.mustSee('page: the game now plays offline', 40, 'the service worker never took the page');
+  const manifest = await tab.cdp.send('Page.getAppManifest');
+  if (manifest.errors.length) fail('the manifest has errors: ' + JSON.stringify(manifest.errors));
+  const parsed = JSON.parse(manifest.data);
+  const icons = parsed.icons.map((icon) => `${icon.sizes} ${icon.purpose}`);
+  for (const needed of ['192x192 any', '512x512 any', '512x512 maskable'])
+    if (!icons.includes(needed)) fail(`the manifest has no ${needed} icon: ${icons.join(', ')}`);
+  if (parsed.display !== 'fullscreen' || parsed.orientation !== 'landscape')
+    fail(`the manifest asks for ${parsed.display}, ${parsed.orientation}`);
+  const installability = await tab.cdp.send('Page.getInstallabilityErrors');
+  if (installability.installabilityErrors.length)
+    fail('the page cannot be installed: ' + JSON.stringify(installability.installabilityErrors));
+  const kept = await cachesOf(tab);
+  figures.keptFiles = kept;
+
+  // No network: the server is gone; the kept page starts and a game plays.
+  await server.cut();
+  tab.lines = [];
+  await tab.page.reload({ waitUntil: 'load' });
+  await tab.mustSee('first frame shown', 30, 'offline, the kept page did not start');
+  await menuToTable(tab);
+  await playFirstCard(tab);
+  await tab.shot('offline-table-915x412.png');
+  await server.start();
+
+  // A new version on the server: the next start takes its files and drops the old ones.
+  const oldScript = scriptOf(pageDir);
+  const later = laterVersion();
+  const newScript = scriptOf(later);
+  const version = /const VERSION = "([0-9a-f]+)"/.exec(fs.readFileSync(path.join(later, 'sw.js'), 'utf8'))[1];
+  server.serveFolder(later);
+  tab.lines = [];
+  await tab.page.reload({ waitUntil: 'load' });
+  await tab.mustSee('page: a new version is kept for the next start', 40, 'the new version was not taken');
+  const after = await cachesOf(tab);
+  const names = Object.keys(after);
+  if (names.length !== 1 || names[0] !== 'callbreak-' + version) fail('after the update the caches are ' + names.join(', '));
+  const files = after[names[0]];
+  if (!files.includes('/' + newScript) || files.some((file) => file.endsWith(oldScript)))
+    fail(`after the update the cache holds ${files.join(', ')}`);
+  tab.lines = [];
+  await tab.page.reload({ waitUntil: 'load' });
+  await tab.mustSee('first frame shown', 30, 'the new version did not start');
+  const running = await tab.page.evaluate(() => window.callbreakPage.files['callbreak.js'].url);
+  if (running !== newScript) fail(`the next start ran ${running}, not the new version's ${newScript}`);
+  server.serveFolder(pageDir);
+  await tab.page.close();
+}
+
+// At a laptop's size, clicked, in a fresh profile; a right click on the bars beside the game opens no menu.
+async function laptopGame(browser, base) {
+  const context = await browser.createBrowserContext();
+  const tab = await GameTab.open(context, base + query, laptop, shotDir);
+  await tab.mustSee('first frame shown', 30, 'no first frame at 1280x800');
+  await tab.page.evaluate(() => {
+    window.menusOpened = 0;
+    window.addEventListener('contextmenu', (event) => { if (!event.defaultPrevented) window.menusOpened += 1; });
+  });
+  const box = await tab.page.evaluate(() => document.getElementById('canvas').getBoundingClientRect().toJSON());
+  for (const point of [{ x: 5, y: 5 }, { x: box.left + box.width / 2, y: Math.max(2, box.top / 2) },
+    { x: box.left + box.width / 2, y: box.top + box.height / 2 }])
+    await tab.page.mouse.click(point.x, point.y, { button: 'right' });
+  const opened = await tab.page.evaluate(() => window.menusOpened);
+  if (opened) fail(`right clicks opened ${opened} context menus`);
+  await menuToTable(tab);
+  await playFirstCard(tab);
+  await playToScoreboard(tab);
+  await context.close();
 }
 
 async function main() {
-  for (const name of firstFiles)
+  for (const name of ['index.html', 'sw.js'])
     if (!fs.existsSync(path.join(pageDir, name))) fail(`no ${name} in ${pageDir} (build with scripts/build-web.sh)`);
-  const { server, base } = await serve(pageDir);
-  const browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=user-gesture-required'],
-  });
-  const figures = { download: downloadSize(pageDir) };
+  const server = new PageServer(pageDir);
+  server.extra.set('/before.html', ['text/html', '<!doctype html><title>before</title><p>the page before the game</p>']);
+  const base = await server.start();
+  const browser = await launchBrowser();
+  const figures = {};
   try {
-    // At the phone's viewport, touched.
-    const url = `${base}index.html?seed=3&trace=/trace.jsonl`;
-    const context = await browser.createBrowserContext();
-    const tab = await GameTab.open(context, url, phone);
-    if (!(await tab.waitFor('first frame shown', 30))) fail('no first frame:\n' + tab.lines.map((l) => l.text).join('\n'));
-    figures.firstFrameMs = await tab.page.evaluate(() => window.callbreakFirstFrameAt || null);
-    // Held upright, the page asks to turn the phone; sideways, the game shows.
-    await tab.page.setViewport({ ...phone, width: phone.height, height: phone.width, isLandscape: false });
-    const upright = await tab.page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
-    if (upright === 'none') fail('held upright, the page does not ask to turn the phone');
-    await tab.shot('portrait-412x915.png');
-    await tab.page.setViewport(phone);
-    const sideways = await tab.page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
-    if (sideways !== 'none') fail('held sideways, the page still asks to turn the phone');
-    const tapsBefore = await menuToTable(tab);
-    // Two touches (Call Break, Play) each gave one tap, or were tried again until they did.
-    const taken = (await tab.taps()) - tapsBefore;
-    if (taken < 2) fail(`the touches on Call Break and Play made ${taken} taps`);
-    await playFirstCard(tab);
-    figures.frameTimeMidTrick = await frameTimes(tab);
-    // One touch, one tap: a touch on an empty part of the table.
-    const before = await tab.taps();
-    await tab.touch(700, 300);
-    await sleep(400);
-    const one = (await tab.taps()) - before;
-    if (one !== 1) fail(`one touch made ${one} taps`);
-    await playToScoreboard(tab);
-    // The game logged in to its own backend, kept in the data folder beside the store.
-    if (!tab.count('store: made the tables of a new store in /data/backend.db')) fail('the game made no backend of its own');
-    const accounts = await tab.backendAccounts();
-    if (accounts !== '1') fail(`the game's own backend holds ${accounts} accounts after the first game, not 1`);
-
-    // A reload keeps the coins: the balance saved before it is the one loaded
-    // after it, and the device keeps its identifier.
-    const coins = await tab.savedCoins();
-    if (coins === 'none') fail('no coin balance in the store');
-    tab.lines = [];
-    await tab.page.reload({ waitUntil: 'load' });
-    if (!(await tab.waitFor('first frame shown', 30))) fail('no first frame after the reload');
-    const reloaded = await tab.savedCoins();
-    if (reloaded !== coins) fail(`the balance was ${coins} before the reload and ${reloaded} after it`);
-    if (tab.count('device id: made a new identifier') > 0) fail('the reload made a new device identifier');
-    // The backend's file came back from IndexedDB with the account in it.
-    if (tab.count('made the tables of a new store') > 0) fail("the reload made the game's own backend anew");
-    if ((await tab.backendAccounts()) !== '1') fail("the game's own backend lost its account over the reload");
-    if (tab.count('Progress cannot be saved') + tab.count('progress cannot be kept') > 0) fail('the data folder was not kept');
-    figures.coinsKept = coins;
-    await context.close();
-
-    // A browser that keeps nothing: the game plays on and warns once per scene that progress cannot be saved.
-    const bare = await browser.createBrowserContext();
-    const bareTab = await bare.newPage();
-    await bareTab.evaluateOnNewDocument(() => Object.defineProperty(window, 'indexedDB', { value: undefined }));
-    await bareTab.setViewport(phone);
-    const unsaved = new GameTab(bareTab, phone);
-    await bareTab.goto(url, { waitUntil: 'load' });
-    if (!(await unsaved.waitFor('first frame shown', 30))) fail('no first frame without IndexedDB');
-    if (!(await unsaved.waitFor('store: progress cannot be saved', 10)))
-      fail('without IndexedDB the game did not say that progress cannot be saved:\n' + unsaved.lines.map((l) => l.text).join('\n'));
-    // The browser's back (a phone's back gesture) is the game's back key, and the page stays.
-    if (!(await unsaved.waitFor('start screen done', 30))) fail('the start screen did not end');
-    await sleep(1500);
-    await bareTab.evaluate(() => history.back());
-    if (!(await unsaved.waitFor('back dialog opened', 5))) fail("the browser's back did not open the back dialog");
-    await sleep(500);
-    if (!bareTab.url().startsWith(url)) fail(`the browser's back left the page for ${bareTab.url()}`);
-    if (!(await unsaved.waitFor('first frame shown', 1))) fail('the page was left');
-    await bare.close();
-
-    // At a laptop's size, clicked, in a fresh profile.
-    const fresh = await browser.createBrowserContext();
-    const big = await GameTab.open(fresh, url, laptop);
-    if (!(await big.waitFor('first frame shown', 30))) fail('no first frame at 1280x800');
-    await menuToTable(big);
-    await playFirstCard(big);
-    await playToScoreboard(big);
-    await fresh.close();
+    const parts = {
+      phoneGame: () => phoneGame(browser, base, figures),
+      withoutStorage: () => withoutStorage(browser, base),
+      backGesture: () => backGesture(browser, base),
+      quit: () => quit(browser, base),
+      installAndUpdate: () => installAndUpdate(browser, server, base, figures),
+      laptopGame: () => laptopGame(browser, base),
+    };
+    const only = (process.env.PAGE_TEST_ONLY || '').split(',').filter((name) => name);
+    for (const name of only) if (!parts[name]) fail(`PAGE_TEST_ONLY: no part ${name} (${Object.keys(parts).join(', ')})`);
+    for (const [name, run] of Object.entries(parts)) {
+      if (only.length && !only.includes(name)) continue;
+      console.log('part: ' + name);
+      await run();
+    }
     console.log(JSON.stringify(figures, null, 2));
     console.log('web page test passed');
   } finally {
     await browser.close();
-    server.close();
+    await server.cut();
   }
 }
 
-main().catch((error) => {
-  console.error('FAILED: ' + error.message);
-  process.exit(1);
-});
+runMain(main);

@@ -64,8 +64,8 @@ TEST(AppOptionsTest, ReadsNumbersInDecimalAndKeepsAnOptionsLastValue) {
     int width;
   };
   const Case cases[] = {
-      {{"--table", "010"}, 10, 1280},  // not octal
-      {{"--table", "+7"}, 7, 1280},
+      {{"--table", "07"}, 7, 1280},
+      {{"--table", "+6"}, 6, 1280},
       {{"--table", "3", "--table", "4"}, 4, 1280},
       {{"--table=5"}, 5, 1280},
       {{"--window", "800x600", "--window", "1024x768"}, 0, 1024},
@@ -77,6 +77,10 @@ TEST(AppOptionsTest, ReadsNumbersInDecimalAndKeepsAnOptionsLastValue) {
     EXPECT_EQ(o.table, c.table) << c.args.front();
     EXPECT_EQ(o.windowWidth, c.width) << c.args.front();
   }
+  AppOptions o;
+  std::string error;
+  ASSERT_TRUE(Parse({"--seed", "010"}, o, error)) << error;
+  EXPECT_EQ(o.seed, 10u) << "not octal";
 }
 
 TEST(AppOptionsTest, HelpIsGeneratedFromEveryOption) {

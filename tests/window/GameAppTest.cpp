@@ -52,7 +52,7 @@ class GameAppTest : public ::testing::Test {
   std::filesystem::path dir;
 };
 
-TEST_F(GameAppTest, ATableIsRefusedBelowItsTrophiesOrCost) {
+TEST_F(GameAppTest, ATableIsRefusedBelowItsTrophiesOrCostButTheFirstIsAlwaysOpen) {
   struct Case {
     int coins, trophies, table;
     std::string refusal;
@@ -63,6 +63,7 @@ TEST_F(GameAppTest, ATableIsRefusedBelowItsTrophiesOrCost) {
       {499, 50, 1, "Not enough balance: table 1 costs 500 coins and the balance is 499"},
       {500, 50, 1, ""},
       {100, 0, 0, ""},
+      {100, -5, 0, ""},  // the first table stays open after a lost game from 0 trophies
   };
   for (const Case& c : cases) {
     Player(c.coins, c.trophies);

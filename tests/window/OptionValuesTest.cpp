@@ -113,8 +113,9 @@ TEST(OptionValuesTest, BothProgramsRefuseTheSameWayNamingTheOption) {
       {{"--offline", "ON"}, "--offline takes on or off"},
       {{"--offline"}, "--offline needs a value"},
       {{"--game", "poker"}, "--game takes callbreak or callbridge"},
-      {{"--table", "two"}, "--table takes a table id (a whole number from 0 to 1000)"},
-      {{"--table", "-1"}, "--table takes a table id (a whole number from 0 to 1000)"},
+      {{"--table", "two"}, "--table takes a table id, a whole number from 0 to 7"},
+      {{"--table", "-1"}, "--table takes a table id, a whole number from 0 to 7"},
+      {{"--table", "8"}, "--table takes a table id, a whole number from 0 to 7"},  // the tables the game has
       {{"--seed", "0x10"}, "--seed takes a whole number from 0"},
       {{"--trace", ""}, "--trace needs a non-empty path"},
       {{"--table"}, "--table needs a value"},

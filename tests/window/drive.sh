@@ -120,13 +120,15 @@ human_bids() {
   fail "the human's bid never landed"
 }
 
-# The cards of the hand lie 110 apart from x = -660; each shows its left part
-# under its neighbour. Clicks on cards that cannot be played do nothing.
+# The cards of the hand lie 110 apart in a centred row that closes up as cards
+# leave it; each shows its left part under its neighbour, so a card's left edge
+# lies at -747.5 + 55 k, and a click at -720 + 55 k is well inside some card.
+# Clicks on cards that cannot be played do nothing.
 play_from_hand() {
   for _ in $(seq 12); do
-    for i in $(seq 0 12); do
-      click $((-660 + 110 * i - 32)) -415
-      wait_for "$TRACE" "$1" 0.4 && return 0
+    for k in $(seq 0 26); do
+      click $((-720 + 55 * k)) -415
+      wait_for "$TRACE" "$1" 0.2 && return 0
     done
   done
   return 1

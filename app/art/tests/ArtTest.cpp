@@ -156,8 +156,45 @@ TEST(ArtTest, UnknownNamesGiveNothing) {
         "card/S02",  "card/S14x", "card/s14",  "CARD/S14",   "card/back2", "table/",     "table/Nowhere",
         "table/goa", "icon/Mars", "avatar/16", "avatar/-1",  "avatar/01",  "avatar/",    "bot/10",
         "emoji/16",  "emoji/1.5", "ui/",       "ui/nothing", "ad/popup",   "nothing/0",  "/S14",
-        "league/13", "league/-1", "league/01", "league/",    "league",     "ui/league/0"}) {
+        "league/13", "league/-1", "league/01", "league/",    "league",     "ui/league/0",
+        "app-icon/", "app-icon/15", "app-icon/1025", "app-icon/0192", "app-icon/maskable-", "app-icon/maskable",
+        "app-icon/round-192"}) {
     EXPECT_EQ(art->Picture(name), nullptr) << '"' << name << '"';
+  }
+}
+
+// The app's icons: square at the size asked for; the plain one with clear
+// corners, the maskable one opaque to its edges with the cards (white) only
+// inside the circle that launchers' masks keep.
+TEST(ArtTest, AppIconsKeepTheirCardsWhereEveryLauncherShowsThem) {
+  std::unique_ptr<Art> art = OpenArt();
+  ASSERT_NE(art, nullptr);
+  for (const int size : {48, 192, 512}) {
+    for (const bool maskable : {false, true}) {
+      const std::string name = std::string("app-icon/") + (maskable ? "maskable-" : "") + std::to_string(size);
+      const SDL_Surface* icon = art->Picture(name);
+      ASSERT_NE(icon, nullptr) << name;
+      ASSERT_EQ(icon->w, size) << name;
+      ASSERT_EQ(icon->h, size) << name;
+      EXPECT_EQ(PixelAt(*icon, 0, 0).a, maskable ? 255 : 0) << name;
+      EXPECT_EQ(PixelAt(*icon, size / 2, size / 2).a, 255) << name;
+      const float safe = size * AppIconArt::kSafeZone / 2;
+      int white = 0, whiteOutside = 0, clear = 0;
+      for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+          const Pixel p = PixelAt(*icon, x, y);
+          clear += p.a < 255;
+          if (p.r < 220 || p.g < 220 || p.b < 220) continue;
+          ++white;
+          whiteOutside += std::hypot(x + 0.5f - size / 2.0f, y + 0.5f - size / 2.0f) > safe;
+        }
+      }
+      EXPECT_GT(white, size * size / 20) << name << ": the cards show";
+      if (maskable) {
+        EXPECT_EQ(whiteOutside, 0) << name;
+        EXPECT_EQ(clear, 0) << name;
+      }
+    }
   }
 }
 
@@ -350,6 +387,25 @@ class ScratchFile {
  private:
   std::filesystem::path path_;
 };
+
+TEST(ArtTest, AnEmojiFontThatArrivesLaterDrawsTheEmojiAskedForFromThenOn) {
+  const std::filesystem::path later =
+      std::filesystem::temp_directory_path() / ("art-test-emoji-" + std::to_string(::getpid()) + ".ttf");
+  std::filesystem::remove(later);
+  Fonts::Files files = Fonts::Files::Debian();
+  const std::string font = files.emoji;
+  files.emoji = later.string();
+  std::unique_ptr<Art> art = OpenArt(files);
+  std::unique_ptr<Art> withFont = OpenArt();
+  ASSERT_NE(art, nullptr);
+  ASSERT_NE(withFont, nullptr);
+  const std::uint64_t drawn = PixelHash(*art->Picture("emoji/1"));
+  EXPECT_NE(drawn, PixelHash(*withFont->Picture("emoji/1"))) << "without the font, the emoji is drawn by hand";
+  std::filesystem::copy_file(font, later);
+  EXPECT_EQ(PixelHash(*art->Picture("emoji/1")), drawn) << "a picture once drawn stays";
+  EXPECT_EQ(PixelHash(*art->Picture("emoji/2")), PixelHash(*withFont->Picture("emoji/2")));
+  std::filesystem::remove(later);
+}
 
 TEST(ArtTest, AMissingOrUnreadableFontGivesAnErrorNamingIt) {
   const ScratchFile notAFont("this is not a font");

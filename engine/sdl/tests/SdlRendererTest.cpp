@@ -1,18 +1,22 @@
 // The software renderer's pixels for the parts of the UI tree: tints, fades,
 // turns about the pivot, scale, clipping, drawing order, inactive subtrees,
 // text alignment, placeholders, textures made once, copies and texts of an
-// old scale dropped at a new one, and the boxes of moving particles (a box
-// redrawn alone matches a whole redraw).
+// old scale dropped at a new one, faces replaced, and the boxes of moving
+// particles (a box redrawn alone matches a whole redraw).
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <unistd.h>
 
 #include "engine/FadeGroup.h"
 #include "engine/Image.h"
 #include "engine/ParticleEffect.h"
 #include "engine/ScrollView.h"
+#include "engine/TextInput.h"
 #include "engine/TextLabel.h"
 #include "engine/sdl/tests/SdlTest.h"
 
@@ -287,6 +291,46 @@ TEST_F(SdlRendererTest, ANewScaleDropsTheCopiesAndTextsOfTheOldOne) {
   EXPECT_TRUE(Near(At({-100, 0}), 255, 128, 0)) << "the last frame, at scale 1, shows the copy";
 }
 
+// The width of a text rendered by the renderer's texts at 40 pixels.
+int RenderedWidth(SdlRenderer& renderer, const std::string& text) {
+  const TextCache::Rendered* rendered = renderer.Texts().Get(text, 40, false, TextAlign::Left);
+  return rendered ? rendered->width : -1;
+}
+
+TEST_F(SdlRendererTest, ReplacedFacesAreDrawnOnceTheTextsAreResetAndAFailedReplacementKeepsTheOld) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("callbreak-faces-" + std::to_string(::getpid()));
+  // Other faces under the game's file names: DejaVu Sans Mono, whose "i" is much wider.
+  const fs::path mono = root / "mono", junk = root / "junk";
+  fs::create_directories(mono);
+  fs::create_directories(junk);
+  const fs::path system(FontBook::kDefaultFolder);
+  fs::copy_file(system / "DejaVuSansMono.ttf", mono / FontBook::kRegularFile);
+  fs::copy_file(system / "DejaVuSansMono-Bold.ttf", mono / FontBook::kBoldFile);
+  std::ofstream(junk / FontBook::kRegularFile) << "not a font";
+  fs::copy_file(system / FontBook::kBoldFile, junk / FontBook::kBoldFile);
+
+  SdlRenderer& renderer = shot->Renderer();
+  const int sans = RenderedWidth(renderer, "iiii");
+  std::string error;
+  ASSERT_TRUE(fonts->Replace(mono.string(), error)) << error;
+  EXPECT_EQ(fonts->OpenSizes(), 0u) << "the sizes of the old faces are closed";
+  EXPECT_EQ(RenderedWidth(renderer, "iiii"), sans) << "a kept text stays until the texts are reset";
+  renderer.Texts().Reset();
+  const int wide = RenderedWidth(renderer, "iiii");
+  EXPECT_GT(wide, sans * 3 / 2);
+
+  const std::pair<fs::path, const char*> bad[] = {{root / "nowhere", "cannot read font"}, {junk, "cannot use font"}};
+  for (const auto& [folder, why] : bad) {
+    error.clear();
+    EXPECT_FALSE(fonts->Replace(folder.string(), error)) << folder;
+    EXPECT_NE(error.find(why), std::string::npos) << error;
+    renderer.Texts().Reset();
+    EXPECT_EQ(RenderedWidth(renderer, "iiii"), wide) << "the faces taken before stay";
+  }
+  fs::remove_all(root);
+}
+
 TEST_F(SdlRendererTest, OnlyPlayingVisibleMovingEffectsAskForRedraws) {
   Node& glow = layout::Box(tree.SceneLayer(), "Glow", {50, 20}, {100, 60});
   auto& effect = glow.AddParticleEffect("glow");
@@ -342,6 +386,42 @@ TEST_F(SdlRendererTest, AnUnknownParticleKindDrawsNothingAndIsLoggedOnce) {
   Render({0, 0}, 0.6);
   EXPECT_TRUE(shot->Renderer().MovingRegions().empty());
   EXPECT_EQ(log.Count(LogLevel::Error, "no particle effect named \"fireworks\": drawing nothing"), 1u);
+}
+
+TEST_F(SdlRendererTest, ALongTextInAFieldKeepsItsSizeAndShowsItsEndWhereTheCaretIs) {
+  Node& field = layout::Box(tree.SceneLayer(), "Field", {0, 0}, {120, 60});
+  TextInput& input = field.AddTextInput();
+  TextLabel& style = field.AddText();
+  style.SetFontSize(40);
+  style.SetColor(Color::Hex(0x00ff00));
+  style.SetAlign(TextAlign::Left);
+  input.SetText("Hi");
+  Render({0, 0});
+  const auto shortSpan = InkSpan(*shot, 0);
+  EXPECT_LE(shortSpan.first, -50) << "a short text starts at the left edge";
+  input.SetText("A name far too long for its field");
+  Render({0, 0});
+  const auto [first, last] = InkSpan(*shot, 0);
+  EXPECT_GE(first, -61) << "cut at the field's left edge";
+  EXPECT_LE(last, 61);
+  EXPECT_GE(last, 45) << "its end shows at the right edge";
+  // Not shrunk: a letter is as tall as in a short text.
+  int tall = 0;
+  for (float y = -30; y < 30; ++y) tall += !Dark(At({last - 3, y})) ? 1 : 0;
+  EXPECT_GE(tall, 12);
+}
+
+TEST_F(SdlRendererTest, ANodeUnderTheScenesDialogsIsDimmedWithTheScene) {
+  Box("white", {0, 0}, {400, 300});
+  Node& banner = layout::Box(tree.OverlayLayer(), "Banner", {0, 120}, {400, 60}, "white");
+  tree.PutUnderSceneDialogs(banner);
+  FadeGroup& dimmer = layout::Dimmer(tree.SceneLayer(), "Dim", {400, 300});
+  EXPECT_TRUE(Near(Render({0, 120}), 255, 255, 255)) << "no dialog: the banner as it is";
+  dimmer.GetNode().SetActive(true);
+  dimmer.SetAlpha(0.7f);
+  EXPECT_NEAR(tree.SceneDim(), 0.7f, 1e-6);
+  EXPECT_TRUE(Near(Render({0, 120}), 77, 77, 77)) << "the banner is dimmed as the scene is";
+  EXPECT_TRUE(Near(At({0, 0}), 77, 77, 77));
 }
 
 }  // namespace
