@@ -2,8 +2,9 @@
 // cards to every point of a deal (and bids), each decided at a level in the
 // slices a table gives it. Prints the decisions' work (the level's own units:
 // playouts for Hard, positions and cards for Expert) and time, and each
-// slice's time: median, 99th percentile and largest. Natively and under node
-// (the web build) the same program, so the two can be set side by side.
+// slice's time, natively the thread's time on a core: median, 99th percentile
+// and largest. Natively and under node (the web build) the same program, so
+// the two can be set side by side.
 //
 //   callbreak-decision-cost callbreak|callbridge hard|expert DECISIONS [SEED]
 
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ThreadClock.h"
 #include "common/BotLevel.h"
 #include "engine/Random.h"
 #include "table/BotRandom.h"
@@ -23,7 +25,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = bench::ThreadClock;
 
 double Ms(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
 
@@ -76,7 +78,8 @@ int Run(Common::BotLevel level, int decisions, std::uint64_t seed) {
     work.push_back(level == Common::BotLevel::Hard ? static_cast<double>(player.Hard().LastStats().playouts)
                                                    : static_cast<double>(player.Expert().Work()));
   }
-  std::printf("%s, %s, %d decisions (one in fourteen a bid)\n", Rules::kGame, Common::BotLevelName(level), decisions);
+  std::printf("%s, %s, %d decisions (one in fourteen a bid; times are %s)\n", Rules::kGame, Common::BotLevelName(level),
+              decisions, bench::ThreadClock::kKind);
   Report("work", work, level == Common::BotLevel::Hard ? "playouts" : "positions and cards");
   Report("time", ms, "ms");
   Report("slice time", sliceMs, "ms");

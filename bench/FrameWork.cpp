@@ -3,8 +3,9 @@
 // playable cards and the hint's bid), the table's events, its bots' slices of
 // thought and, natively with --draw, the frame drawn whole by the software
 // renderer whenever something changed. Prints the frames' median, 99th
-// percentile and largest work in milliseconds, for all frames and for those
-// that carried a bot's slice, and the most slices any one frame carried.
+// percentile and largest work in milliseconds (natively the thread's time on
+// a core), for all frames and for those that carried a bot's slice, and the
+// most slices any one frame carried.
 //
 //   callbreak-frame-work callbreak|callbridge LEVEL GAMES [SEED] [--draw]
 //
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ThreadClock.h"
 #include "common/BotLevel.h"
 #include "common/GameProfileSystem.h"
 #include "common/PlaySettings.h"
@@ -41,7 +43,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = bench::ThreadClock;
 
 struct Options {
   bool callBreak = true;
@@ -193,7 +195,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "callbreak-frame-work: the games did not end\n");
     return 1;
   }
-  std::printf("%s, bots %s, %d games%s\n", game.c_str(), argv[2], options.games, options.draw ? ", drawn" : "");
+  std::printf("%s, bots %s, %d games%s (%s)\n", game.c_str(), argv[2], options.games, options.draw ? ", drawn" : "",
+              bench::ThreadClock::kKind);
   Report("every frame", frames.all);
   Report("with a bot slice", frames.withSlice);
   if (options.draw) Report("drawing", frames.drawing);
