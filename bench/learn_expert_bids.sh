@@ -8,20 +8,25 @@
 # round from the odds the round before learned. Reproducible from the seed.
 # Usage: bench/learn_expert_bids.sh [SEED] [GAMES_PER_LINEUP] [ROUNDS] [PROCS]
 # (the Release build's callbreak-core-arena: scripts/build.sh with BUILD_DIR=build-release)
+# To try odds for other company: STRONG=hard puts Hard bots in the strong
+# seats beside the learning Expert, START=FILE begins from a table of odds
+# (the --bid-odds text) instead of the first guess, and ODDS=FILE writes the
+# learned text there, leaving the built-in table alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seed=${1:-1} games=${2:-1000} rounds=${3:-2} procs=${4:-4}
+seed=${1:-1} games=${2:-1000} rounds=${3:-2} procs=${4:-4} strongLevel=${STRONG:-expert}
 ARENA=${ARENA:-build-release/bin/callbreak-core-arena}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-awk -v mode=bootstrap -f bench/expert_bid_odds.awk < /dev/null > "$work/odds.txt"
+if [ -n "${START:-}" ]; then cp "$START" "$work/odds.txt"
+else awk -v mode=bootstrap -f bench/expert_bid_odds.awk < /dev/null > "$work/odds.txt"; fi
 for ((round = 1; round <= rounds; ++round)); do
   : > "$work/samples.txt"
   for game in callbreak callbridge; do
     for strong in 0 1 2 3; do
-      seats=()
-      for s in 0 1 2 3; do
-        if [ "$s" -le "$strong" ]; then seats+=(--seat "$s=expert"); else seats+=(--seat "$s=normal"); fi
+      seats=(--seat 0=expert)
+      for s in 1 2 3; do
+        if [ "$s" -le "$strong" ]; then seats+=(--seat "$s=$strongLevel"); else seats+=(--seat "$s=normal"); fi
       done
       for ((p = 1; p <= procs; ++p)); do
         share=$((games / procs + (p <= games % procs ? 1 : 0)))
@@ -35,6 +40,11 @@ for ((round = 1; round <= rounds; ++round)); do
   done
   awk -f bench/expert_bid_odds.awk "$work/samples.txt" > "$work/odds.txt"
 done
+if [ -n "${ODDS:-}" ]; then
+  cp "$work/odds.txt" "$ODDS"
+  echo "wrote $ODDS" >&2
+  exit 0
+fi
 {
   echo '#pragma once'
   echo "// Written by bench/learn_expert_bids.sh $seed $games $rounds (seed, games per lineup, rounds):"
