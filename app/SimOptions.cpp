@@ -9,13 +9,13 @@ namespace {
 
 constexpr long long kMaxGames = 100000000;
 
-// "N=level": a seat 0 to 3 and easy, normal or hard (or autoplayer for seat 0); empty when it is right.
+// "N=level": a seat 0 to 3 and easy, normal, hard or expert (or autoplayer for seat 0); empty when it is right.
 std::string SeatProblem(const std::string& text) {
   const auto equals = text.find('=');
   if (equals != 1 || text[0] < '0' || text[0] > '3') return "takes N=level with a seat N from 0 to 3";
   const std::string level = text.substr(2);
   if (level == "autoplayer") return text[0] == '0' ? "" : "takes autoplayer for seat 0 only (it plays by tapping)";
-  return Common::ParseBotLevel(level) ? "" : "takes a level easy, normal, hard or autoplayer";
+  return Common::ParseBotLevel(level) ? "" : "takes a level easy, normal, hard, expert or autoplayer";
 }
 
 // Adds --seat, which may be given once for each seat.
@@ -28,7 +28,7 @@ void AddSeats(CLI::App& cli, SimOptions& options) {
              options.seatLevels[seat] = Common::ParseBotLevel(text.substr(2));
            }
          },
-         "who plays a seat, as 0=hard or 1=normal: easy, normal, hard,\n"
+         "who plays a seat, as 0=hard or 1=normal: easy, normal, hard, expert,\n"
          "or for seat 0 autoplayer (its default: random playable cards);\n"
          "seats 1-3 default to the stored bot level")
       ->type_name("N=LEVEL")

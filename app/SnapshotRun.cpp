@@ -51,8 +51,8 @@ bool SnapshotRun::Run(const ReplayScript& script, std::string& error) {
 template <class Rules>
 bool SnapshotRun::Play(const ReplayScript& script, std::string& error) {
   engine::Engine& engine = app_.GetEngine();
+  // Frame by frame, as a window would run: what is on its way shows where it is at the moment.
   engine::FrameLoop loop(engine);
-  loop.SetMode(engine::ClockMode::Fast);
   // The frame of a screen of the window's shape.
   const AppOptions& options = app_.Options();
   engine.ui.SetCanvasSize(engine::CanvasShape(engine.ui.LayoutSize(), static_cast<float>(options.windowWidth),
@@ -102,7 +102,7 @@ bool SnapshotRun::Apply(const ScriptStep& step, std::string& error) {
 bool SnapshotRun::Save(std::string& error) {
   engine::Engine& engine = app_.GetEngine();
   const double at = app_.Options().at;
-  // The fast clock sets a tween's value only at its end: the frame shows the in-between values.
+  // The asked moment may lie within the last frame: the tweens show their values at it.
   engine.tweens.Sample(at);
   // Written to the file the path names (through its links), and only to a regular file or a new name.
   std::string why;

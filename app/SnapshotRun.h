@@ -1,6 +1,6 @@
 #pragma once
-// A headless run: the first scene (the main menu, or the chosen table) in the
-// fast clock mode from the options' seed, the script's steps replayed at their
+// A headless run: the first scene (the main menu, or the chosen table) run frame
+// by frame as a window would, from the options' seed, the script's steps replayed at their
 // virtual times (with the autoplayer in the human's seat while asked), and the frame shown at the asked time
 // drawn by the software renderer and written as a PNG. No display is needed.
 

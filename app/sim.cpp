@@ -5,9 +5,9 @@
 
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +18,7 @@
 #include "common/CoinSystem.h"
 #include "common/GameProfileSystem.h"
 #include "common/PlaySettings.h"
+#include "common/ShareText.h"
 #include "common/SilentAudioOutput.h"
 #include "common/TrophySystem.h"
 #include "engine/DataDir.h"
@@ -56,17 +57,6 @@ class Tally : public table::TableObserver {
   // By seat: games in first place, second, and lower.
   std::array<std::array<long, 3>, 4> places{};
 };
-
-// "37.5% [35.4, 39.6]": a share of the games with its 95 % Wilson interval.
-std::string ShareText(long count, long games) {
-  if (games <= 0) return "-";
-  const double n = static_cast<double>(games), p = static_cast<double>(count) / n, z = 1.96;
-  const double centre = (p + z * z / (2 * n)) / (1 + z * z / n);
-  const double half = z * std::sqrt(p * (1 - p) / n + z * z / (4 * n * n)) / (1 + z * z / n);
-  char text[64];
-  std::snprintf(text, sizeof text, "%.1f%% [%.1f, %.1f]", 100 * p, 100 * (centre - half), 100 * (centre + half));
-  return text;
-}
 
 // Why a run stops before its games are played: a game event that could not
 // be stored (its progress would be a lie from there on), or a trace that could
@@ -116,10 +106,12 @@ int Play(const app::SimOptions& options, engine::Engine& engine, Tally& tally, c
   engine.scenes.LoadNow(Rules::kSceneName);
   table::AutoplayerT<Rules> player(engine, options.seed ^ 0x5eed);
   player.level = options.seatLevels[0];
+  long played = 0;
+  // One condition for every wait: made once, not once a tap.
+  const std::function<bool()> canAct = [&] { return player.Cued() || player.GameOver() || tally.games > played || stop.Tripped(); };
   while (tally.games < options.games) {
-    const long played = tally.games;
-    const bool moved =
-        loop.RunUntil([&] { return player.Cued() || player.GameOver() || tally.games > played || stop.Tripped(); }, 3600);
+    played = tally.games;
+    const bool moved = loop.RunUntil(canAct, 3600);
     if (stop.Tripped()) {
       std::fprintf(stderr, "callbreak-sim: %s\n", stop.Reason().c_str());
       // The lost event is undone in memory too, so the summary tells what the store holds.
@@ -233,8 +225,8 @@ int main(int argc, char** argv) {
   for (std::size_t seat = 0; seat < 4; ++seat) {
     const auto& p = tally.places[seat];
     std::printf("seat %zu (%s): first %ld (%s), second %ld (%s), lower %ld (%s)\n", seat, seatNames[seat].c_str(),
-                p[0], ShareText(p[0], tally.games).c_str(), p[1], ShareText(p[1], tally.games).c_str(), p[2],
-                ShareText(p[2], tally.games).c_str());
+                p[0], Common::ShareText(p[0], tally.games).c_str(), p[1], Common::ShareText(p[1], tally.games).c_str(), p[2],
+                Common::ShareText(p[2], tally.games).c_str());
   }
   std::printf("coins: %d -> %d, trophies: %d -> %d\n", coinsBefore, Common::CoinSystem::instance->GetCurrentBalance(),
               trophiesBefore, Common::TrophySystem::instance->GetCurrentTrophy());

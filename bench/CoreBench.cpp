@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "table/BotRandom.h"
@@ -92,10 +93,11 @@ void BM_HardDecision(benchmark::State& state) {
   double playouts = 0, worlds = 0, slowest = 0;
   for (auto _ : state) {
     const auto& view = views[next++ % views.size()];
+    const auto started = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(plays < 0 ? bot.Bid(view, next) : bot.Card(view, next));
+    slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     playouts += bot.LastStats().playouts;
     worlds += bot.LastStats().worlds;
-    slowest = std::max(slowest, bot.LastStats().seconds);
   }
   const auto n = static_cast<double>(state.iterations());
   state.counters["playouts"] = playouts / n;

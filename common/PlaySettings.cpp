@@ -37,7 +37,7 @@ void PlaySettings::LoadBotLevel() {
   const auto stored = store.GetString(BotLevelKey);
   const auto level = stored ? ParseBotLevel(*stored) : std::nullopt;
   if (!level) {
-    engine_.log.Error("BotLevelKey does not hold easy, normal or hard; the bots play at normal");
+    engine_.log.Error("BotLevelKey does not hold easy, normal, hard or expert; the bots play at normal");
     return;
   }
   botLevel_ = *level;

@@ -12,11 +12,9 @@ class FadeGroup final : public NodePart {
   FadeGroup(Node& node, float alpha) : NodePart(node), alpha_(alpha) {}
 
   float Alpha() const {
-    GetNode().Settle();
     return alpha_;
   }
   void SetAlpha(float alpha) {
-    GetNode().Settle();
     alpha_ = alpha;
     Changed();
   }

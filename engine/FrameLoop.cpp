@@ -53,7 +53,7 @@ void FrameLoop::TakeRate() {
 
 void FrameLoop::SetMode(ClockMode mode) {
   mode_ = mode;
-  engine_.tweens.SetLazy(mode == ClockMode::Fast);
+  engine_.tweens.SetAtOnce(mode == ClockMode::Fast);
 }
 
 void FrameLoop::AfterEvent() {

@@ -6,7 +6,8 @@
 // Two clock modes see the same story:
 //  - FixedStep: frames of a fixed length (1/60 s), as a window would draw them.
 //  - Fast: for simulations; while no per-frame update needs frames, the clock
-//    jumps from one due event to the next, and tweens only take their end values.
+//    jumps from one due event to the next, and tweens take their end values as
+//    they are made (only their completions wait for their end times).
 // A scene load asked for during frame k happens after every event due by the
 // end of frame k, in both modes.
 //
@@ -30,7 +31,7 @@ class FrameLoop {
   explicit FrameLoop(Engine& engine, double step = 1.0 / 60.0) : engine_(engine), step_(step), stepBefore_(step) {}
 
   ClockMode Mode() const { return mode_; }
-  // Sets the clock mode; the fast one makes tweens lazy (see Tween.h).
+  // Sets the clock mode; in the fast one tweens set their values at once (see Tween.h).
   void SetMode(ClockMode mode);
   double Step() const { return step_; }
   // Length of the last frame in clock time (scaled by the rate), for per-frame updates.

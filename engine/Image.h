@@ -36,20 +36,16 @@ class Image final : public NodePart {
     if (drawnToSize_) Name();
   }
   Color Tint() const {
-    GetNode().Settle();
     return tint_;
   }
   void SetTint(Color tint) {
-    GetNode().Settle();
     tint_ = tint;
     Changed();
   }
   float Alpha() const {
-    GetNode().Settle();
     return tint_.a;
   }
   void SetAlpha(float alpha) {
-    GetNode().Settle();
     tint_.a = alpha;
     Changed();
   }

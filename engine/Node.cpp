@@ -77,7 +77,6 @@ std::unique_ptr<Node> Node::DetachFromParent() {
 }
 
 bool Node::Untransformed() const {
-  Settle();
   return position_ == Vec2{} && rotation_ == 0 && scale_ == Vec2{1, 1};
 }
 
@@ -100,25 +99,46 @@ void Node::SetParent(Node& newParent, bool keepWorldPlace) {
   int db = 0;  // the new parent's depth, found on the way
   for (const Node* n = &newParent; n; n = n->parent_, ++db)
     if (n == this) return;  // a node cannot go under its own subtree
-  // Only the chains below the nearest common ancestor matter for the place on screen.
+  if (!keepWorldPlace) {
+    MoveUnder(newParent);
+    return;
+  }
+  // Only the chains below the nearest common ancestor matter for the place on
+  // screen; when every holder on them places its children as it is placed (as
+  // a table's hands do), the node stays where it is without a sum.
   int da = 0;
   for (const Node* n = parent_; n; n = n->parent_) ++da;
   const Node* a = parent_;
   const Node* b = &newParent;
-  for (; da > db; --da) a = a->parent_;
-  for (; db > da; --db) b = b->parent_;
-  while (a != b) {
-    a = a->parent_;
-    b = b->parent_;
+  bool alike = true;
+  for (; da > db; --da, a = a->parent_) alike = alike && a->Untransformed();
+  for (; db > da; --db, b = b->parent_) alike = alike && b->Untransformed();
+  for (; a != b; a = a->parent_, b = b->parent_) alike = alike && a->Untransformed() && b->Untransformed();
+  if (alike) {
+    MoveUnder(newParent);
+    return;
   }
   const Node* common = a;
-  Settle();
   const Affine from = TransformTo(common);
   Affine to;
   if (common != &newParent) {
     to = newParent.TransformTo(common);
     if (!newParent.Untransformed() || !IsIdentity(to)) to = to * newParent.LocalTransform();
   }
+  MoveUnder(newParent);
+  const bool same = from.a == to.a && from.b == to.b && from.c == to.c && from.d == to.d && from.tx == to.tx &&
+                    from.ty == to.ty;
+  if (!same) {
+    const Affine local = to.Inverse() * from * LocalTransform();
+    const float sx = std::sqrt(local.a * local.a + local.c * local.c);
+    position_ = {local.tx, local.ty};
+    rotation_ = sx > 0 ? std::atan2(local.c, local.a) * 180.0f / 3.14159265358979f : rotation_;
+    scale_ = {sx, sx > 0 ? local.Determinant() / sx : scale_.y};
+  }
+  MarkChanged();
+}
+
+void Node::MoveUnder(Node& newParent) {
   if (tree_) tree_->CountReparent();
   auto self = DetachFromParent();
   newParent.children_.push_back(std::move(self));
@@ -126,15 +146,6 @@ void Node::SetParent(Node& newParent, bool keepWorldPlace) {
   siblingIndex_ = static_cast<std::uint32_t>(newParent.children_.size() - 1);
   if (mayTakeTaps_) newParent.MarkMayTakeTaps();
   AttachTree(newParent.tree_);
-  const bool same = from.a == to.a && from.b == to.b && from.c == to.c && from.d == to.d && from.tx == to.tx &&
-                    from.ty == to.ty;
-  if (keepWorldPlace && !same) {
-    const Affine local = to.Inverse() * from * LocalTransform();
-    const float sx = std::sqrt(local.a * local.a + local.c * local.c);
-    position_ = {local.tx, local.ty};
-    rotation_ = sx > 0 ? std::atan2(local.c, local.a) * 180.0f / 3.14159265358979f : rotation_;
-    scale_ = {sx, sx > 0 ? local.Determinant() / sx : scale_.y};
-  }
   MarkChanged();
 }
 
@@ -180,12 +191,7 @@ bool Node::ActiveInHierarchy() const {
   return true;
 }
 
-void Node::SettleTweens() const {
-  if (tweens) tweens->SettleNode(const_cast<Node&>(*this));
-}
-
 void Node::SetLocalPosition(Vec2 position) {
-  Settle();  // an end that has passed comes before this write
   position_ = position;
   MarkChanged();
 }
@@ -229,12 +235,10 @@ void Node::SetAnchor(Vec2 anchor) {
   MarkChanged();
 }
 void Node::SetScale(Vec2 scale) {
-  Settle();
   scale_ = scale;
   MarkChanged();
 }
 void Node::SetRotation(float degrees) {
-  Settle();
   rotation_ = degrees;
   MarkChanged();
 }
@@ -331,7 +335,6 @@ void Node::CopyPartsTo(Node& copy) const {
 }
 
 Node& Node::CloneUnder(Node& parent) const {
-  Settle();
   Node& copy = parent.AddChild(name_);
   copy.active_ = active_;
   copy.holdsTapsInside_ = holdsTapsInside_;

@@ -72,10 +72,7 @@ class Node {
   bool ActiveInHierarchy() const;
 
   // Transform.
-  Vec2 LocalPosition() const {
-    Settle();
-    return position_;
-  }
+  Vec2 LocalPosition() const { return position_; }
   void SetLocalPosition(Vec2 position);
   // Position relative to the anchor point in the parent (the parent's pivot by default).
   Vec2 AnchoredPosition() const { return LocalPosition() - AnchorOffset(); }
@@ -96,21 +93,12 @@ class Node {
   void SetPivot(Vec2 pivot);
   Vec2 Anchor() const { return anchor_; }
   void SetAnchor(Vec2 anchor);
-  Vec2 Scale() const {
-    Settle();
-    return scale_;
-  }
+  Vec2 Scale() const { return scale_; }
   void SetScale(Vec2 scale);
   // Turn in degrees, counter-clockwise.
-  float Rotation() const {
-    Settle();
-    return rotation_;
-  }
+  float Rotation() const { return rotation_; }
   void SetRotation(float degrees);
-  Affine LocalTransform() const {
-    Settle();
-    return Affine::Make(position_, rotation_, scale_);
-  }
+  Affine LocalTransform() const { return Affine::Make(position_, rotation_, scale_); }
   Affine WorldTransform() const;
   // The transform from the parent's space into the space of an ancestor (nullptr: the root's).
   Affine TransformTo(const Node* ancestor) const;
@@ -162,31 +150,20 @@ class Node {
   UiTree* Tree() const { return tree_; }
   void AttachTree(UiTree* tree);
 
-  // Bookkeeping of the tween system: the head of this node's tweens.
+  // Bookkeeping of the tween system: the head of this node's tweens, and the oldest of them.
   TweenSystem* tweens = nullptr;
-  // The clock its tweens run on: a read when they are settled for its time
-  // costs one compare, no call.
-  const EventQueue* tweenClock = nullptr;
   std::uint32_t firstTween = kNoSlot;
-  // The oldest of them (the list's other end), where settling starts.
   std::uint32_t lastTween = kNoSlot;
-  // The clock's time at which the lazy tweens last set their values (they
-  // hold until the clock moves or a tween changes), or -1.
-  double tweensSettledAt = -1;
-  // Brings the values its tweens drive up to the clock's time (the fast clock
-  // works them out only when something reads or writes them).
-  void Settle() const {
-    if (firstTween != kNoSlot && tweensSettledAt != tweenClock->Now()) SettleTweens();
-  }
 
  private:
-  // Its tweens write the values they drive straight in while they settle.
+  // Its tweens write the values they drive straight in.
   friend class TweenSystem;
 
   Vec2 AnchorOffset() const;
   // Whether its own place, turn and scale leave its parent's space as it is.
   bool Untransformed() const;
-  void SettleTweens() const;
+  // Moves the node to the end of another parent's children, as it stands.
+  void MoveUnder(Node& newParent);
   // Sets an activity that differs from the node's, and tells the tree.
   void ChangeActive(bool active);
   std::unique_ptr<Node> DetachFromParent();

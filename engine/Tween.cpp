@@ -8,74 +8,54 @@
 namespace engine {
 
 Tween& Tween::SetEase(Ease ease) {
-  if (!IsActive()) return *this;
-  auto& s = system_->slots_[slot_];
-  s.ease = ease;
-  // The ease shapes only the values after the start: a tween given its ease as
-  // it is made leaves the node as settled as it was.
-  if (system_->queue_.Now() > s.start) s.target->tweensSettledAt = -1;
+  if (system_ && system_->Live(slot_, generation_)) system_->slots_[slot_].ease = ease;
   return *this;
 }
 
 Tween& Tween::SetDelay(double seconds) {
-  if (!IsActive()) return *this;
+  if (!system_) return *this;
+  if (!system_->Live(slot_, generation_)) {
+    atOnce_.delay = std::max(0.0, seconds);  // a completion given later waits for it too
+    return *this;
+  }
   auto& s = system_->slots_[slot_];
   const bool appliedAtOnce = s.duration <= 0 && s.start <= system_->queue_.Now();
   s.start = s.made + std::max(0.0, seconds);
-  if (appliedAtOnce && seconds > 0) system_->Apply(s, 0);  // a delayed zero-length move waits too
-  s.target->tweensSettledAt = -1;
-  if (s.scheduled) system_->Schedule(slot_);
+  if (appliedAtOnce && seconds > 0 && !system_->atOnce_) system_->Apply(s, 0);  // a delayed zero-length move waits too
+  system_->Schedule(slot_);
   return *this;
 }
 
 Tween& Tween::OnComplete(std::function<void()> done) {
-  if (!IsActive()) return *this;
-  auto& s = system_->slots_[slot_];
-  s.onComplete = std::move(done);
-  if (s.onComplete && !s.scheduled) system_->Schedule(slot_);  // a completion needs its queue entry
+  if (!system_ || !done) return *this;
+  if (!system_->Live(slot_, generation_)) {
+    if (!atOnce_.node) return *this;  // ended or killed: nothing left to complete
+    slot_ = system_->SlotFor(atOnce_);
+    generation_ = system_->slots_[slot_].generation;
+    atOnce_.node = nullptr;
+  }
+  system_->slots_[slot_].onComplete = std::move(done);
   return *this;
 }
 
 void Tween::Kill() {
+  atOnce_.node = nullptr;
   if (!IsActive()) return;
-  system_->SettleNode(*system_->slots_[slot_].target);
   auto& s = system_->slots_[slot_];
   const double now = system_->queue_.Now();
-  if (now >= s.start && s.duration > 0)
+  if (!system_->atOnce_ && now >= s.start && s.duration > 0)
     system_->Apply(s, Evaluate(s.ease, static_cast<float>(std::min(1.0, (now - s.start) / s.duration))));
   system_->Free(slot_);
 }
 
-bool Tween::IsActive() const { return system_ && system_->Running(slot_, generation_); }
-
-bool TweenSystem::Running(std::uint32_t slot, std::uint32_t generation) {
-  if (!Live(slot, generation)) return false;
-  if (!Over(slots_[slot])) return true;
-  SettleNode(*slots_[slot].target);  // ends it, after any older one of the node that is over too
-  return false;
-}
+bool Tween::IsActive() const { return system_ && system_->Live(slot_, generation_); }
 
 TweenSystem::~TweenSystem() {
   for (auto& s : slots_)
     if (s.used && s.target) s.target->firstTween = s.target->lastTween = kNoSlot;
 }
 
-Vec2 TweenSystem::CurrentValue(const Node& node, Property property) const {
-  switch (property) {
-    case Property::Scale:
-      return node.Scale();
-    case Property::Rotation:
-      return {node.Rotation(), 0};
-    case Property::GroupAlpha:
-      return {node.GetFadeGroup() ? node.GetFadeGroup()->Alpha() : 1.0f, 0};
-    case Property::ImageAlpha:
-      return {node.GetImage() ? node.GetImage()->Alpha() : 1.0f, 0};
-    default:
-      return node.LocalPosition();
-  }
-}
-
-Tween TweenSystem::Make(Node& node, Property property, Vec2 from, Vec2 to, double duration) {
+std::uint32_t TweenSystem::TakeSlot() {
   std::uint32_t index;
   if (free_.empty()) {
     index = static_cast<std::uint32_t>(slots_.size());
@@ -84,17 +64,44 @@ Tween TweenSystem::Make(Node& node, Property property, Vec2 from, Vec2 to, doubl
     index = free_.back();
     free_.pop_back();
   }
-  Slot& s = slots_[index];
+  return index;
+}
+
+Tween TweenSystem::Make(Node& node, Property property, Vec2 from, Vec2 to, double duration) {
+  if (atOnce_) return MakeAtOnce(node, property, to, duration);
   ++made_;
+  const double now = queue_.Now();
+  const std::uint32_t index = Start(node, property, from, to, now, now, duration);
+  Slot& s = slots_[index];
+  if (s.duration <= 0) Apply(s, 1);  // a zero-length move applies at once
+  return Tween(this, index, s.generation);
+}
+
+Tween TweenSystem::MakeAtOnce(Node& node, Property property, Vec2 to, double duration) {
+  ++made_;
+  WriteEnd(node, property, to);
+  Tween tween(this, kNoSlot, 0);
+  tween.atOnce_ = {&node, queue_.Now(), 0, std::max(0.0, duration), to, static_cast<std::uint8_t>(property)};
+  return tween;
+}
+
+std::uint32_t TweenSystem::SlotFor(const Tween::AtOnce& tween) {
+  return Start(*tween.node, static_cast<Property>(tween.property), tween.to, tween.to, tween.made,
+               tween.made + tween.delay, tween.duration);
+}
+
+std::uint32_t TweenSystem::Start(Node& node, Property property, Vec2 from, Vec2 to, double made, double start,
+                                 double duration) {
+  const std::uint32_t index = TakeSlot();
+  Slot& s = slots_[index];
   s.used = true;
-  s.scheduled = false;
-  ++unscheduled_;
   s.target = &node;
   s.property = property;
   s.ease = Ease::Default;
   s.from = from;
   s.to = to;
-  s.made = s.start = queue_.Now();
+  s.made = made;
+  s.start = start;
   s.duration = std::max(0.0, duration);
   s.prev = kNoSlot;
   s.next = node.firstTween;
@@ -102,33 +109,20 @@ Tween TweenSystem::Make(Node& node, Property property, Vec2 from, Vec2 to, doubl
   else node.lastTween = index;
   node.firstTween = index;
   node.tweens = this;
-  node.tweenClock = &queue_;
-  // A tween that starts now gives the value it starts from until the clock
-  // moves on: a node settled for now stays so (several tweens made on one node
-  // at once settle it once), unless the tween ends at once.
-  if (s.duration <= 0 || node.tweensSettledAt != s.start) node.tweensSettledAt = -1;
   s.activeIndex = static_cast<std::uint32_t>(active_.size());
   active_.push_back(index);
-  if (!lazy_) Schedule(index);
-  if (s.duration <= 0) Apply(s, 1);  // a zero-length move applies at once
-  return Tween(this, index, s.generation);
+  Schedule(index);
+  return index;
 }
 
 void TweenSystem::Schedule(std::uint32_t slot) {
   Slot& s = slots_[slot];
-  if (!s.scheduled) {
-    s.scheduled = true;
-    --unscheduled_;
-  }
   ++s.stamp;  // an earlier schedule of this slot goes stale
   queue_.Schedule(s.start + s.duration, this, slot, s.stamp);
 }
 
 void TweenSystem::SampleNode(Node& node, double time) {
-  if (lazy_) {
-    SettleNode(node);
-    return;
-  }
+  if (atOnce_) return;
   for (auto i = node.firstTween; i != kNoSlot; i = slots_[i].next) {
     Slot& s = slots_[i];
     if (time > s.start && s.duration > 0)
@@ -181,7 +175,7 @@ Tween TweenSystem::MovePath(Node& node, std::span<const Vec2> points, double dur
   const Vec2 start = node.LocalPosition();
   const Vec2 end = points.empty() ? start : points.back();
   Tween tween = Make(node, Property::Path, start, end, duration);
-  if (!tween.IsActive()) return tween;  // a zero-length path has already ended
+  if (!tween.IsActive() || atOnce_) return tween;  // a zero-length path has already ended, as has one set at once
   Slot& s = slots_[tween.slot_];
   s.path.assign(1, start);
   s.path.insert(s.path.end(), points.begin(), points.end());
@@ -201,86 +195,68 @@ Vec2 TweenSystem::PathPoint(const Slot& s, float eased) const {
   return Lerp(s.path[i - 1], s.path[i], t);
 }
 
-void TweenSystem::SettleNode(Node& node) {
-  if (!lazy_ || applying_ || node.firstTween == kNoSlot) return;
-  const double now = queue_.Now();
-  if (node.tweensSettledAt == now) return;
-  // Oldest first, as Sample goes, so the last made wins where two drive one
-  // value; and those that are over first, since their ends came before now.
-  for (auto i = node.lastTween; i != kNoSlot;) {
-    const auto newer = slots_[i].prev;
-    if (Over(slots_[i])) Retire(i);
-    i = newer;
-  }
-  for (auto i = node.lastTween; i != kNoSlot; i = slots_[i].prev) {
-    Slot& s = slots_[i];
-    if (now >= s.start + s.duration) Apply(s, 1);
-    else if (now > s.start && s.duration > 0)
-      Apply(s, Evaluate(s.ease, static_cast<float>((now - s.start) / s.duration)));
-  }
-  node.tweensSettledAt = now;
-}
-
-void TweenSystem::Retire(std::uint32_t slot) {
-  Apply(slots_[slot], 1);
-  Free(slot);
-}
-
-std::size_t TweenSystem::ActiveCount() {
-  if (unscheduled_ > 0)
-    for (std::size_t i = active_.size(); i-- > 0;)
-      if (i < active_.size() && Over(slots_[active_[i]])) SettleNode(*slots_[active_[i]].target);
-  return active_.size();
-}
-
 void TweenSystem::Apply(Slot& s, float e) {
   Node& node = *s.target;
-  applying_ = true;  // the node's setters must not settle this node again
-  // The node's own values are written straight in, as its setters would (they
-  // would only ask to settle the node again and be told no).
+  // The node's own values are written straight in, as its setters would.
   switch (s.property) {
     case Property::X:
       node.position_.x = Lerp(s.from.x, s.to.x, e);
-      node.MarkChanged();
       break;
     case Property::Y:
       node.position_.y = Lerp(s.from.y, s.to.y, e);
-      node.MarkChanged();
       break;
     case Property::XY:
       node.position_ = Lerp(s.from, s.to, e);
-      node.MarkChanged();
       break;
     case Property::Path:
       node.position_ = e >= 1 ? s.to : PathPoint(s, e);
-      node.MarkChanged();
       break;
     case Property::Scale:
       node.scale_ = Lerp(s.from, s.to, e);
-      node.MarkChanged();
       break;
     case Property::Rotation:
       node.rotation_ = e == 1.0f ? s.to.y : Lerp(s.from.x, s.to.x, e);
-      node.MarkChanged();
       break;
     case Property::GroupAlpha:
       if (auto* group = node.GetFadeGroup()) group->SetAlpha(Lerp(s.from.x, s.to.x, e));
-      break;
+      return;
     case Property::ImageAlpha:
       if (auto* image = node.GetImage()) image->SetAlpha(Lerp(s.from.x, s.to.x, e));
-      break;
+      return;
   }
-  applying_ = false;
+  node.MarkChanged();
+}
+
+void TweenSystem::WriteEnd(Node& node, Property property, Vec2 to) {
+  switch (property) {
+    case Property::X:
+      node.position_.x = to.x;
+      break;
+    case Property::Y:
+      node.position_.y = to.y;
+      break;
+    case Property::XY:
+    case Property::Path:
+      node.position_ = to;
+      break;
+    case Property::Scale:
+      node.scale_ = to;
+      break;
+    case Property::Rotation:
+      node.rotation_ = to.y;  // the angle as asked
+      break;
+    case Property::GroupAlpha:
+      if (auto* group = node.GetFadeGroup()) group->SetAlpha(to.x);
+      return;
+    case Property::ImageAlpha:
+      if (auto* image = node.GetImage()) image->SetAlpha(to.x);
+      return;
+  }
+  node.MarkChanged();
 }
 
 void TweenSystem::Sample(double time) {
-  // Lazy tweens over by now end first (backwards: freeing moves the last one into the gap).
-  if (unscheduled_ > 0)
-    for (std::size_t i = active_.size(); i-- > 0;) {
-      if (i >= active_.size()) continue;
-      const Slot& s = slots_[active_[i]];
-      if (!s.scheduled && time > s.start + s.duration) Retire(active_[i]);
-    }
+  if (atOnce_) return;  // every value is set already; completions wait in the queue
   for (const auto index : active_) {
     Slot& s = slots_[index];
     if (time > s.start && s.duration > 0)
@@ -290,7 +266,6 @@ void TweenSystem::Sample(double time) {
 
 void TweenSystem::OnDue(std::uint32_t slot, std::uint32_t stamp) {
   if (slot >= slots_.size() || !slots_[slot].used || slots_[slot].stamp != stamp) return;
-  SettleNode(*slots_[slot].target);  // older ends of the node that are over come first
   Slot& s = slots_[slot];
   Apply(s, 1);
   auto done = std::move(s.onComplete);
@@ -325,7 +300,6 @@ void TweenSystem::KillAllOf(Node& node) {
 
 void TweenSystem::Free(std::uint32_t index) {
   Slot& s = slots_[index];
-  s.target->tweensSettledAt = -1;
   if (s.prev != kNoSlot) slots_[s.prev].next = s.next;
   else s.target->firstTween = s.next;
   if (s.next != kNoSlot) slots_[s.next].prev = s.prev;
@@ -334,8 +308,6 @@ void TweenSystem::Free(std::uint32_t index) {
   active_[s.activeIndex] = moved;
   slots_[moved].activeIndex = s.activeIndex;
   active_.pop_back();
-  if (!s.scheduled) --unscheduled_;
-  s.scheduled = false;
   s.used = false;
   s.target = nullptr;
   if (s.onComplete) s.onComplete = nullptr;

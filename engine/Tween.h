@@ -8,11 +8,10 @@
 // exactly on its target value, when its completion runs. The end of a tween
 // with a completion is one entry of the event queue, so completions keep their
 // order in every clock mode. In-between values are set by Sample() (once per
-// drawn frame). In the fast clock mode (lazy) a tween costs nothing until it is
-// read: a tween without a completion has no queue entry at all, and reading or
-// writing what it drives (the node's getters and setters) works out its value
-// for the clock's time, its end value from its end time on. A tween dies with
-// its node, without completing.
+// drawn frame). In the fast clock mode, where no frame is drawn, a tween sets
+// its end value at once: only a completion keeps a slot and a queue entry, and
+// runs at the tween's end time as in the fixed step. A tween dies with its
+// node, without completing.
 
 #include <cstdint>
 #include <functional>
@@ -41,16 +40,27 @@ class Tween {
   Tween& OnComplete(std::function<void()> done);
   // Stops the tween where it is now; its completion does not run.
   void Kill();
-  // Whether it is still running (a lazy tween whose end has passed is not).
+  // Whether it is still running (one set at once by the fast clock is not,
+  // unless a completion waits for its end).
   bool IsActive() const;
 
  private:
   friend class TweenSystem;
+  // What a tween set at once by the fast clock keeps, should a completion be given to it.
+  struct AtOnce {
+    Node* node = nullptr;
+    double made = 0;
+    double delay = 0;
+    double duration = 0;
+    Vec2 to{};
+    std::uint8_t property = 0;
+  };
   Tween(TweenSystem* system, std::uint32_t slot, std::uint32_t generation)
       : system_(system), slot_(slot), generation_(generation) {}
   TweenSystem* system_ = nullptr;
   std::uint32_t slot_ = kNoSlot;
   std::uint32_t generation_ = 0;
+  AtOnce atOnce_;
 };
 
 class TweenSystem final : public DueEventSink {
@@ -85,17 +95,14 @@ class TweenSystem final : public DueEventSink {
   void ShiftMoves(Node& node, Vec2 by);
   // Ends the node's tweens without completing them (the node is going away).
   void KillAllOf(Node& node);
-  // Tweens still running (lazy ones whose end has passed end first).
-  std::size_t ActiveCount();
+  // Tweens still running.
+  std::size_t ActiveCount() const { return active_.size(); }
   // Tweens made so far (for benchmarks).
   std::uint64_t MadeCount() const { return made_; }
-  // The fast clock's way: tweens without a completion get no queue entry and
-  // their values are worked out when read. Off, every tween's end is an entry.
-  void SetLazy(bool lazy) { lazy_ = lazy; }
-  bool Lazy() const { return lazy_; }
-  // Sets the values the node's tweens give at the clock's time (lazy mode;
-  // called by the node's getters and setters), and ends those that are over.
-  void SettleNode(Node& node);
+  // The fast clock's way: a tween sets its end value when it is made, and
+  // only a completion is an entry of the queue. Off, every tween's end is an entry.
+  void SetAtOnce(bool atOnce) { atOnce_ = atOnce; }
+  bool AtOnce() const { return atOnce_; }
 
   void OnDue(std::uint32_t slot, std::uint32_t stamp) override;
 
@@ -107,8 +114,6 @@ class TweenSystem final : public DueEventSink {
     Property property = Property::XY;
     Ease ease = Ease::Default;
     bool used = false;
-    // Whether its end is an entry of the queue.
-    bool scheduled = false;
     Vec2 from{};
     Vec2 to{};
     double made = 0;
@@ -125,31 +130,29 @@ class TweenSystem final : public DueEventSink {
   };
 
   Tween Make(Node& node, Property property, Vec2 from, Vec2 to, double duration);
+  // The fast clock's tween: its end value set now, what a completion would need kept in the handle.
+  Tween MakeAtOnce(Node& node, Property property, Vec2 to, double duration);
+  // A slot for the completion of a tween set at once.
+  std::uint32_t SlotFor(const Tween::AtOnce& tween);
+  // A running tween in a free slot, on the node's list, its end in the queue.
+  std::uint32_t Start(Node& node, Property property, Vec2 from, Vec2 to, double made, double start, double duration);
+  std::uint32_t TakeSlot();
   void Schedule(std::uint32_t slot);
   void Apply(Slot& slot, float eased);
+  // Writes the value a tween of the property ends on.
+  static void WriteEnd(Node& node, Property property, Vec2 to);
   void SampleNode(Node& node, double time);
   Vec2 PathPoint(const Slot& slot, float eased) const;
-  Vec2 CurrentValue(const Node& node, Property property) const;
   bool Live(std::uint32_t slot, std::uint32_t generation) const {
     return slot < slots_.size() && slots_[slot].used && slots_[slot].generation == generation;
   }
-  // A lazy tween whose end lies before the clock's time: nothing but its end value is left of it.
-  bool Over(const Slot& s) const { return !s.scheduled && queue_.Now() > s.start + s.duration; }
-  // Live and not over; an over tween is ended (its end value set) on the way.
-  bool Running(std::uint32_t slot, std::uint32_t generation);
-  // Sets the end value of an over tween and frees it.
-  void Retire(std::uint32_t slot);
   void Free(std::uint32_t slot);
 
   EventQueue& queue_;
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> free_;
   std::vector<std::uint32_t> active_;
-  bool lazy_ = false;
-  // Set while Apply writes, so that the node's setters do not settle again.
-  bool applying_ = false;
-  // Running tweens without a queue entry.
-  std::size_t unscheduled_ = 0;
+  bool atOnce_ = false;
   std::uint64_t made_ = 0;
 };
 

@@ -159,7 +159,11 @@ Node* UiTree::TapTarget(Vec2 point) {
   if (!MayBeHit(canvas_)) return nullptr;
   if (!underDialogs_.empty() && UnderSceneDim(point)) return nullptr;  // the dialog's dimmer lies over it
   const Hit hit = HitTest(canvas_, Affine{}, point, true);
-  if (hit.kind == HitKind::Target || minimumTapSize_ <= 0) return hit.kind == HitKind::Target ? hit.node : nullptr;
+  if (hit.kind == HitKind::Target) {
+    probe_ = {point, revision_, hit.node};  // a tap that follows at once need not look again
+    return hit.node;
+  }
+  if (minimumTapSize_ <= 0) return nullptr;
   // On no control: the nearest within a finger's reach, above what stops the tap.
   Near best;
   best.after = hit.kind == HitKind::Blocked ? hit.node : nullptr;

@@ -12,10 +12,10 @@ namespace {
 
 namespace layout = engine::layout;
 
-constexpr std::array<Common::BotLevel, 3> kLevels{Common::BotLevel::Easy, Common::BotLevel::Normal,
-                                                  Common::BotLevel::Hard};
+constexpr std::array<Common::BotLevel, 4> kLevels{Common::BotLevel::Easy, Common::BotLevel::Normal,
+                                                  Common::BotLevel::Hard, Common::BotLevel::Expert};
 // The buttons' names and captions, in the order of kLevels and PlaySettings::kGameSpeeds.
-constexpr std::array<const char*, 3> kLevelCaptions{"Easy", "Normal", "Hard"};
+constexpr std::array<const char*, 4> kLevelCaptions{"Easy", "Normal", "Hard", "Expert"};
 constexpr std::array<const char*, 4> kSpeedCaptions{"1x", "1.5x", "2x", "3x"};
 
 // The choices as stored, or the defaults while there is no settings service.
@@ -154,7 +154,7 @@ Settings& AddSettings(engine::Scene& scene, engine::Node& parent) {
   engine::Node& off = layout::Box(sound, "Off", {0, 0}, {140, 140}, "ui/sound-off");
   SettingsChoices choices;
   // Each choice and its gap are a finger wide (132 units: 44 CSS px on a small phone).
-  choices.levels = AddChoiceRow(panel, "BotLevel", "Bots", -95, kLevelCaptions, 160);
+  choices.levels = AddChoiceRow(panel, "BotLevel", "Bots", -95, kLevelCaptions, 120);
   choices.speeds = AddChoiceRow(panel, "GameSpeed", "Game speed", -270, kSpeedCaptions, 120);
   Settings& settings = scene.Add<Settings>(panel, on, off, blocker, choices);
   sound.AddButton().AddListener([&settings] { settings.SoundOnOffButtonClick(); });

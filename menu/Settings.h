@@ -18,9 +18,9 @@ class Image;
 namespace Mainmenu {
 
 // The choice buttons of the panel, in the order of their choices: Easy,
-// Normal, Hard; and the speeds of PlaySettings::kGameSpeeds.
+// Normal, Hard, Expert; and the speeds of PlaySettings::kGameSpeeds.
 struct SettingsChoices {
-  std::array<engine::Image*, 3> levels{};
+  std::array<engine::Image*, 4> levels{};
   std::array<engine::Image*, 4> speeds{};
 };
 
@@ -74,7 +74,7 @@ class Settings final : public engine::Component {
 
 // Lays out the settings panel under a full-screen parent, closed (panel at 505
 // off the right edge, blocker off); its buttons are Settings/Panel/Sound,
-// Settings/Panel/Close, Settings/Panel/BotLevel/{Easy,Normal,Hard} and
+// Settings/Panel/Close, Settings/Panel/BotLevel/{Easy,Normal,Hard,Expert} and
 // Settings/Panel/GameSpeed/{1x,1.5x,2x,3x}.
 Settings& AddSettings(engine::Scene& scene, engine::Node& parent);
 

@@ -10,7 +10,6 @@
 #include "table/CBPlayerCards.h"
 #include "table/CBScoreboardUiManager.h"
 #include "table/InGameAmounManager.h"
-#include "table/LevelPlay.h"
 #include "table/Rules.h"
 
 namespace table {
@@ -44,17 +43,28 @@ bool AutoplayerT<Rules>::TapNode(engine::Node* node) {
 }
 
 template <class Rules>
+bool AutoplayerT<Rules>::TapCard(const Table& t, std::size_t position) {
+  engine::Node& card = t.hand->allCardsInfo[position]->Node();
+  // Where the hand lays the card out, confirmed by one hit test; a card still on
+  // its way there, or covered, is looked for over its rectangle.
+  const engine::Vec2 point = t.hand->TapPointOfCard(position);
+  if (engine_.ui.TapTarget(point) != &card) return TapNode(&card);
+  ++taps_;
+  return engine_.ui.Tap(point);
+}
+
+template <class Rules>
 bool AutoplayerT<Rules>::PlayLevelCard(const Table& t) {
   const SeatView view = CBGameT<Rules>::instance->ViewOf(0);
-  const int card = LevelPlay<Rules>::Card(*level, view, hard_, random_).card;
+  const int card = player_.CardNow(*level, view, random_).card;
   const int position = t.hand->PositionOf(card);
-  return position >= 0 && TapNode(&t.hand->allCardsInfo[static_cast<std::size_t>(position)]->Node());
+  return position >= 0 && TapCard(t, static_cast<std::size_t>(position));
 }
 
 template <class Rules>
 bool AutoplayerT<Rules>::Bid() {
   if (!level) return TapNode(Find("BidPanel/Hint")) && TapNode(Find("BidPanel/Bid"));
-  const int bid = LevelPlay<Rules>::Bid(*level, CBGameT<Rules>::instance->ViewOf(0), hard_, random_);
+  const int bid = player_.BidNow(*level, CBGameT<Rules>::instance->ViewOf(0), random_);
   const std::string button = "BidPanel/Bid" + std::to_string(bid);
   return TapNode(Find(button.c_str())) && TapNode(Find("BidPanel/Bid"));
 }
@@ -62,12 +72,13 @@ bool AutoplayerT<Rules>::Bid() {
 template <class Rules>
 bool AutoplayerT<Rules>::PlayCard(const Table& t) {
   if (level) return PlayLevelCard(t);
-  std::vector<Card*> playable;
-  for (Card* card : t.hand->allCardsInfo)
-    if (card->background->Tint() == engine::Color::White()) playable.push_back(card);
+  std::vector<std::size_t> playable;
+  playable.reserve(t.hand->allCardsInfo.size());
+  for (std::size_t i = 0; i < t.hand->allCardsInfo.size(); ++i)
+    if (t.hand->allCardsInfo[i]->background->Tint() == engine::Color::White()) playable.push_back(i);
   while (!playable.empty()) {
     const auto pick = static_cast<std::size_t>(random_.Range(0, static_cast<int>(playable.size())));
-    if (TapNode(&playable[pick]->Node())) return true;
+    if (TapCard(t, playable[pick])) return true;
     playable.erase(playable.begin() + static_cast<std::ptrdiff_t>(pick));
   }
   return false;

@@ -14,7 +14,7 @@
 #include "engine/Random.h"
 #include "engine/UiTree.h"
 #include "common/BotLevel.h"
-#include "table/HardBot.h"
+#include "table/LevelPlayer.h"
 #include "table/BiddingSystem.h"
 #include "table/CBPlayerCards.h"
 #include "table/CBScoreboardUiManager.h"
@@ -96,6 +96,8 @@ class AutoplayerT {
   // Act without the bookkeeping of Cued.
   bool ActNow();
   bool PlayCard(const Table& t);
+  // Taps the hand's card at a hand position; false when it cannot be tapped.
+  bool TapCard(const Table& t, std::size_t position);
   // The level's card, tapped; false when it cannot be tapped.
   bool PlayLevelCard(const Table& t);
   // The bid panel: the hint's bid, or the level's bid tapped on its number.
@@ -121,7 +123,7 @@ class AutoplayerT {
   std::uint64_t cuedLoad_ = ~std::uint64_t{0};
   bool looking_ = true;
   engine::Random random_;
-  HardBot<Rules> hard_{HardBudget::Playouts(HardBudget::kDefaultPlayouts)};
+  LevelPlayer<Rules> player_;
   std::uint64_t taps_ = 0;
 };
 

@@ -39,6 +39,7 @@ template <class Rules>
 void CBGameT<Rules>::SetCurrentCardsOnBoard(Card& card, int playerIndex) {
   const Trick before = CurrentTrick();
   cannotHold[static_cast<std::size_t>(playerIndex & 3)] |= RulesCore<Rules>::RevealedAbsent(before, CardIndexOf(card));
+  playedBy[static_cast<std::size_t>(playerIndex & 3)] |= Bit(CardIndexOf(card));
   savingCardForWinnerDecider[static_cast<std::size_t>(playerIndex)] = &card;
   currentCardsOnBoard.push_back(&card);
 }
@@ -79,6 +80,7 @@ SeatView CBGameT<Rules>::ViewOf(int seat) const {
   if (view.trick.count == 0) view.trick.leader = static_cast<std::int8_t>(memory.played ? seat : NextSeat(dealerIndex));
   view.memory = memory;
   view.cannotHold = cannotHold;
+  view.playedBy = playedBy;
   view.tricksDone = static_cast<std::int8_t>(roundCount);
   for (std::size_t s = 0; s < players.size() && s < 4; ++s)
     view.handSizes[s] = static_cast<std::int8_t>(players[s]->playerCards->allCardsInfo.size());
@@ -86,6 +88,12 @@ SeatView CBGameT<Rules>::ViewOf(int seat) const {
     view.hand = players[static_cast<std::size_t>(seat)]->playerCards->cards;
   if (const auto* board = CBScoreboardUiManagerT<Rules>::instance.get()) view.dealsFinished = board->AllCardPlayCount;
   view.withBids = !(Rules::kFirstDealWithoutBids && view.dealsFinished == 0);
+  // The player's own seat is nobody's to read; the bots' levels are on their plates.
+  for (std::size_t s = 1; s < players.size() && s < 4; ++s) {
+    const Common::BotLevel level = players[s]->botLevel;
+    if (level == Common::BotLevel::Easy || level == Common::BotLevel::Normal)
+      view.estimateBidders = static_cast<std::uint8_t>(view.estimateBidders | (1u << s));
+  }
   if (const auto* score = CBScoreT<Rules>::instance.get())
     for (std::size_t s = 0; s < 4; ++s) {
       view.bids[s] = static_cast<std::int8_t>(score->currentRoundBidCall[s]);
@@ -125,6 +133,7 @@ void CBGameT<Rules>::ResetForNewRound() {
   savingCardForWinnerDecider.fill(nullptr);
   memory = BotMemory{};
   cannotHold.fill(0);
+  playedBy.fill(0);
   handCount = 0;
   currentRoundPlayingCardType = -1;
   roundCount = 0;

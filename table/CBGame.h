@@ -31,6 +31,8 @@ class CBGameT : public engine::Component, public engine::ScreenInstance<CBGameT<
   BotMemory memory;
   // What each seat's plays have shown it cannot hold.
   std::array<CardSet, 4> cannotHold{};
+  // The cards each seat has played in the deal.
+  std::array<CardSet, 4> playedBy{};
   Board currentCardsOnBoard;
   TrickCards savingCardForWinnerDecider{};
   int currentRoundPlayingCardType = -1;

@@ -10,6 +10,7 @@
 #include "common/TrophySystem.h"
 #include "engine/Engine.h"
 #include "table/BiddingSystem.h"
+#include "table/BotThinking.h"
 #include "table/CBGame.h"
 #include "table/CBPlayer.h"
 #include "table/CBPlayerCards.h"
@@ -142,7 +143,21 @@ engine::Sequence CBGameManagerT<Rules>::Bid(int p) {
   }
   const int think = engine_.random.Range(1, 4);
   ui.SetNotification(PlayerBiddingWaitTimeText(p));
+  // The bot thinks meanwhile, a slice a frame.
+  auto& seat = *allPlayers[static_cast<std::size_t>(p)];
+  auto* thinking = BotThinking::instance.get();
+  if (!seat.BeginBotBid()) {
+    if (thinking) thinking->Think([&seat] { return seat.mind.Think(); });
+    else seat.mind.ThinkToTheEnd();
+  }
   co_await engine::Wait(think);
+  if (thinking) thinking->WhenDecided([this, p] { AnnounceBotBid(p); });
+  else AnnounceBotBid(p);
+}
+
+template <class Rules>
+void CBGameManagerT<Rules>::AnnounceBotBid(int p) {
+  auto& ui = *CBUiManagerT<Rules>::instance;
   const Number bid = allPlayers[static_cast<std::size_t>(p)]->BotBid();
   PlaySound(Common::SoundName::HandWin);
   ui.SetNotification(PlayerBidText(p, bid));

@@ -42,6 +42,8 @@ class CBGameManagerT : public engine::Component, public engine::ScreenInstance<C
   void DistributionAnim();
   void BidCall(int playerIndex);
   engine::Sequence Bid(int playerIndex);
+  // A bot's bid made known, once its think time is over and it has decided: steps 5 to 9 of its turn.
+  void AnnounceBotBid(int playerIndex);
   engine::Sequence _RoundStartCallWaitTime();
   static std::string PlayerBiddingWaitTimeText(int playerIndex);
   static std::string PlayerBidText(int playerIndex, Number bidAmount);

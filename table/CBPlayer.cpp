@@ -4,7 +4,6 @@
 #include "table/CBGame.h"
 #include "table/CBHelper.h"
 #include "table/CBPlayerCards.h"
-#include "table/LevelPlay.h"
 #include "table/Rules.h"
 
 namespace table {
@@ -18,10 +17,14 @@ typename Rules::Number CBPlayerT<Rules>::BidCall() {
 }
 
 template <class Rules>
+bool CBPlayerT<Rules>::BeginBotBid() {
+  return mind.BeginBid(botLevel, CBGameT<Rules>::instance->ViewOf(playerIndex), engine_.random);
+}
+
+template <class Rules>
 typename Rules::Number CBPlayerT<Rules>::BotBid() {
-  const SeatView view = CBGameT<Rules>::instance->ViewOf(playerIndex);
   // Like every bot, at least 2 (only the player's own seat may bid less).
-  const int bid = LevelPlay<Rules>::Bid(botLevel, view, hardBot, engine_.random);
+  const int bid = mind.Bid();
   playerBidAmount = static_cast<Number>(bid < 2 ? 2 : bid);
   return playerBidAmount;
 }

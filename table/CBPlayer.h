@@ -4,7 +4,7 @@
 
 #include "common/BotLevel.h"
 #include "engine/Component.h"
-#include "table/HardBot.h"
+#include "table/LevelPlayer.h"
 
 namespace table {
 
@@ -24,13 +24,15 @@ class CBPlayerT : public engine::Component {
   Common::BotLevel botLevel = Common::BotLevel::Normal;
   CBPlayerCardsT<Rules>* playerCards;
 
-  // Plays this seat's cards at the Hard level: a count of playouts per
-  // decision, so a game's story is the same on any machine.
-  HardBot<Rules> hardBot{HardBudget::Playouts(HardBudget::kDefaultPlayouts)};
+  // Decides this seat's cards and bids at its level, with budgets of work, so
+  // a game's story is the same on any machine.
+  LevelPlayer<Rules> mind;
 
   // The hand's estimate, at least 2, stored as this seat's bid (the hint's bid too).
   Number BidCall();
-  // A bot's bid at its level, stored as this seat's bid.
+  // Starts deciding a bot's bid at its level; true when it is decided at once.
+  bool BeginBotBid();
+  // The bid decided, at least 2, stored as this seat's bid.
   Number BotBid();
   void SetPlayerBid(Number bidNo) { playerBidAmount = bidNo; }
 };

@@ -6,13 +6,14 @@
 #include "engine/Engine.h"
 #include "engine/FadeGroup.h"
 #include "engine/Node.h"
+#include "table/BotThinking.h"
 #include "table/CBGame.h"
 #include "table/CBGameManager.h"
 #include "table/CBPlayer.h"
 #include "table/CBScore.h"
 #include "table/CBUiManager.h"
 #include "table/EmojiController.h"
-#include "table/LevelPlay.h"
+#include "table/LevelPlayer.h"
 #include "table/Rules.h"
 #include "table/RulesCore.h"
 #include "table/TableSound.h"
@@ -117,6 +118,19 @@ float CBPlayerCardsT<Rules>::CardDistance() const {
 }
 
 template <class Rules>
+engine::Vec2 CBPlayerCardsT<Rules>::TapPointOfCard(std::size_t index) const {
+  // Where the layout has put the card: the middle of the strip it shows left of
+  // the next card, which is drawn over the rest of it.
+  const engine::Node& card = *allCards[index];
+  engine::Vec2 point = card.LocalPosition();
+  if (index + 1 < allCards.size()) {
+    const float halfWidth = card.Size().x * card.Pivot().x * card.Scale().x;
+    point.x = (point.x + allCards[index + 1]->LocalPosition().x) / 2 - halfWidth;
+  }
+  return hand_.WorldTransform().Apply(point);
+}
+
+template <class Rules>
 void CBPlayerCardsT<Rules>::ChangeCardPositions(float animDuration) {
   const int count = static_cast<int>(allCards.size());
   for (int i = 0; i < count; ++i) {
@@ -175,6 +189,7 @@ template <class Rules>
 std::vector<int> CBPlayerCardsT<Rules>::PlayableCards(int led, const Board& board) const {
   const CardSet playable = RulesCore<Rules>::LegalPlays(cards, TrickOf(led, board));
   std::vector<int> positions;
+  positions.reserve(allCardsInfo.size());
   for (std::size_t i = 0; i < allCardsInfo.size(); ++i)
     if (playable & Bit(CardIndexOf(*allCardsInfo[i]))) positions.push_back(static_cast<int>(i));
   return positions;
@@ -238,19 +253,42 @@ int CBPlayerCardsT<Rules>::PositionOf(int card) const {
 }
 
 template <class Rules>
-int CBPlayerCardsT<Rules>::ChooseCard() {
+bool CBPlayerCardsT<Rules>::BeginChoice() {
   auto& game = *CBGameT<Rules>::instance;
   auto& seat = *game.players[static_cast<std::size_t>(playerIndex)];
-  const SeatView view = game.ViewOf(playerIndex);
-  const BotPlay play = LevelPlay<Rules>::Card(seat.botLevel, view, seat.hardBot, engine_.random);
-  if (view.trick.count == 0) game.currentRoundPlayingCardType = SuitOfCard(play.card);
-  if (play.marksLedTrumped) game.SetCurrentSuitTrumphed(view.trick.led);
+  return seat.mind.BeginCard(seat.botLevel, game.ViewOf(playerIndex), engine_.random);
+}
+
+template <class Rules>
+int CBPlayerCardsT<Rules>::TakeChoice() {
+  auto& game = *CBGameT<Rules>::instance;
+  const BotPlay play = game.players[static_cast<std::size_t>(playerIndex)]->mind.Card();
+  // Nothing has moved on the board while the bot thought.
+  const Trick trick = game.CurrentTrick();
+  if (trick.count == 0) game.currentRoundPlayingCardType = SuitOfCard(play.card);
+  if (play.marksLedTrumped) game.SetCurrentSuitTrumphed(game.currentRoundPlayingCardType);
   return PositionOf(play.card);
 }
 
 template <class Rules>
+int CBPlayerCardsT<Rules>::ChooseCard() {
+  if (!BeginChoice()) CBGameT<Rules>::instance->players[static_cast<std::size_t>(playerIndex)]->mind.ThinkToTheEnd();
+  return TakeChoice();
+}
+
+template <class Rules>
 void CBPlayerCardsT<Rules>::PlayCards(int /*currentRoundCardType*/, const Board& /*currentRoundCardsInBoard*/) {
-  StartCardPlayingAnim(ChooseCard());
+  auto* thinking = BotThinking::instance.get();
+  auto& mind = CBGameT<Rules>::instance->players[static_cast<std::size_t>(playerIndex)]->mind;
+  const bool atOnce = BeginChoice();
+  if (atOnce || !thinking) {
+    if (!atOnce) mind.ThinkToTheEnd();
+    StartCardPlayingAnim(TakeChoice());
+    return;
+  }
+  // A search: a slice of its work a frame; the card flies once it is chosen.
+  thinking->Think([&mind] { return mind.Think(); });
+  thinking->WhenDecided([this] { StartCardPlayingAnim(TakeChoice()); });
 }
 
 // ---- Card motion ----
@@ -278,14 +316,16 @@ template <class Rules>
 engine::Sequence CBPlayerCardsT<Rules>::SortPlayerCards() {
   co_await engine::Wait(2.75);
   PlaySound(Common::SoundName::CardSort);
-  std::vector<float> keys;
-  for (const Card* card : allCardsInfo) keys.push_back(card->cardValue);
-  Sort(keys, 0, kCardsPerHand);
+  const auto keysOf = [this](auto key) {
+    std::vector<float> keys;
+    keys.reserve(allCardsInfo.size());
+    for (const Card* card : allCardsInfo) keys.push_back(key(*card));
+    return keys;
+  };
+  Sort(keysOf([](const Card& card) { return card.cardValue; }), 0, kCardsPerHand);
   co_await engine::Wait(0.75);
   PlaySound(Common::SoundName::CardSort);
-  keys.clear();
-  for (const Card* card : allCardsInfo) keys.push_back(static_cast<float>(card->cardType));
-  Sort(keys, 0, kCardsPerHand);
+  Sort(keysOf([](const Card& card) { return static_cast<float>(card.cardType); }), 0, kCardsPerHand);
   Invoke("StartBidding", 2);
 }
 

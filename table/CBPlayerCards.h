@@ -88,6 +88,8 @@ class CBPlayerCardsT : public engine::Component {
   void FollowCanvas();
   // How long the rest of the hand takes to close up once a card has left it.
   static constexpr double kCloseUpSeconds = 0.35;
+  // The canvas point where a tap reaches the card at a hand position, as the layout has placed it.
+  engine::Vec2 TapPointOfCard(std::size_t index) const;
   void RemovePlayedCardFromList(int playCardIndex);
   void StartBidding();
   void ResetEverythingForNextRound();
@@ -107,6 +109,10 @@ class CBPlayerCardsT : public engine::Component {
   int ChooseCard();
   // The hand position of a card (-1 when the hand does not hold it).
   int PositionOf(int card) const;
+  // Starts the bot's choice at its seat's level; true when it is made at once.
+  bool BeginChoice();
+  // The hand position of the card chosen (marks suits and sets the led suit).
+  int TakeChoice();
 
   // Card motion.
   engine::Sequence RoundStartCardAnim();

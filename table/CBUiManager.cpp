@@ -93,6 +93,7 @@ void CBUiManagerT<Rules>::ShowBotLevel(int seat, Common::BotLevel level) {
   switch (level) {
     case Common::BotLevel::Easy: label->SetText("Easy"); break;
     case Common::BotLevel::Hard: label->SetText("Hard"); break;
+    case Common::BotLevel::Expert: label->SetText("Expert"); break;
     default: label->SetText("Normal"); break;
   }
 }

@@ -50,7 +50,7 @@ class CBUiManagerT : public engine::Component, public engine::ScreenInstance<CBU
   void SetBackground();
   // Runs the table's clock at the game speed chosen in the settings (1 without them).
   void SetGameSpeed();
-  // Shows a bot's level by its seat ("Easy", "Normal" or "Hard"); the human's seat has no label.
+  // Shows a bot's level by its seat ("Easy", "Normal", "Hard" or "Expert"); the human's seat has no label.
   void ShowBotLevel(int seat, Common::BotLevel level);
   // The level labels by seat; none for seat 0.
   std::array<engine::TextLabel*, 4> botLevelTexts;

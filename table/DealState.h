@@ -54,6 +54,8 @@ struct DealState {
   BotMemory memory;
   // Cards each seat has shown it cannot hold by what the rules made it play.
   std::array<CardSet, 4> cannotHold{};
+  // The cards each seat has played in the deal.
+  std::array<CardSet, 4> playedBy{};
   std::array<std::int8_t, 4> bids{};
   std::array<std::int8_t, 4> tricksWon{};
   std::int8_t tricksDone = 0;

@@ -11,33 +11,33 @@
 
 #include "table/BotRandom.h"
 #include "table/CardSet.h"
+#include "table/DealObjective.h"
 #include "table/DealState.h"
 #include "table/Rules.h"
+#include "table/SearchBot.h"
 #include "table/SeatView.h"
 #include "table/WorldSampler.h"
 
 namespace table {
 
-// How long a decision may think: a wall-clock cap and a playout count, whichever ends first.
+// How much a decision may work, in playouts: the same view and seed choose the
+// same card on any machine under any load, however the work is sliced.
 struct HardBudget {
-  // Playouts for a decision at the default; the first card of a deal, the dearest
-  // point, takes 12 to 18 ms of one core at this count (22 ms at the slowest)
-  // on the shared development machine, a bid 6 to 8 ms.
-  static constexpr int kDefaultPlayouts = 12000;
+  // Playouts for a decision at the default. Against three Normal bots Hard
+  // places first as often at 3,000 as at 12,000 (core arena, 2,000 games each,
+  // the seat rotated: Call Break 51.9 % and 52.2 %, Call Bridge 64.3 % and
+  // 64.9 %), at a quarter of the work.
+  static constexpr int kDefaultPlayouts = 3000;
 
-  // Seconds a decision may take (0: no clock, the playout count alone decides).
-  double seconds = 0.05;
   int maxPlayouts = kDefaultPlayouts;
 
-  // A budget of playouts alone: the same view and seed choose the same card on any machine under any load.
-  static HardBudget Playouts(int playouts) { return HardBudget{0.0, playouts}; }
+  static HardBudget Playouts(int playouts) { return HardBudget{playouts}; }
 };
 
 // What the last decision cost.
 struct HardStats {
   int worlds = 0;
   int playouts = 0;
-  double seconds = 0;
 };
 
 // How an outcome of the deal is valued: the seat's own deal points, its lead
@@ -53,7 +53,7 @@ struct HardWeights {
 };
 
 template <class Rules>
-class HardBot {
+class HardBot final : public SearchBot<Rules> {
  public:
   explicit HardBot(HardBudget budget = {}, HardWeights weights = DefaultWeights());
 
@@ -62,33 +62,38 @@ class HardBot {
   // in Call Bridge, where overtricks are worth nothing.
   static HardWeights DefaultWeights();
 
-  // The card to play from the view, on its trick; kNoCard for an empty hand.
-  int Card(const SeatView& view, std::uint64_t seed);
-  // The bid for the view's hand, from the lowest bid of the game to 13. Each
-  // of its playouts is a whole deal and counts for four of the budget's.
-  int Bid(const SeatView& view, std::uint64_t seed);
+  void BeginCard(const SeatView& view, std::uint64_t seed) override;
+  // Each of a bid's playouts is a whole deal and counts for four of the budget's.
+  void BeginBid(const SeatView& view, std::uint64_t seed) override;
+  // Works on the decision for about `work` playouts: whole worlds, each
+  // started only while it fits (at least one per call). True once decided.
+  bool Think(std::int64_t work) override;
   const HardStats& LastStats() const { return stats_; }
 
   // The world a decision with this seed draws n-th (from 0): exposed so that
   // one can check it depends on the view alone.
   static WorldSampler::Hands WorldOf(const SeatView& view, std::uint64_t seed, int n);
-  // A seat's points for the deal: its bid against its tricks, by the game's scoring.
-  static double PointsOf(int bid, int tricks, int dealsFinished);
-  // The value for the view's seat of a deal that ends with these points.
-  static double Value(const SeatView& view, const std::array<double, 4>& points, const HardWeights& weights);
 
  private:
-  // The deal as the world has it, at the view's point.
-  static DealState DealOf(const SeatView& view, const WorldSampler::Hands& hands);
+  using Base = SearchBot<Rules>;
   // Plays the deal to its end with the Normal bots' choice for every seat.
   static void PlayOut(DealState& deal, BotRandom& random);
-  bool OutOfTime(double started) const;
+  // One world: every candidate card played out, or one whole deal for the bid.
+  void CardWorld();
+  void BidWorld();
   // The extra tricks of one bid playout, as the weights ask.
   int ExtraTricks(BotRandom& random) const;
+  // The playouts one world costs, and whether the budget allows another.
+  int WorldCost() const;
+  bool BudgetLeft() const;
+  // The view's objective at this bot's weights.
+  DealObjective ObjectiveOf(const SeatView& view) const;
+  void Finish();
 
   HardBudget budget_;
   HardWeights weights_;
   HardStats stats_;
+  DealObjective objective_;
 };
 
 }  // namespace table

@@ -161,6 +161,7 @@ void RulesCore<Rules>::Play(DealState& deal, int card) {
   auto& cannot = deal.cannotHold[static_cast<std::size_t>(seat)];
   cannot |= RevealedAbsent(deal.trick, card);
   deal.hands[static_cast<std::size_t>(seat)] &= ~Bit(card);
+  deal.playedBy[static_cast<std::size_t>(seat)] |= Bit(card);
   deal.memory.played |= Bit(card);
   deal.trick.Add(seat, card);
   if (deal.trick.count < 4) return;

@@ -18,6 +18,8 @@ struct SeatView {
   Trick trick;
   BotMemory memory;
   std::array<CardSet, 4> cannotHold{};
+  // The cards each seat has played in the deal, as everyone saw them played.
+  std::array<CardSet, 4> playedBy{};
   // Cards left in each hand.
   std::array<std::int8_t, 4> handSizes{};
   // Each seat's bid this deal (0: not bid yet, or a deal without bids).
@@ -29,6 +31,9 @@ struct SeatView {
   int dealsFinished = 0;
   // Whether this deal has bids (the first deal of a Call Bridge game has none).
   bool withBids = true;
+  // The seats known to bid their hand's estimate (a bit per seat): bots at
+  // the Easy or Normal level, as the plates by their seats show.
+  std::uint8_t estimateBidders = 0;
 
   // The cards this seat cannot see: neither in its hand nor played.
   CardSet Hidden() const { return kWholeDeck & ~hand & ~memory.played; }

@@ -16,6 +16,7 @@
 #include "menu/BigCircle.h"
 #include "menu/ToastNotification.h"
 #include "table/BiddingSystem.h"
+#include "table/BotThinking.h"
 #include "table/CBGame.h"
 #include "table/CBGameManager.h"
 #include "table/CBPlayer.h"
@@ -361,6 +362,7 @@ void BuildTableScene(engine::Scene& scene) {
                                             built.playerSeat);
   scene.Add<RandomBotProfile>(BotPictures(), built.botImages);
   auto& game = scene.Add<CBGameT<Rules>>();
+  scene.Add<BotThinking>();
   auto& manager = scene.Add<CBGameManagerT<Rules>>(deck);
   auto& score = scene.Add<CBScoreT<Rules>>();
   for (std::size_t seat = 0; seat < 4; ++seat) {

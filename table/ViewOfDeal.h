@@ -16,6 +16,7 @@ inline SeatView ViewOfDeal(const DealState& deal, int seat) {
   view.trick = deal.trick;
   view.memory = deal.memory;
   view.cannotHold = deal.cannotHold;
+  view.playedBy = deal.playedBy;
   for (int s = 0; s < kSeats; ++s)
     view.handSizes[static_cast<std::size_t>(s)] = static_cast<std::int8_t>(CountOf(deal.hands[static_cast<std::size_t>(s)]));
   view.bids = deal.bids;

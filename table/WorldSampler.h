@@ -18,6 +18,8 @@ class WorldSampler {
   using Hands = std::array<CardSet, 4>;
 
   explicit WorldSampler(const SeatView& view);
+  // A sampler of no view, which deals nothing until it is given one.
+  WorldSampler() = default;
 
   // Whether the other seats' card counts add up to the hidden cards (a view from a real deal always does).
   bool Consistent() const { return consistent_; }

@@ -133,7 +133,7 @@ class Run {
     coins_ = coins;
     if (e.contains("seats")) {
       const auto& seats = e["seats"];
-      const std::set<std::string> known = {"autoplayer", "easy", "normal", "hard"};
+      const std::set<std::string> known = {"autoplayer", "easy", "normal", "hard", "expert"};
       if (!seats.is_array() || seats.size() != 4) Fail("seats does not name four seats");
       else
         for (const auto& name : seats)

@@ -44,11 +44,12 @@ foreach(game callbreak callbridge)
                    ${CMAKE_CURRENT_SOURCE_DIR}/reference_traces.txt)
 endforeach()
 
-# Bots of every level and seat 0 at a level play by the rules, and the same
-# seed tells the same story twice.
+# Bots at the Easy, Hard and Expert levels (Normal's story is the reference
+# traces') and seat 0 at a level play by the rules, and the same seed tells
+# the same story twice.
 foreach(game callbreak callbridge)
   add_test(NAME simulator_${game}_bot_levels
-           COMMAND sh -c "dir=$(mktemp -d) && for run in 1 2; do ${sim} --game ${game} --games 2 --seed 5 --offline on --seat 0=hard --seat 1=easy --seat 2=hard --seat 3=normal --trace $dir/$run.jsonl >/dev/null || exit 1; done && ${check} --game ${game} --games 2 $dir/1.jsonl && cmp $dir/1.jsonl $dir/2.jsonl; status=$?; rm -rf $dir; exit $status")
+           COMMAND sh -c "dir=$(mktemp -d) && for run in 1 2; do ${sim} --game ${game} --games 2 --seed 5 --offline on --seat 0=expert --seat 1=easy --seat 2=hard --seat 3=expert --trace $dir/$run.jsonl >/dev/null || exit 1; done && ${check} --game ${game} --games 2 $dir/1.jsonl && cmp $dir/1.jsonl $dir/2.jsonl; status=$?; rm -rf $dir; exit $status")
 endforeach()
 
 # A simulator (node) killed while it writes its trace leaves only whole lines.

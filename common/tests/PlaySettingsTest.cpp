@@ -52,7 +52,8 @@ TEST_F(PlaySettingsTest, EachChoiceIsOneWriteUnderItsKeyAndHoldsForTheNextRun) {
   const Case cases[] = {{BotLevel::Easy, "easy", 1.5, "1.5"},
                         {BotLevel::Hard, "hard", 3, "3"},
                         {BotLevel::Normal, "normal", 2, "2"},
-                        {BotLevel::Hard, "hard", 1, "1"}};
+                        {BotLevel::Hard, "hard", 1, "1"},
+                        {BotLevel::Expert, "expert", 1.5, "1.5"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.levelName);
     auto& settings = Wake();
@@ -94,7 +95,7 @@ TEST_F(PlaySettingsTest, DamagedStoredValuesAreLoggedOnceAndReadAsTheDefaults) {
     const char* logged;
   };
   const Case cases[] = {
-      {"unknown level", [](auto& s) { s.SetString("BotLevelKey", "expert"); }, "BotLevelKey does not hold"},
+      {"unknown level", [](auto& s) { s.SetString("BotLevelKey", "master"); }, "BotLevelKey does not hold"},
       {"level of another case", [](auto& s) { s.SetString("BotLevelKey", "Hard"); }, "BotLevelKey does not hold"},
       {"level as a number", [](auto& s) { s.SetInt("BotLevelKey", 2); }, "BotLevelKey does not hold"},
       {"empty level", [](auto& s) { s.SetString("BotLevelKey", ""); }, "BotLevelKey does not hold"},

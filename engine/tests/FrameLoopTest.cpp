@@ -251,10 +251,14 @@ TweenReadings ReadTweens(ClockMode mode) {
   return r;
 }
 
-TEST(FrameLoopTest, TweensReadMidwayInTheFastModeShowTheFixedStepsValues) {
+TEST(FrameLoopTest, TheFastModeSetsTweensEndsAtOnceAndCompletesThemWhenTheFixedStepDoes) {
   const TweenReadings fixed = ReadTweens(ClockMode::FixedStep);
   const TweenReadings fast = ReadTweens(ClockMode::Fast);
-  EXPECT_EQ(fast.values, fixed.values);
+  // Each reading is "TIME: values"; the fast mode shows the ends of the tweens made so far.
+  const auto values = [](const std::string& reading) { return reading.substr(reading.find(':')); };
+  ASSERT_EQ(fast.values.size(), fixed.values.size());
+  for (std::size_t i = 3; i < fast.values.size(); ++i) EXPECT_EQ(values(fast.values[i]), values(fixed.values.back()));
+  EXPECT_EQ(values(fast.values[0]), values(fast.values[2])) << "no in-between values";
   ASSERT_EQ(fast.completions.size(), 3u);
   ASSERT_EQ(fixed.completions.size(), fast.completions.size());
   for (std::size_t i = 0; i < fixed.completions.size(); ++i) {

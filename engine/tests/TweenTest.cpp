@@ -171,20 +171,11 @@ TEST_F(TweenTest, ATweenDiesWithItsNode) {
 }
 
 TEST_F(TweenTest, ANewTweenStartsFromTheValueOfOneStillRunning) {
-  // The same in both clock modes: a running tween is sampled when another is made.
-  for (ClockMode mode : {ClockMode::FixedStep, ClockMode::Fast}) {
-    Engine e;
-    FrameLoop l(e);
-    l.SetMode(mode);
-    Node& n = e.ui.SceneLayer().AddChild("n");
-    e.tweens.MoveLocalX(n, 100, 1.0).SetEase(Ease::Linear);
-    l.Advance(0.5);
-    e.tweens.MoveLocalX(n, 0, 1.0).SetEase(Ease::Linear);
-    l.Advance(0.75);
-    e.tweens.Sample(e.queue.Now());
-    EXPECT_NEAR(n.LocalPosition().x, 12.5f, 1e-3) << "from 50 towards 0, three quarters of the way; mode "
-                                                 << static_cast<int>(mode);
-  }
+  engine.tweens.MoveLocalX(node, 100, 1.0).SetEase(Ease::Linear);
+  loop.Advance(0.5);
+  engine.tweens.MoveLocalX(node, 0, 1.0).SetEase(Ease::Linear);
+  loop.Advance(0.75);
+  EXPECT_NEAR(node.LocalPosition().x, 12.5f, 1e-3) << "from 50 towards 0, three quarters of the way";
 }
 
 }  // namespace
@@ -193,65 +184,75 @@ TEST_F(TweenTest, ANewTweenStartsFromTheValueOfOneStillRunning) {
 namespace engine::testing {
 namespace {
 
-// The fast clock's lazy tweens: values worked out when read, no queue entry
-// without a completion, and ends that keep their place among other writes.
-class LazyTweenTest : public ::testing::Test {
+// The fast clock's tweens: the end value at once, a queue entry only for a
+// completion, which runs at the tween's end time as in the fixed step.
+class AtOnceTweenTest : public ::testing::Test {
  protected:
-  LazyTweenTest() { loop.SetMode(ClockMode::Fast); }
+  AtOnceTweenTest() { loop.SetMode(ClockMode::Fast); }
   Engine engine;
   FrameLoop loop{engine};
   Node& node = engine.ui.SceneLayer().AddChild("n");
 };
 
-TEST_F(LazyTweenTest, ATweenWithoutACompletionIsNoQueueEntryAndEndsAtItsEnd) {
-  Tween move = engine.tweens.MoveLocalX(node, 100, 1.0).SetEase(Ease::Linear);
+TEST_F(AtOnceTweenTest, ATweenSetsItsEndValueAsItIsMadeAndNeedsNoQueueEntry) {
+  FadeGroup& group = node.AddFadeGroup(1);
+  Tween move = engine.tweens.MoveLocalX(node, 100, 1.0).SetEase(Ease::Linear).SetDelay(2);
+  engine.tweens.RotateTo(node, 270, 1);
+  engine.tweens.Fade(group, 0.25f, 0.5);
+  const Vec2 path[] = {{0, 10}, {10, 10}, {10, 30}};
+  engine.tweens.MovePath(node.AddChild("glow"), path, 2);
+  EXPECT_FLOAT_EQ(node.LocalPosition().x, 100.0f);
+  EXPECT_FLOAT_EQ(node.Rotation(), 270.0f) << "the angle as asked";
+  EXPECT_FLOAT_EQ(group.Alpha(), 0.25f);
+  EXPECT_EQ(node.Child(0).LocalPosition(), (Vec2{10, 30})) << "a path ends on its last point";
   EXPECT_EQ(engine.queue.Size(), 0u);
-  loop.Advance(0.25);
-  EXPECT_NEAR(node.LocalPosition().x, 25.0f, 1e-3);
-  EXPECT_TRUE(move.IsActive());
-  loop.Advance(0.75);
-  EXPECT_FLOAT_EQ(node.LocalPosition().x, 100.0f) << "its end value holds from its end time";
-  loop.Advance(0.5);
   EXPECT_FALSE(move.IsActive());
   EXPECT_EQ(engine.tweens.ActiveCount(), 0u);
-  EXPECT_FLOAT_EQ(node.LocalPosition().x, 100.0f);
+  EXPECT_EQ(engine.tweens.MadeCount(), 4u);
 }
 
-TEST_F(LazyTweenTest, AWriteAfterAnEndThatNobodyReadWins) {
-  engine.tweens.MoveLocalX(node, 100, 1.0);
-  engine.tweens.Fade(node.AddFadeGroup(1), 0, 0.5);
-  loop.Advance(2);
-  node.SetLocalPosition({7, 8});
-  node.GetFadeGroup()->SetAlpha(0.5f);
-  loop.Advance(1);
-  EXPECT_EQ(node.LocalPosition(), (Vec2{7, 8}));
-  EXPECT_FLOAT_EQ(node.GetFadeGroup()->Alpha(), 0.5f);
-}
-
-TEST_F(LazyTweenTest, KillAndACompletionAddedLaterKeepWorking) {
-  int completed = 0;
-  Tween slide = engine.tweens.MoveLocalY(node, 200, 2.0).SetEase(Ease::Linear);
-  Tween grow = engine.tweens.ScaleTo(node, 3, 1.0).SetEase(Ease::Linear);
+TEST_F(AtOnceTweenTest, ACompletionRunsAtTheEndTimeEvenWhenGivenLater) {
+  std::vector<std::string> done;
+  Tween slide = engine.tweens.MoveLocalY(node, 200, 2.0);
+  engine.tweens.ScaleTo(node, 3, 1.0).SetDelay(0.5).OnComplete([&] { done.push_back("grown"); });
+  slide.OnComplete([&] { done.push_back("slid"); });
+  EXPECT_EQ(engine.queue.Size(), 2u) << "each completion has its entry";
+  EXPECT_TRUE(slide.IsActive()) << "a completion keeps the tween running to its end";
+  loop.Advance(1.49);
+  EXPECT_TRUE(done.empty());
+  loop.Advance(0.02);
+  EXPECT_EQ(done, (std::vector<std::string>{"grown"}));
+  node.SetLocalPosition({0, 5});
   loop.Advance(0.5);
-  slide.Kill();
-  grow.OnComplete([&] { ++completed; });
-  EXPECT_NEAR(node.LocalPosition().y, 50.0f, 1e-3) << "stopped where it was";
-  EXPECT_EQ(engine.queue.Size(), 1u) << "the completion has its entry";
-  loop.Advance(1);
-  EXPECT_EQ(completed, 1);
-  EXPECT_NEAR(node.LocalPosition().y, 50.0f, 1e-3);
-  EXPECT_EQ(node.Scale(), (Vec2{3, 3}));
+  EXPECT_EQ(done, (std::vector<std::string>{"grown", "slid"}));
+  EXPECT_FLOAT_EQ(node.LocalPosition().y, 200.0f) << "its end, set again when it completes, as in the fixed step";
+  EXPECT_EQ(engine.tweens.ActiveCount(), 0u);
 }
 
-TEST_F(LazyTweenTest, ANodeGoingAwayTakesItsLazyTweensWithIt) {
+TEST_F(AtOnceTweenTest, AWriteAfterATweenWinsAndAKilledTweenNeverCompletes) {
+  int completed = 0;
+  engine.tweens.MoveLocalX(node, 100, 1.0);
+  node.SetLocalPosition({7, 8});
+  Tween grow = engine.tweens.ScaleTo(node, 3, 1.0).OnComplete([&] { ++completed; });
+  grow.Kill();
+  grow.OnComplete([&] { ++completed; });
+  loop.Advance(2);
+  EXPECT_EQ(node.LocalPosition(), (Vec2{7, 8}));
+  EXPECT_EQ(node.Scale(), (Vec2{3, 3})) << "killed where it is: at its end";
+  EXPECT_EQ(completed, 0);
+  EXPECT_TRUE(engine.queue.Empty());
+}
+
+TEST_F(AtOnceTweenTest, ANodeGoingAwayTakesItsCompletionsWithIt) {
+  bool completed = false;
   Node& doomed = node.AddChild("doomed");
-  engine.tweens.RotateTo(doomed, 90, 1);
-  engine.tweens.MoveLocal(doomed, {5, 5}, 3);
+  engine.tweens.RotateTo(doomed, 90, 1).OnComplete([&] { completed = true; });
+  engine.tweens.MoveLocal(doomed, {5, 5}, 3).OnComplete([&] { completed = true; });
   EXPECT_EQ(engine.tweens.ActiveCount(), 2u);
   Node::Destroy(doomed);
   EXPECT_EQ(engine.tweens.ActiveCount(), 0u);
   loop.Advance(4);
-  EXPECT_TRUE(engine.queue.Empty());
+  EXPECT_FALSE(completed);
 }
 
 // A panel kept to the right edge slides in while the screen changes shape:

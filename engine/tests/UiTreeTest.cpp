@@ -175,6 +175,35 @@ TEST_F(UiTreeTest, FindSiblingOrderAndReparentKeepingThePlace) {
   EXPECT_EQ(hand.ChildCount(), 0u);
 }
 
+TEST_F(UiTreeTest, BetweenHoldersThatPlaceTheirChildrenAlikeANodeKeepsItsNumbers) {
+  // A turned table whose holders (a hand, its trick, another seat's) move nothing of their own.
+  Node& table = ui.SceneLayer().AddChild("Table");
+  table.SetLocalPosition({10, 20});
+  table.SetRotation(30);
+  Node& hand = table.AddChild("Hand");
+  Node& trick = hand.AddChild("Trick");
+  Node& other = table.AddChild("Other");
+  Node& card = hand.AddChild("Card");
+  card.SetLocalPosition({0.1f, 100.3f});
+  card.SetRotation(17.5f);
+  card.SetScale({1.25f, 1.3f});
+  const Vec2 centre = UiTree::CentreOf(card);
+  for (Node* to : {&trick, &other, &hand}) {
+    card.SetParent(*to, true);
+    EXPECT_EQ(card.Parent(), to);
+    EXPECT_EQ(card.LocalPosition(), (Vec2{0.1f, 100.3f})) << to->Name() << ": not a rounding off";
+    EXPECT_EQ(card.Rotation(), 17.5f);
+    EXPECT_EQ(card.Scale(), (Vec2{1.25f, 1.3f}));
+    EXPECT_EQ(UiTree::CentreOf(card), centre);
+  }
+  // A holder that moves its children is another space: the numbers change, the place does not.
+  other.SetLocalPosition({5, 0});
+  card.SetParent(other, true);
+  EXPECT_NEAR(card.LocalPosition().x, -4.9f, 1e-4);
+  EXPECT_NEAR(UiTree::CentreOf(card).x, centre.x, 1e-3);
+  EXPECT_NEAR(UiTree::CentreOf(card).y, centre.y, 1e-3);
+}
+
 TEST_F(UiTreeTest, EveryNodeKnowsItsPlaceThroughMovesReparentsAndRemovals) {
   Node& hand = ui.SceneLayer().AddChild("Hand");
   Node& pile = ui.SceneLayer().AddChild("Pile");

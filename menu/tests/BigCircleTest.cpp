@@ -94,20 +94,18 @@ TEST_F(BigCircleTest, TheNextSceneLoadsBehindTheCoveredScreenAndUncoversItself) 
   Advance(1);
   Tap(std::string(kMenu) + "Behind");
   EXPECT_EQ(tapsBehind, 1) << "uncovered, the scene can be tapped";
-  BigCircle* menuCircle = BigCircle::instance.get();
-  menuCircle->BigCircleExplode([] { SceneOpener::instance->LoadScene(SceneNames::CallBreakGamePlay); });
+  BigCircle::instance->BigCircleExplode([] { SceneOpener::instance->LoadScene(SceneNames::CallBreakGamePlay); });
   Advance(0.5);
   Tap(std::string(kMenu) + "Behind");
   EXPECT_EQ(tapsBehind, 1) << "the circle blocks taps while it covers";
   Advance(0.25 + kFrame);
   EXPECT_EQ(engine.scenes.ActiveSceneName(), SceneNames::CallBreakGamePlay);
   ASSERT_TRUE(BigCircle::instance);
-  EXPECT_NE(BigCircle::instance.get(), menuCircle);
   engine::Node& tableCircle = At(std::string(kTable) + "BigCircle");
   EXPECT_FLOAT_EQ(tableCircle.Scale().x, BigCircle::kCoverScale);
   BigCircle::instance->BigCircleShrink();
   Advance(1);
-  EXPECT_FLOAT_EQ(tableCircle.Scale().x, 0);
+  EXPECT_FLOAT_EQ(tableCircle.Scale().x, 0) << "the instance is the new scene's circle";
 
   SceneOpener::instance->LoadMainmenu();
   Advance(kFrame);

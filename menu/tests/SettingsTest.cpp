@@ -134,7 +134,7 @@ TEST_F(SettingsTest, ARowShowsTheStoredChoiceAndATapStoresAnotherAtOnce) {
   const Case cases[] = {{"BotLevel", "Hard", "BotLevelKey", "hard"},  {"GameSpeed", "2x", "GameSpeedKey", "2"},
                         {"BotLevel", "Easy", "BotLevelKey", "easy"},  {"GameSpeed", "1.5x", "GameSpeedKey", "1.5"},
                         {"GameSpeed", "3x", "GameSpeedKey", "3"},     {"BotLevel", "Normal", "BotLevelKey", "normal"},
-                        {"GameSpeed", "1x", "GameSpeedKey", "1"}};
+                        {"GameSpeed", "1x", "GameSpeedKey", "1"},     {"BotLevel", "Expert", "BotLevelKey", "expert"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
     const int writes = store->writes;
@@ -162,7 +162,7 @@ TEST_F(SettingsTest, EveryPartLiesInsideThePanelClearOfTheOthers) {
   for (std::size_t i = 0; i < body.ChildCount(); ++i) pieces.push_back(&body.Child(i));
   for (const char* row : {"BotLevel", "GameSpeed"}) {
     const engine::Node& buttons = At(panel + "/" + row);
-    EXPECT_EQ(buttons.ChildCount(), std::string(row) == "BotLevel" ? 3u : 4u) << row;
+    EXPECT_EQ(buttons.ChildCount(), 4u) << row;
     for (std::size_t i = 0; i < buttons.ChildCount(); ++i) pieces.push_back(&buttons.Child(i));
   }
   for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -174,7 +174,8 @@ TEST_F(SettingsTest, EveryPartLiesInsideThePanelClearOfTheOthers) {
       }
     }
   }
-  for (const char* path : {"BotLevel/Easy", "BotLevel/Normal", "BotLevel/Hard", "GameSpeed/1x", "GameSpeed/1.5x",
+  for (const char* path : {"BotLevel/Easy", "BotLevel/Normal", "BotLevel/Hard", "BotLevel/Expert", "GameSpeed/1x",
+                           "GameSpeed/1.5x",
                            "GameSpeed/2x", "GameSpeed/3x"}) {
     const std::string at = panel + "/" + path;
     EXPECT_NE(At(at).GetButton(), nullptr) << at;

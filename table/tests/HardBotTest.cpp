@@ -10,7 +10,7 @@
 #include "table/HardBot.h"
 #include "table/ViewOfDeal.h"
 #include "table/WorldSampler.h"
-#include "table/tests/CoreDeals.h"
+#include "table/tests/SearchBotCases.h"
 
 namespace table::testing {
 namespace {
@@ -23,29 +23,6 @@ class HardBotTest : public ::testing::Test {
 };
 using Games = ::testing::Types<CallBreakRules, CallBridgeRules>;
 TYPED_TEST_SUITE(HardBotTest, Games);
-
-// The other seats' hands changed by swaps that the view cannot tell apart:
-// each card goes only to a seat that may hold it, and every hand keeps its size.
-DealState SwapHiddenCards(DealState deal, int seat, BotRandom& random) {
-  for (int n = 0; n < 200; ++n) {
-    const int a = random.Below(4), b = random.Below(4);
-    const auto ia = static_cast<std::size_t>(a), ib = static_cast<std::size_t>(b);
-    if (a == seat || b == seat || a == b || !deal.hands[ia] || !deal.hands[ib]) continue;
-    const int x = NthOf(deal.hands[ia], random.Below(CountOf(deal.hands[ia])));
-    const int y = NthOf(deal.hands[ib], random.Below(CountOf(deal.hands[ib])));
-    if ((deal.cannotHold[ib] & Bit(x)) || (deal.cannotHold[ia] & Bit(y))) continue;
-    deal.hands[ia] ^= Bit(x) | Bit(y);
-    deal.hands[ib] ^= Bit(x) | Bit(y);
-  }
-  return deal;
-}
-
-bool SameView(const SeatView& a, const SeatView& b) {
-  return a.seat == b.seat && a.hand == b.hand && a.trick.cards == b.trick.cards && a.trick.bySeat == b.trick.bySeat &&
-         a.trick.leader == b.trick.leader && a.trick.led == b.trick.led && a.memory.played == b.memory.played &&
-         a.memory.trumpedSuits == b.memory.trumpedSuits && a.cannotHold == b.cannotHold && a.handSizes == b.handSizes &&
-         a.bids == b.bids && a.tricksWon == b.tricksWon && a.tricksDone == b.tricksDone;
-}
 
 TYPED_TEST(HardBotTest, PlaysOnlyLegalCardsThroughWholeDeals) {
   BotRandom random(21);
@@ -158,58 +135,39 @@ TYPED_TEST(HardBotTest, TheSameSeedChoosesTheSameCardWithinThePlayoutBudget) {
       EXPECT_LE(stats.playouts / stats.worlds, legal);
     }
   }
-  // A clock of no time at all still decides, after a single world.
-  const DealState deal = RandomDealAt<TypeParam>(random, 0);
-  typename TestFixture::Bot hurried(HardBudget{1e-9, 1000000});
-  const SeatView view = ViewOfDeal(deal, deal.Turn());
-  EXPECT_TRUE(view.hand & Bit(hurried.Card(view, 1)));
-  EXPECT_EQ(hurried.LastStats().worlds, 1);
 }
 
-// The last two tricks, everything else played; the others hold only low
-// clubs, diamonds and hearts, and seat 0 needs one more trick for its bid.
-struct EndFixture {
-  const char* name;
-  int leader;
-  std::vector<std::string> board;  // from the leader on
-  std::vector<std::string> hand;
-  std::vector<std::string> others;  // seats 1, 2, 3 in turn, what they have left
-  std::vector<std::string> emptySuits;  // suits no other seat holds (as shown by voids), e.g. "S"
-  const char* best;
-};
+TYPED_TEST(HardBotTest, SlicesOfAnySizeComeToTheCardAndBidOfOneGo) {
+  BotRandom random(5);
+  for (int n = 0; n < 12; ++n) {
+    const DealState deal = RandomDealAt<TypeParam>(random, n == 0 ? 0 : random.Below(44));
+    const SeatView view = ViewOfDeal(deal, deal.Turn());
+    const std::uint64_t seed = random.Next();
+    typename TestFixture::Bot whole(HardBudget::Playouts(600)), sliced(HardBudget::Playouts(600));
+    const int card = whole.Card(view, seed);
+    sliced.BeginCard(view, seed);
+    int slices = 0;
+    while (!sliced.Think(1 + n * 7)) ++slices;
+    EXPECT_EQ(sliced.Decision(), card);
+    EXPECT_EQ(sliced.LastStats().playouts, whole.LastStats().playouts);
+    if (whole.LastStats().worlds > 1) {
+      EXPECT_GT(slices, 0) << "small slices take several";
+    }
+    if (n < 3) {
+      const int bid = whole.Bid(view, seed);
+      sliced.BeginBid(view, seed);
+      while (!sliced.Think(5)) {
+      }
+      EXPECT_EQ(sliced.Decision(), bid);
+    }
+  }
+}
 
 TYPED_TEST(HardBotTest, TakesTheTrickItNeedsAndKeepsItsMasterCard) {
-  const EndFixture fixtures[] = {
-      // Leading the ace of hearts wins; the two of diamonds loses to the three and the ace then falls on a club.
-      {"cashes its ace before it loses the lead", 0, {}, {"H14", "D2"}, {"C3", "C4", "C5", "C6", "C7", "D3"}, {"S", "H"}, "H14"},
-      // Clubs led and not its suit: the ace thrown now is lost; kept, it takes the hearts led to the last trick.
-      {"discards the small heart, not the ace", 2, {"C5", "C9"}, {"H14", "H2"}, {"H3", "H4", "H5", "H6"}, {"S", "C"}, "H2"},
-      // Last on the ten of hearts (Call Bridge need not beat it): under it, the ace never wins, since no heart is left to lead.
-      {"takes the trick last to play", 1, {"H10", "H5", "H7"}, {"H14", "H3"}, {"C3", "C4", "D3"}, {"S", "H"}, "H14"},
-  };
-  for (const auto& f : fixtures) {
+  for (const auto& f : EndFixtures()) {
     SCOPED_TRACE(f.name);
-    DealState deal;
-    deal.tricksDone = 11;
-    deal.tricksWon = {3, 3, 3, 2};
-    deal.bids = {4, 3, 3, 2};
-    deal.hands[0] = CardsOf(f.hand);
-    // Deal the others' cards so that each seat holds what it has left after the trick so far.
-    std::size_t next = 0;
-    for (int s = 1; s < kSeats; ++s) {
-      const bool played = (s - f.leader + 4) % 4 < static_cast<int>(f.board.size());
-      for (int k = played ? 1 : 0; k < 2; ++k) deal.hands[static_cast<std::size_t>(s)] |= Bit(CardOf(f.others.at(next++)));
-    }
-    ASSERT_EQ(next, f.others.size());
-    deal.trick.Clear(f.leader);
-    for (std::size_t i = 0; i < f.board.size(); ++i) deal.trick.Add((f.leader + static_cast<int>(i)) % 4, CardOf(f.board[i]));
-    deal.memory.played = kWholeDeck & ~CardsOf(f.hand) & ~CardsOf(f.others);
-    for (int s = 1; s < kSeats; ++s)
-      for (const auto& suit : f.emptySuits)
-        deal.cannotHold[static_cast<std::size_t>(s)] |= SuitCards(static_cast<int>(std::string("SDCH").find(suit[0])));
-    const SeatView view = ViewOfDeal(deal, 0);
     typename TestFixture::Bot bot(HardBudget::Playouts(200));
-    EXPECT_EQ(bot.Card(view, 9), CardOf(f.best));
+    EXPECT_EQ(bot.Card(ViewOfEndgame(f), 9), CardOf(f.best));
   }
 }
 

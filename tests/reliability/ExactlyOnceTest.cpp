@@ -193,11 +193,11 @@ struct Figures {
 // Counts the games ended and the first prizes whose game's end the storage kept.
 class PrizeCount : public table::TableObserver {
  public:
-  PrizeCount(const KillableStore& store, engine::KeyValueStore& engineStore, Figures& figures)
-      : store_(store), engineStore_(engineStore), figures_(figures) {}
+  PrizeCount(engine::KeyValueStore& engineStore, Figures& figures) : engineStore_(engineStore), figures_(figures) {}
 
   void GameEnded(const table::SeatNumbers&, int leader, const std::string&, int, int) override {
-    if (store_.Killed()) return;  // the end was never stored
+    // Told only once the game's end is stored: a kill may already have come
+    // at a write of an earlier step after the same commit, and the end is kept all the same.
     ++figures_.games;
     if (leader != 0) return;
     const Common::GameProfile* table = Common::GameProfileSystem::instance->GetCurrentGameProfile();
@@ -213,7 +213,6 @@ class PrizeCount : public table::TableObserver {
   }
 
  private:
-  const KillableStore& store_;
   engine::KeyValueStore& engineStore_;
   Figures& figures_;
 };
@@ -341,7 +340,7 @@ class ExactlyOnceHarness {
       auto owned = std::make_unique<KillableStore>(storage_, engine.log, [this] { return Chance(kKillChance); });
       KillableStore& store = *owned;
       engine.SetStore(std::move(owned));
-      PrizeCount prizes(store, engine.Store(), figures_);
+      PrizeCount prizes(engine.Store(), figures_);
       SetOnline(engine, Chance(0.75));
 
       auto client = std::make_unique<Common::ScriptedBackendClient>(engine, server_);

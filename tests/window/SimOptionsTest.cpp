@@ -106,7 +106,7 @@ TEST(SimOptionsTest, RefusesWhatItDoesNotKnowOrCannotRead) {
       {{"--seat", "1=autoplayer"}, "--seat takes autoplayer for seat 0 only"},
       {{"--seat", "4=hard"}, "--seat takes N=level with a seat N from 0 to 3"},
       {{"--seat", "2"}, "--seat takes N=level"},
-      {{"--seat", "2=expert"}, "--seat takes a level easy, normal, hard or autoplayer"},
+      {{"--seat", "2=master"}, "--seat takes a level easy, normal, hard, expert or autoplayer"},
       {{"--seat", "0=hard", "--seat", "0=easy"}, "--seat names seat 0 more than once"},
       {{"--seat"}, "--seat needs a value"},
   };

@@ -47,7 +47,7 @@ wait_for "$LOG" "the canvas 2399x1080 units" 5 || fail "the canvas did not take 
 click_at top-right -105 -75  # the settings button
 sleep 1.4
 # shellcheck disable=SC2046
-click_until $(edge_point right -373 -95) "settings: bots' level hard" || fail "after the resize the Hard button did not answer"
+click_until $(edge_point right -479 -95) "settings: bots' level hard" || fail "after the resize the Hard button did not answer"
 # A tablet's 4:3 with the panel open: it follows the right edge, the canvas grows taller.
 resize_window 1024 768
 wait_for "$LOG" "the canvas 1920x1440 units" 5 || fail "the canvas did not take the tablet's shape"

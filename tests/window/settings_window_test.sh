@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The settings' bots' level and game speed in a real window under a private
-# Xvfb, chosen by real clicks through the letterbox: Hard and 2x are stored,
-# the Call Break table then runs at twice the speed and plays on (the window's
-# frames follow the real clock while the table's clock runs faster), the menu
+# Xvfb, chosen by real clicks through the letterbox: Expert and 2x are stored,
+# the Call Break table then runs at twice the speed and plays on with bots that
+# think a slice per frame (the window's frames follow the real clock while the
+# table's clock runs faster), the menu
 # goes back to its own pace, and the next start of the game keeps the choices.
 # Usage: settings_window_test.sh PATH/TO/callbreak
 
@@ -19,7 +20,7 @@ click_at top-right -105 -75  # the settings button
 sleep 1.4      # the panel slides in
 # The panel rests with its centre 545 in from the right edge: the rows' buttons lie around it.
 # shellcheck disable=SC2046
-click_until $(edge_point right -373 -95) "settings: bots' level hard" || fail "the Hard button did not answer"
+click_until $(edge_point right -347 -95) "settings: bots' level expert" || fail "the Expert button did not answer"
 # shellcheck disable=SC2046
 click_until $(edge_point right -479 -270) "settings: game speed 2" || fail "the 2x button did not answer"
 click_at right -305 320  # close
