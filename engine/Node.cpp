@@ -218,7 +218,6 @@ void Node::Resize(Vec2 size) {
 void Node::FollowParent(Vec2 change) {
   const Vec2 shift = (anchor_ - parent_->pivot_) * change;
   if (shift != Vec2{}) {
-    Settle();
     position_ = position_ + shift;
     if (tweens && firstTween != kNoSlot) tweens->ShiftMoves(*this, shift);
     MarkChanged();

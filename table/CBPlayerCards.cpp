@@ -143,10 +143,8 @@ void CBPlayerCardsT<Rules>::ChangeCardPositions(float animDuration) {
 template <class Rules>
 void CBPlayerCardsT<Rules>::FollowCanvas() {
   if (seatClearance <= 0) return;
-  for (engine::Node* card : allCards) {
-    card->Settle();
+  for (engine::Node* card : allCards)
     if (card->firstTween != engine::kNoSlot) return;
-  }
   ChangeCardPositions(0.2f);
 }
 
