@@ -44,21 +44,46 @@ TEST(LateAudioOutputTest, SourcesWaitSilentlyThenPlayWhatTheyWereGiven) {
   EXPECT_EQ(output.Plays(), (std::vector<Played>{{"click", 0.25f}, {"give", 1}, {"click", 0.5f}}));
 }
 
+// An output whose playbacks go to a list the test keeps, named by output:
+// what it heard stays readable whether or not the output is still alive.
+class NamedOutput final : public AudioOutput {
+ public:
+  NamedOutput(std::string name, std::vector<std::string>& heard) : name_(std::move(name)), heard_(heard) {}
+  std::shared_ptr<AudioSource> CreateSource() override { return std::make_shared<Source>(name_, heard_); }
+
+ private:
+  class Source final : public AudioSource {
+   public:
+    Source(std::string name, std::vector<std::string>& heard) : name_(std::move(name)), heard_(heard) {}
+    void SetClip(std::shared_ptr<const AudioClip> clip) override { clip_ = std::move(clip); }
+    void SetVolume(float) override {}
+    void Play() override {
+      if (clip_) heard_.push_back(name_ + ":" + clip_->name);
+    }
+
+   private:
+    std::string name_;
+    std::vector<std::string>& heard_;
+    std::shared_ptr<const AudioClip> clip_;
+  };
+  std::string name_;
+  std::vector<std::string>& heard_;
+};
+
 TEST(LateAudioOutputTest, LaterSourcesPlayAtOnceAndTheFirstOutputStays) {
+  std::vector<std::string> heard;
   LateAudioOutput late;
-  auto recording = std::make_unique<RecordingAudioOutput>();
-  RecordingAudioOutput& output = *recording;
-  late.Connect(std::move(recording));
-  auto second = std::make_unique<RecordingAudioOutput>();
-  RecordingAudioOutput& ignored = *second;
-  late.Connect(std::move(second));
+  auto early = late.CreateSource();
+  early->SetClip(Clip("click"));
+  late.Connect(std::make_unique<NamedOutput>("first", heard));
+  late.Connect(std::make_unique<NamedOutput>("second", heard));
   late.Connect(nullptr);
 
-  auto source = late.CreateSource();
-  source->SetClip(Clip("deal"));
-  source->Play();
-  EXPECT_EQ(output.ClipsPlayed(), (std::vector<std::string>{"deal"}));
-  EXPECT_EQ(ignored.SourceCount(), 0u);
+  auto later = late.CreateSource();
+  later->SetClip(Clip("deal"));
+  later->Play();
+  early->Play();
+  EXPECT_EQ(heard, (std::vector<std::string>{"first:deal", "first:click"}));
 }
 
 TEST(LateAudioOutputTest, NothingConnectedStaysSilent) {
