@@ -41,6 +41,8 @@ class WindowRun {
   bool ReplaceFaces(const std::string& folder, std::string& error);
   // Taps made so far; 0 before Start.
   std::uint64_t Taps() const { return loop_ ? loop_->Taps() : 0; }
+  // Whether a pass has put a frame on screen yet.
+  bool FirstFrameShown() const { return loop_ && loop_->FirstFrameShown(); }
   // Why the run ended early: its log or trace could not be written; empty when it was not.
   const std::string& Failure() const { return failure_; }
   // Called after every pass (in a browser: to save the data folder when it changed).

@@ -17,6 +17,7 @@
 
 #include "app/BrowserData.h"
 #include "app/PageTextField.h"
+#include "common/LateAudioOutput.h"
 #include "table/Rules.h"
 #endif
 
@@ -71,6 +72,9 @@ struct Session {
   std::unique_ptr<engine::sdl::Window> window;
   std::unique_ptr<app::GameApp> game;
   std::unique_ptr<app::WindowRun> run;
+#if defined(__EMSCRIPTEN__)
+  Common::LateAudioOutput* lateSound = nullptr;  // the game's output, until the device is open
+#endif
 };
 
 // Opens everything the run needs; false with the reason. prepare, when given,
@@ -102,7 +106,20 @@ bool Open(const app::AppOptions& options, Clock::time_point started, Session& s,
   }
   s.game = std::make_unique<app::GameApp>(options);
   if (prepare) prepare(*s.game);
-  auto sound = windowed ? OpenSound(s.game->GetEngine().log) : std::make_unique<Common::SilentAudioOutput>();
+  std::unique_ptr<Common::AudioOutput> sound;
+  if (!windowed) {
+    sound = std::make_unique<Common::SilentAudioOutput>();
+  } else {
+#if defined(__EMSCRIPTEN__)
+    // A browser opens the sound device after the first frame (BrowserPass):
+    // opening it would hold the first frame up by tens of milliseconds.
+    auto late = std::make_unique<Common::LateAudioOutput>();
+    s.lateSound = late.get();
+    sound = std::move(late);
+#else
+    sound = OpenSound(s.game->GetEngine().log);
+#endif
+  }
   const bool ready = s.game->Start(std::move(sound), error);
   if (s.logFile) s.logFile->Drain(s.game->GetEngine().log);
   if (!ready) return false;
@@ -143,11 +160,18 @@ EM_JS(void, TellPageOfScene, (const char* name, int atTable), {
 });
 
 // One frame of the page: one pass of the game. Once the game has quit, the
-// frames stop and the page leaves it.
+// frames stop and the page leaves it. The sound device opens after the pass
+// that showed the first frame, so that neither that frame nor its painting
+// waits for it.
 void BrowserPass(void* session) {
-  if (static_cast<Session*>(session)->run->Pass()) return;
-  emscripten_cancel_main_loop();
-  TellPageOfQuit();
+  Session& s = *static_cast<Session*>(session);
+  const bool shownBefore = s.run->FirstFrameShown();
+  if (!s.run->Pass()) {
+    emscripten_cancel_main_loop();
+    TellPageOfQuit();
+    return;
+  }
+  if (shownBefore && !s.lateSound->Connected()) s.lateSound->Connect(OpenSound(s.game->GetEngine().log));
 }
 
 // Tells the page which scene shows and whether it is a table (the page keeps the screen on there).

@@ -21,9 +21,19 @@ list(APPEND CMAKE_FIND_ROOT_PATH "${CALLBREAK_WEB_DEPS}/prefix")
 list(APPEND CMAKE_PREFIX_PATH "${CALLBREAK_WEB_DEPS}/prefix")
 
 # Exceptions are thrown and caught across the game (bad input, stores); the
-# toolchain's default turns every throw into an abort.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+# toolchain's default turns every throw into an abort. The page's build (size
+# optimised) throws WebAssembly's own exceptions (browsers since 2021): without
+# the JavaScript trampolines of -fexceptions around every call that may throw
+# the wasm is a tenth smaller and the page's start no longer crosses into
+# JavaScript on each such call. Other builds keep -fexceptions: Clang 14
+# crashes splitting some of the game's coroutines at -O2 with them.
+if(CMAKE_BUILD_TYPE STREQUAL "MinSizeRel")
+  add_compile_options(-fwasm-exceptions)
+  add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)
+else()
+  add_compile_options(-fexceptions)
+  add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+endif()
 if(CALLBREAK_WEB_THREADS)
   add_compile_options(-pthread)
   # Node exits when main does, not when the workers are idle.

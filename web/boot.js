@@ -19,15 +19,23 @@
     if (total > 0) fill.style.width = Math.min(100, (100 * (arrived.wasm + arrived.data)) / total).toFixed(1) + '%';
   };
 
+  // Whether this browser compiles WebAssembly's exceptions, which the program
+  // throws (browsers since 2021): a module of one function with a try block.
+  const hasWasmExceptions = () => WebAssembly.validate(new Uint8Array(
+    [0, 97, 115, 109, 1, 0, 0, 0, 1, 4, 1, 96, 0, 0, 3, 2, 1, 0, 10, 7, 1, 5, 0, 6, 64, 11, 11]));
+
   let failed = false;
-  const fail = (why) => {
+  // tooOld: the program did not compile, and this browser lacks what it needs.
+  const fail = (why, tooOld) => {
     if (failed) return;
     failed = true;
     console.warn('page: the game could not be loaded: ' + why);
     loading.classList.remove('shown');
-    message.textContent = navigator.onLine === false
-      ? 'The game could not be downloaded: this device is offline. Connect and reload the page.'
-      : 'The game could not be downloaded. Reload the page to try again.';
+    message.textContent = tooOld
+      ? 'This browser is too old to run the game. Update it, or open the page in another browser.'
+      : navigator.onLine === false
+        ? 'The game could not be downloaded: this device is offline. Connect and reload the page.'
+        : 'The game could not be downloaded. Reload the page to try again.';
     message.classList.add('shown');
   };
 
@@ -51,7 +59,7 @@
     typeof WebAssembly.compileStreaming === 'function'
       ? WebAssembly.compileStreaming(response)
       : response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes)));
-  compiled.catch((error) => fail(error.message || error));
+  compiled.catch((error) => fail(error.message || error, error instanceof WebAssembly.CompileError && !hasWasmExceptions()));
 
   let data = null;
   const Module = (window.Module = {

@@ -45,6 +45,8 @@ class WindowLoop {
 
   // Taps made so far (one per click or touch).
   std::uint64_t Taps() const { return input_.Taps(); }
+  // Whether a frame has been on screen yet.
+  bool FirstFrameShown() const { return shown_; }
 
   // Called after every pass of the loop (the app writes its log there).
   std::function<void()> afterPass;

@@ -9,6 +9,8 @@
 //    the coin balance is the one saved before it;
 //  - held upright the page asks to turn the phone;
 //  - a browser that keeps nothing: the game plays on and says so;
+//  - a program that does not compile: a browser without WebAssembly's
+//    exceptions is told it is too old, another that the download failed;
 //  - the back gesture before any touch leaves the page (the page adds no
 //    history entry until touched); after a touch it opens the back dialog;
 //  - quitting goes back to the page before, or thanks the player and plays
@@ -203,6 +205,29 @@ async function withoutStorage(browser, base) {
   await tab.mustSee('first frame shown', 30, 'no first frame without IndexedDB');
   await tab.mustSee('store: progress cannot be saved', 10, 'without IndexedDB the game did not say that progress cannot be saved');
   await context.close();
+}
+
+// A program that does not compile: in a browser without WebAssembly's
+// exceptions (its validator refuses a try block) the page says the browser is
+// too old; in one with them, the download is what failed.
+async function programThatWillNotCompile(browser, base) {
+  for (const tooOld of [true, false]) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument((tooOld) => {
+      const refused = () => Promise.reject(new WebAssembly.CompileError('not this module'));
+      WebAssembly.compileStreaming = refused;
+      WebAssembly.compile = refused;
+      if (tooOld) WebAssembly.validate = () => false;
+    }, tooOld);
+    await page.setViewport(phone);
+    await page.goto(base + query, { waitUntil: 'load' });
+    await page.waitForFunction(() => document.getElementById('message').classList.contains('shown'), { timeout: 30000 });
+    const text = await page.evaluate(() => document.getElementById('message').textContent);
+    const expected = tooOld ? 'This browser is too old to run the game.' : 'The game could not be downloaded.';
+    if (!text.startsWith(expected)) fail(`a program that does not compile (${tooOld ? 'an old browser' : 'a new one'}): "${text}"`);
+    await context.close();
+  }
 }
 
 // The back gesture: before any touch the page has added no entry, and back
@@ -525,6 +550,7 @@ async function main() {
     const parts = {
       phoneGame: () => phoneGame(browser, base, figures),
       withoutStorage: () => withoutStorage(browser, base),
+      programThatWillNotCompile: () => programThatWillNotCompile(browser, base),
       backGesture: () => backGesture(browser, base),
       quit: () => quit(browser, base),
       installAndUpdate: () => installAndUpdate(browser, server, base, figures),
