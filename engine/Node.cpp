@@ -37,6 +37,7 @@ Node& Node::AddChild(std::string name) {
   children_.push_back(std::make_unique<Node>(std::move(name)));
   Node& child = *children_.back();
   child.parent_ = this;
+  child.depth_ = depth_ + 1;
   child.siblingIndex_ = static_cast<std::uint32_t>(children_.size() - 1);
   if (child.mayTakeTaps_) MarkMayTakeTaps();
   child.AttachTree(tree_);
@@ -96,9 +97,10 @@ void Node::SetParent(Node& newParent, bool keepWorldPlace) {
     SetAsLastSibling();
     return;
   }
-  int db = 0;  // the new parent's depth, found on the way
-  for (const Node* n = &newParent; n; n = n->parent_, ++db)
-    if (n == this) return;  // a node cannot go under its own subtree
+  // A node cannot go under its own subtree: only a holder deeper than it can be in it.
+  const Node* above = &newParent;
+  for (std::uint32_t d = newParent.depth_; d > depth_; --d) above = above->parent_;
+  if (above == this) return;
   if (!keepWorldPlace) {
     MoveUnder(newParent);
     return;
@@ -106,8 +108,7 @@ void Node::SetParent(Node& newParent, bool keepWorldPlace) {
   // Only the chains below the nearest common ancestor matter for the place on
   // screen; when every holder on them places its children as it is placed (as
   // a table's hands do), the node stays where it is without a sum.
-  int da = 0;
-  for (const Node* n = parent_; n; n = n->parent_) ++da;
+  std::uint32_t da = parent_->depth_, db = newParent.depth_;
   const Node* a = parent_;
   const Node* b = &newParent;
   bool alike = true;
@@ -143,6 +144,7 @@ void Node::MoveUnder(Node& newParent) {
   auto self = DetachFromParent();
   newParent.children_.push_back(std::move(self));
   parent_ = &newParent;
+  SetDepth(newParent.depth_ + 1);
   siblingIndex_ = static_cast<std::uint32_t>(newParent.children_.size() - 1);
   if (mayTakeTaps_) newParent.MarkMayTakeTaps();
   AttachTree(newParent.tree_);
@@ -357,6 +359,12 @@ Node& Node::CloneUnder(Node& parent) const {
 
 void Node::MarkChanged() {
   if (tree_) tree_->MarkChanged();
+}
+
+void Node::SetDepth(std::uint32_t depth) {
+  if (depth_ == depth) return;
+  depth_ = depth;
+  for (auto& child : children_) child->SetDepth(depth + 1);
 }
 
 void Node::AttachTree(UiTree* tree) {

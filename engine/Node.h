@@ -171,6 +171,8 @@ class Node {
   void FollowParent(Vec2 change);
   // Renumbers the children from the given place on.
   void RenumberChildren(std::size_t from);
+  // Sets its depth and its subtree's below it.
+  void SetDepth(std::uint32_t depth);
   void CopyPartsTo(Node& copy) const;
 
   std::string name_;
@@ -179,6 +181,8 @@ class Node {
   std::vector<std::unique_ptr<Node>> children_;
   // Its place among its parent's children, kept up to date by every change of them.
   std::uint32_t siblingIndex_ = 0;
+  // How many holders are above it: a reparent finds the common holder without a walk to the root.
+  std::uint32_t depth_ = 0;
   bool active_ = true;
   bool holdsTapsInside_ = false;
   bool mayTakeTaps_ = false;

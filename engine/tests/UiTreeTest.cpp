@@ -204,6 +204,29 @@ TEST_F(UiTreeTest, BetweenHoldersThatPlaceTheirChildrenAlikeANodeKeepsItsNumbers
   EXPECT_NEAR(UiTree::CentreOf(card).y, centre.y, 1e-3);
 }
 
+TEST_F(UiTreeTest, ANodeNeverGoesUnderItsOwnSubtreeAlsoAfterItsSubtreeHasMoved) {
+  Node& scene = ui.SceneLayer();
+  Node& a = scene.AddChild("A");
+  Node& b = a.AddChild("B");
+  Node& c = b.AddChild("C");
+  Node& x = scene.AddChild("X");
+  Node& d = x.AddChild("Y").AddChild("D");
+  b.SetParent(d, true);  // B and C now lie a level deeper than where they were made
+  EXPECT_EQ(c.Path(), "Canvas/Scene/X/Y/D/B/C");
+  b.SetParent(c, true);
+  x.SetParent(c, false);
+  d.SetParent(b, true);
+  EXPECT_EQ(b.Parent(), &d);
+  EXPECT_EQ(x.Parent(), &scene);
+  EXPECT_EQ(d.Path(), "Canvas/Scene/X/Y/D");
+  // Moved back up, they may go under what is now below them again, and not the other way.
+  c.SetParent(a, true);
+  b.SetParent(c, true);
+  EXPECT_EQ(b.Path(), "Canvas/Scene/A/C/B");
+  c.SetParent(b, true);
+  EXPECT_EQ(c.Parent(), &a);
+}
+
 TEST_F(UiTreeTest, EveryNodeKnowsItsPlaceThroughMovesReparentsAndRemovals) {
   Node& hand = ui.SceneLayer().AddChild("Hand");
   Node& pile = ui.SceneLayer().AddChild("Pile");
