@@ -67,9 +67,9 @@ command -v python3 >/dev/null || fail "python3 is missing (it logs the accounts 
 # Each variant's name, program, idle connections and URL settings, by number.
 declare -a NAME_OF BIN_OF IDLE_OF QUERY_OF ARGS_OF
 for i in "${!VARIANTS[@]}"; do
-  spec=${VARIANTS[$i]}
-  NAME_OF[$i]=${spec%%=*}
-  rest=${spec#*=}
+  variant=${VARIANTS[$i]}
+  NAME_OF[$i]=${variant%%=*}
+  rest=${variant#*=}
   IFS=, read -r -a parts <<<"$rest"
   BIN_OF[$i]=${parts[0]}
   IDLE_OF[$i]=0
