@@ -35,17 +35,9 @@ TYPED_TEST_SUITE(ExpertBotTest, Games);
 TYPED_TEST(ExpertBotTest, PlaysOnlyLegalCardsThroughWholeDeals) {
   BotRandom random(21);
   typename TestFixture::Bot bot(Small());
-  for (int n = 0; n < 6; ++n) {
-    DealState deal = ShuffledDeal(random, n % 4);
-    for (auto& bid : deal.bids) bid = static_cast<std::int8_t>(TypeParam::kLowestBid + random.Below(4));
-    while (!deal.Over()) {
-      SeatView view = ViewOfDeal(deal, deal.Turn());
-      view.estimateBidders = static_cast<std::uint8_t>(random.Below(16));
-      const int card = bot.Card(view, random.Next());
-      ASSERT_TRUE(TestFixture::Core::LegalPlays(view.hand, view.trick) & Bit(card)) << "an illegal card";
-      TestFixture::Core::Play(deal, card);
-    }
-  }
+  ExpectOnlyLegalCardsThroughWholeDeals<TypeParam>(bot, random, 6, [&random](SeatView& view) {
+    view.estimateBidders = static_cast<std::uint8_t>(random.Below(16));
+  });
 }
 
 TYPED_TEST(ExpertBotTest, DecidesOnTheViewAloneNeverOnTheHiddenCards) {

@@ -27,16 +27,7 @@ TYPED_TEST_SUITE(HardBotTest, Games);
 TYPED_TEST(HardBotTest, PlaysOnlyLegalCardsThroughWholeDeals) {
   BotRandom random(21);
   typename TestFixture::Bot bot(HardBudget::Playouts(150));
-  for (int n = 0; n < 12; ++n) {
-    DealState deal = ShuffledDeal(random, n % 4);
-    for (auto& bid : deal.bids) bid = static_cast<std::int8_t>(TypeParam::kLowestBid + random.Below(4));
-    while (!deal.Over()) {
-      const SeatView view = ViewOfDeal(deal, deal.Turn());
-      const int card = bot.Card(view, random.Next());
-      ASSERT_TRUE(TestFixture::Core::LegalPlays(view.hand, view.trick) & Bit(card)) << "an illegal card";
-      TestFixture::Core::Play(deal, card);
-    }
-  }
+  ExpectOnlyLegalCardsThroughWholeDeals<TypeParam>(bot, random, 12, [](SeatView&) {});
 }
 
 TYPED_TEST(HardBotTest, AViewNotFromARealDealStillGetsALegalCardWithoutASearch) {

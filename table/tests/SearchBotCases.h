@@ -3,6 +3,9 @@
 // seat's view cannot tell, views compared field by field, and endgames with
 // one right card.
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,23 @@ inline DealState SwapHiddenCards(DealState deal, int seat, BotRandom& random) {
     deal.hands[ib] ^= Bit(x) | Bit(y);
   }
   return deal;
+}
+
+// Plays whole deals with the bot in every seat, failing at the first card the
+// rules do not allow; `shape` may change each view before the bot sees it.
+template <class Rules, class Bot, class Shape>
+void ExpectOnlyLegalCardsThroughWholeDeals(Bot& bot, BotRandom& random, int deals, Shape shape) {
+  for (int n = 0; n < deals; ++n) {
+    DealState deal = ShuffledDeal(random, n % 4);
+    for (auto& bid : deal.bids) bid = static_cast<std::int8_t>(Rules::kLowestBid + random.Below(4));
+    while (!deal.Over()) {
+      SeatView view = ViewOfDeal(deal, deal.Turn());
+      shape(view);
+      const int card = bot.Card(view, random.Next());
+      ASSERT_TRUE(RulesCore<Rules>::LegalPlays(view.hand, view.trick) & Bit(card)) << "an illegal card";
+      RulesCore<Rules>::Play(deal, card);
+    }
+  }
 }
 
 inline bool SameView(const SeatView& a, const SeatView& b) {
